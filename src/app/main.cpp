@@ -1,0 +1,37 @@
+#include "app/windowset.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "platform/exception.h"
+
+#include <QIcon>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char **argv)
+{
+    // Windows are placed at absolute screen positions, which needs X11 (XWayland on Wayland).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        if (qEnvironmentVariableIsEmpty("DISPLAY") &&
+            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+            std::fputs("velloren: no display to open a window on (DISPLAY is not set).\n", stderr);
+            return 1;
+        }
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    TApplication app(argc, argv);
+    // The media engine reads numbers in the C locale.
+    std::setlocale(LC_NUMERIC, "C");
+    int result = 0;
+    try {
+        app.SetTitle(QStringLiteral("Velloren"));
+        app.setWindowIcon(QIcon(QStringLiteral(":/forms/icon_eyes.png")));
+        if (CreateWindowSet())
+            app.exec();
+    } catch (const Exception &e) {
+        ShowException(e.Message());
+    }
+    DestroyWindowSet();
+    return result;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+class TfrmVelloren;
+class TfrmAbout;
+class TfrmMovie;
+class TfrmCtlLeft;
+class TfrmCtlMiddle;
+class TfrmCtlRight;
+
+// The program's six windows, each created once at start-up and reached through its pointer.
+extern TfrmVelloren *frmVelloren;
+extern TfrmAbout *frmAbout;
+extern TfrmMovie *frmMovie;
+extern TfrmCtlLeft *frmCtlLeft;
+extern TfrmCtlMiddle *frmCtlMiddle;
+extern TfrmCtlRight *frmCtlRight;
+
+// Creates the windows in their fixed order: the main window (shown at once, centred), then the
+// About, preview and the three transport windows, all hidden. Returns false when the main window
+// closed itself while it was being built.
+bool CreateWindowSet();
+// Destroys the six windows, the main window first; the pointers become null.
+void DestroyWindowSet();

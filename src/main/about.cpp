@@ -1,0 +1,3 @@
+#include "velloren.h"
+
+void TfrmVelloren::btnAboutClick() {}

@@ -1,0 +1,4 @@
+#include "velloren.h"
+
+void TfrmVelloren::ShowControls() {}
+void TfrmVelloren::HideControls() {}

@@ -1,0 +1,274 @@
+#include "velloren.h"
+
+#include "app/windowset.h"
+#include "core/placement.h"
+#include "platform/bitbtn.h"
+#include "platform/browser.h"
+#include "platform/dialogs.h"
+#include "platform/filedialog.h"
+#include "platform/image.h"
+#include "platform/listbox.h"
+#include "platform/mediaplayer.h"
+#include "platform/regions.h"
+#include "platform/systemmove.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+const QString kDialogFilter =
+    QStringLiteral("Media Play List (*.asx)|*.asx|Text File (*.txt)|*.txt|All Files (*.*)|*.*");
+
+QImage picture(const char *name)
+{
+    return QImage(QStringLiteral(":/forms/%1.png").arg(QLatin1String(name)));
+}
+
+QFont browserFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    return font;
+}
+
+} // namespace
+
+TfrmVelloren::TfrmVelloren(QWidget *owner)
+    : TForm(fsNormal, owner)
+{
+    frmVelloren = this;
+    CreateComponents();
+    ConnectEvents();
+    CurrentFile.clear();
+    move(0, 0);
+    Player = new TMediaPlayer(this);
+    ControlsLocked = true;
+    AddTrayIcon();
+    ShapeMainWindow();
+    ShapeButtons();
+    ShapeBrowserControls();
+    update();
+}
+
+TfrmVelloren::~TfrmVelloren()
+{
+    if (PlaylistStream.isOpen())
+        PlaylistStream.close();
+}
+
+void TfrmVelloren::CreateComponents()
+{
+    setWindowTitle(QStringLiteral("Velloren"));
+    setWindowIcon(QIcon(QStringLiteral(":/forms/icon_eyes.png")));
+    setFixedSize(808, 627);
+    QFont font(QStringLiteral("Courier"));
+    font.setPixelSize(13);
+    setFont(font);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0)); // button face
+    setPalette(pal);
+
+    imgMain = new TImage(this, picture("skin"));
+    imgMain->move(0, 0);
+    ToolBar = new TImage(this, picture("toolbar"));
+    ToolBar->move(384, 0);
+    btnAbout = new TImage(this, picture("about_tile"));
+    btnAbout->move(744, 1);
+    btnAbout->SetHint(QStringLiteral("About"));
+    btnClose = new TImage(this, picture("close_tile"));
+    btnClose->move(760, 1);
+    btnClose->SetHint(QStringLiteral("Exit Program"));
+
+    auto button = [this](const char *glyph, const QString &hint, int left, int top, int width) {
+        auto *b = new TBitBtn(this, picture(glyph), hint);
+        b->setGeometry(left, top, width, 25);
+        return b;
+    };
+    btnRandomize = button("btn_randomize", QStringLiteral("Randomize Music List"), 736, 24, 33);
+    btnUnSelectAll = button("btn_unselectall", QStringLiteral("UnSelect All Files"), 688, 24, 33);
+    btnSelectAll = button("btn_selectall", QStringLiteral("Select All Files"), 640, 24, 33);
+    btnLaunch = button("btn_launch", QStringLiteral("Launch Windows Media Player"), 552, 56, 81);
+    btnSave = button("btn_save", QStringLiteral("Save File"), 512, 24, 33);
+    btnSave->SetVisible(false);
+    btnOpen = button("btn_open", QStringLiteral("Open File"), 464, 24, 33);
+    btnClear = button("btn_clear", QStringLiteral("Clear List"), 416, 24, 33);
+
+    FilterComboBox = new TFilterComboBox(this);
+    FilterComboBox->setGeometry(400, 88, 380, 21);
+    DriveComboBox = new TDriveComboBox(this);
+    DriveComboBox->setGeometry(24, 120, 265, 19);
+    DirectoryListBox = new TDirectoryListBox(this);
+    DirectoryListBox->setGeometry(24, 153, 257, 216);
+    FileListBox = new TFileListBox(this);
+    FileListBox->setGeometry(313, 121, 467, 248);
+    lstFiles = new TListBox(this);
+    lstFiles->setGeometry(220, 384, 560, 193);
+    for (QWidget *w : std::initializer_list<QWidget *>{FilterComboBox, DriveComboBox,
+                                                       DirectoryListBox, FileListBox, lstFiles}) {
+        w->setFont(browserFont());
+        QPalette p = w->palette();
+        for (auto role : {QPalette::Base, QPalette::Button, QPalette::Window})
+            p.setColor(role, QColor(0x00, 0x80, 0x80)); // teal
+        for (auto role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+            p.setColor(role, QColor(0xFF, 0xFF, 0x00)); // yellow
+        w->setPalette(p);
+        w->setAutoFillBackground(true);
+    }
+
+    OpenDialog = new TFileDialog(this, TFileDialog::Open, kDialogFilter);
+    SaveDialog = new TFileDialog(this, TFileDialog::Save, kDialogFilter);
+
+    Timer = new QTimer(this);
+    Timer->setInterval(500);
+
+    PopupMenu = new QMenu(this);
+    mnuMin = PopupMenu->addAction(QStringLiteral("Minimize"));
+    mnuMax = PopupMenu->addAction(QStringLiteral("Restore"));
+    mnuMax->setEnabled(false);
+    N1 = PopupMenu->addSeparator();
+    mnuLock = PopupMenu->addAction(QStringLiteral("Locked Controls"));
+    mnuLock->setCheckable(true);
+    mnuLock->setChecked(true);
+    N2 = PopupMenu->addSeparator();
+    mnuExit = PopupMenu->addAction(QStringLiteral("Exit"));
+}
+
+void TfrmVelloren::ConnectEvents()
+{
+    ToolBar->OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) {
+        ToolBarMouseDown(b, s, x, y);
+    };
+    btnClose->OnClick = [this] { btnCloseClick(); };
+    btnAbout->OnClick = [this] { btnAboutClick(); };
+    connect(btnRandomize, &QAbstractButton::clicked, this, &TfrmVelloren::btnRandomizeClick);
+    connect(btnUnSelectAll, &QAbstractButton::clicked, this, &TfrmVelloren::btnUnSelectAllClick);
+    connect(btnSelectAll, &QAbstractButton::clicked, this, &TfrmVelloren::btnSelectAllClick);
+    connect(btnLaunch, &QAbstractButton::clicked, this, &TfrmVelloren::btnLaunchClick);
+    connect(btnSave, &QAbstractButton::clicked, this, &TfrmVelloren::btnSaveClick);
+    connect(btnOpen, &QAbstractButton::clicked, this, &TfrmVelloren::btnOpenClick);
+    connect(btnClear, &QAbstractButton::clicked, this, &TfrmVelloren::btnClearClick);
+    connect(Timer, &QTimer::timeout, this, &TfrmVelloren::TimerTimer);
+    connect(mnuMin, &QAction::triggered, this, &TfrmVelloren::mnuMinClick);
+    connect(mnuMax, &QAction::triggered, this, &TfrmVelloren::mnuMaxClick);
+    connect(mnuLock, &QAction::triggered, this, &TfrmVelloren::mnuLockClick);
+    connect(mnuExit, &QAction::triggered, this, &TfrmVelloren::mnuExitClick);
+}
+
+void TfrmVelloren::ShapeMainWindow()
+{
+    try {
+        HRGN shape = CreateRoundRectRgn(375, 0, 800, 600, 50, 50);
+        CombineRgn(shape, CreateRoundRectRgn(0, 100, 450, 400, 50, 50), RGN_OR);
+        CombineRgn(shape, CreateRoundRectRgn(200, 375, 450, 600, 50, 50), RGN_OR);
+        SetWindowRgn(this, shape, true);
+    } catch (...) {
+        Close();
+    }
+}
+
+void TfrmVelloren::ShapeButtons()
+{
+    try {
+        for (TBitBtn *b : {btnClear, btnOpen, btnSave, btnSelectAll, btnUnSelectAll, btnRandomize})
+            SetWindowRgn(b, CreateRoundRectRgn(0, 0, 35, 25, 10, 10), true);
+        SetWindowRgn(btnLaunch, CreateRoundRectRgn(0, 0, 85, 25, 10, 10), true);
+    } catch (...) {
+        Close();
+    }
+}
+
+void TfrmVelloren::ShapeBrowserControls()
+{
+    try {
+        SetWindowRgn(FilterComboBox, CreateRoundRectRgn(0, 0, 380, 21, 10, 10), true);
+        SetWindowRgn(DriveComboBox, CreateRoundRectRgn(0, 0, 265, 19, 10, 10), true);
+        SetWindowRgn(DirectoryListBox, CreateRoundRectRgn(0, 0, 265, 216, 20, 20), true);
+        SetWindowRgn(FileListBox, CreateRoundRectRgn(0, 0, 468, 248, 20, 20), true);
+        SetWindowRgn(lstFiles, CreateRoundRectRgn(0, 0, 561, 193, 20, 20), true);
+    } catch (...) {
+        Close();
+    }
+}
+
+void TfrmVelloren::showEvent(QShowEvent *event)
+{
+    TForm::showEvent(event);
+    FormShow();
+    if (!m_placed) {
+        // First showing: centre on the whole virtual desktop; later showings stay put.
+        m_placed = true;
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        if (screen)
+            move(placement::desktopCentre(screen->virtualGeometry(), size()));
+    }
+}
+
+void TfrmVelloren::FormShow()
+{
+    btnSave->SetVisible(true);
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             btnClear, btnOpen, btnSave, btnSelectAll, btnUnSelectAll, btnRandomize, btnLaunch,
+             FilterComboBox, DriveComboBox, DirectoryListBox, FileListBox, lstFiles})
+        w->repaint();
+    btnSave->SetVisible(false);
+}
+
+void TfrmVelloren::ToolBarMouseDown(TMouseButton Button, TShiftState, int, int)
+{
+    if (Button == mbLeft)
+        StartSystemMove(this, ToolBar);
+}
+
+void TfrmVelloren::btnCloseClick()
+{
+    if (!Modified) {
+        Close();
+        return;
+    }
+    switch (MessageBox(QStringLiteral("Do you wish to save changes before exiting"), QString(),
+                       MB_YESNOCANCEL)) {
+    case IDCANCEL:
+        return;
+    case IDYES:
+        SavePlaylist();
+        Close();
+        return;
+    default:
+        Close();
+        return;
+    }
+}
+
+void TfrmVelloren::Close()
+{
+    if (m_closed)
+        return;
+    close();
+}
+
+void TfrmVelloren::closeEvent(QCloseEvent *event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    m_closed = true;
+    FormClose();
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void TfrmVelloren::FormClose()
+{
+    RemoveTrayIcon();
+    // The player is destroyed here and only here; the pointer is cleared so that nothing can
+    // reach a destroyed player afterwards.
+    delete Player;
+    Player = nullptr;
+}

@@ -1,0 +1,4 @@
+#include "velloren.h"
+
+void TfrmVelloren::btnOpenClick() {}
+void TfrmVelloren::LoadPlaylist(const QString &) {}

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "platform/form.h"
+#include "platform/mouse.h"
+
+#include <QFile>
+#include <QString>
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+class QTimer;
+class TBitBtn;
+class TDirectoryListBox;
+class TDriveComboBox;
+class TFileDialog;
+class TFileListBox;
+class TFilterComboBox;
+class TImage;
+class TListBox;
+class TMediaPlayer;
+
+// The main window: skin, file browser, playlist and command buttons. It owns the playlist, its
+// flags and the media player used for previews.
+class TfrmVelloren : public TForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmVelloren(QWidget *owner = nullptr);
+    ~TfrmVelloren() override;
+
+    // Components, created with the window.
+    TFileDialog *OpenDialog = nullptr;
+    TFileDialog *SaveDialog = nullptr;
+    TBitBtn *btnRandomize = nullptr;
+    TBitBtn *btnUnSelectAll = nullptr;
+    TBitBtn *btnSelectAll = nullptr;
+    TBitBtn *btnLaunch = nullptr;
+    TBitBtn *btnSave = nullptr;
+    TBitBtn *btnOpen = nullptr;
+    TBitBtn *btnClear = nullptr;
+    TFilterComboBox *FilterComboBox = nullptr;
+    TDriveComboBox *DriveComboBox = nullptr;
+    TImage *imgMain = nullptr;
+    TDirectoryListBox *DirectoryListBox = nullptr;
+    TFileListBox *FileListBox = nullptr;
+    TListBox *lstFiles = nullptr;
+    TImage *ToolBar = nullptr;
+    TImage *btnAbout = nullptr;
+    TImage *btnClose = nullptr;
+    QTimer *Timer = nullptr;
+    QMenu *PopupMenu = nullptr;
+    QAction *mnuMin = nullptr;
+    QAction *mnuMax = nullptr;
+    QAction *N1 = nullptr;
+    QAction *mnuLock = nullptr;
+    QAction *N2 = nullptr;
+    QAction *mnuExit = nullptr;
+
+    // Own state.
+    bool FileNamed = false;
+    bool Modified = false;
+    bool ControlsRelayout = false;
+    QString CurrentFile;
+    QFile PlaylistStream;
+    TMediaPlayer *Player = nullptr;
+    bool ControlsLocked = false;
+
+    // Frame (frame.cpp)
+    void ShapeMainWindow();
+    void ShapeButtons();
+    void ShapeBrowserControls();
+    void FormShow();
+    void FormClose();
+    void ToolBarMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void btnCloseClick();
+    // Closes the window: runs FormClose once and ends the program.
+    void Close();
+    bool Closed() const { return m_closed; }
+
+    // Playlist editor (editor.cpp)
+    void UpdateSaveButton();
+    void FileListBoxDblClick();
+    bool lstFilesDragOver(QObject *Source, int X, int Y);
+    void lstFilesDragDrop(QObject *Source, int X, int Y);
+    void lstFilesDblClick();
+    void lstFilesKeyDown(int Key, Qt::KeyboardModifiers Shift);
+    void btnRandomizeClick();
+    void btnClearClick();
+    void btnSelectAllClick();
+    void btnUnSelectAllClick();
+    void btnSaveClick();
+    void DriveComboBoxChange();
+    void DirectoryListBoxChange();
+
+    // Writer (writer.cpp) and reader (reader.cpp)
+    void SavePlaylist();
+    void btnOpenClick();
+    void LoadPlaylist(const QString &FileName);
+
+    // Launcher (launcher.cpp)
+    void btnLaunchClick();
+
+    // Preview (preview.cpp)
+    void PlaySelected();
+    void PausePreview();
+    void StopPreview();
+    void PlayerNotify();
+    void lstFilesClick();
+    void TimerTimer();
+
+    // Transport windows (controls.cpp)
+    void ShowControls();
+    void HideControls();
+
+    // Tray icon and menu (tray.cpp)
+    void AddTrayIcon();
+    void RemoveTrayIcon();
+    void TrayIconMessage(int LParam);
+    void mnuMinClick();
+    void mnuMaxClick();
+    void mnuLockClick();
+    void mnuExitClick();
+    QSystemTrayIcon *TrayIcon = nullptr;
+
+    // About window (about.cpp)
+    void btnAboutClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void CreateComponents();
+    void ConnectEvents();
+
+    bool m_placed = false;
+    bool m_closed = false;
+};

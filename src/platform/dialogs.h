@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Message boxes as the program asks them: text, caption (a null caption shows "Error") and the
+// buttons and icon flags below. The first button is the default.
+enum MessageBoxFlags : unsigned {
+    MB_OK = 0x0,
+    MB_YESNOCANCEL = 0x3,
+    MB_YESNO = 0x4,
+    MB_ICONERROR = 0x10,
+};
+enum MessageBoxAnswer { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+int MessageBox(const QString &text, const QString &caption, unsigned flags);
+// A plain box with the application title as caption and an OK button.
+void ShowMessage(const QString &text);
+// The error box: caption "Velloren", the message with a full stop as needed, an error icon.
+void ShowException(const QString &message);
+
+// Test seam: while answers are scripted no window opens; every question is recorded and answered
+// from the queue (an empty queue answers like closing the box: Cancel, No or OK).
+namespace dialogs {
+
+struct Question
+{
+    QString text;
+    QString caption; // as shown
+    unsigned flags;
+};
+
+struct FileRequest
+{
+    bool save;
+    QString filter;
+    int filterIndex;
+};
+
+struct FileAnswer
+{
+    bool accepted = false;
+    QString fileName;
+    int filterIndex = 1;
+};
+
+void scriptAnswers(bool on);
+bool answersScripted();
+void answerNext(int answer);
+void answerNextFile(const FileAnswer &answer);
+const QList<Question> &asked();
+const QList<FileRequest> &fileRequests();
+void clearRecord();
+
+// Used by the file dialogs: returns the scripted answer, or runs `run` when not scripted.
+FileAnswer fileDialog(const FileRequest &request, FileAnswer (*run)(const FileRequest &, void *),
+                      void *context);
+
+} // namespace dialogs

@@ -1,0 +1,74 @@
+#include "filedialog.h"
+
+#include "dialogs.h"
+
+#include <QFileDialog>
+
+namespace {
+
+struct Context
+{
+    QWidget *owner;
+    QString fileName;
+};
+
+// "Label (*.x)|*.x|..." -> one Qt name filter per entry, "*.*" meaning every file.
+QStringList nameFilters(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        if (patterns == QLatin1String("*.*"))
+            patterns = QStringLiteral("*");
+        QString label = parts[i];
+        const qsizetype paren = label.lastIndexOf(QLatin1String(" ("));
+        if (paren > 0)
+            label.truncate(paren);
+        out << QStringLiteral("%1 (%2)").arg(label, patterns);
+    }
+    return out;
+}
+
+dialogs::FileAnswer run(const dialogs::FileRequest &request, void *data)
+{
+    const auto *context = static_cast<Context *>(data);
+    QFileDialog dialog(context->owner);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::AnyFile);
+    const QStringList filters = nameFilters(request.filter);
+    dialog.setNameFilters(filters);
+    if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+        dialog.selectNameFilter(filters[request.filterIndex - 1]);
+    if (!context->fileName.isEmpty())
+        dialog.selectFile(context->fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return {true, dialog.selectedFiles().front(),
+            int(filters.indexOf(dialog.selectedNameFilter())) + 1};
+}
+
+} // namespace
+
+TFileDialog::TFileDialog(QWidget *owner, Kind kind, const QString &filter)
+    : m_owner(owner)
+    , m_kind(kind)
+    , m_filter(filter)
+{
+}
+
+bool TFileDialog::Execute()
+{
+    Context context{m_owner, m_fileName};
+    const auto answer =
+        dialogs::fileDialog({m_kind == Save, m_filter, m_filterIndex}, &run, &context);
+    if (!answer.accepted)
+        return false;
+    m_fileName = answer.fileName;
+    m_filterIndex = answer.filterIndex;
+    return true;
+}

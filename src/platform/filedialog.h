@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The open and save dialogs. Filter holds label and pattern alternately, separated by "|";
+// FilterIndex counts the entries from 1.
+class TFileDialog
+{
+public:
+    enum Kind { Open, Save };
+    TFileDialog(QWidget *owner, Kind kind, const QString &filter);
+
+    QString FileName() const { return m_fileName; }
+    void SetFileName(const QString &name) { m_fileName = name; }
+    int FilterIndex() const { return m_filterIndex; }
+    void SetFilterIndex(int index) { m_filterIndex = index; }
+    QString Filter() const { return m_filter; }
+
+    // Shows the dialog; true when the user chose a file.
+    bool Execute();
+
+private:
+    QWidget *m_owner;
+    Kind m_kind;
+    QString m_filter;
+    QString m_fileName;
+    int m_filterIndex = 1;
+};

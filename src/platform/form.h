@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+// A borderless top-level window of the program. Every window is a utility window kept out of the
+// taskbar and the task switcher; the program is reached through its tray icon.
+class TForm : public QWidget
+{
+    Q_OBJECT
+public:
+    enum FormStyle { fsNormal, fsStayOnTop };
+
+    explicit TForm(FormStyle style, QWidget *parent = nullptr);
+
+    int Left() const { return pos().x(); }
+    int Top() const { return pos().y(); }
+    int Width() const { return width(); }
+    int Height() const { return height(); }
+    void SetLeft(int left) { move(left, pos().y()); }
+    void SetTop(int top) { move(pos().x(), top); }
+    void SetWidth(int w) { resize(w, height()); }
+    void SetHeight(int h) { resize(width(), h); }
+    bool Visible() const { return isVisible(); }
+    void SetVisible(bool visible);
+
+signals:
+    void shown();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};

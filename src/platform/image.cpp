@@ -1,0 +1,53 @@
+#include "image.h"
+
+#include <QPainter>
+
+TImage::TImage(QWidget *parent, const QImage &picture)
+    : QWidget(parent)
+{
+    SetPicture(picture);
+}
+
+void TImage::SetPicture(const QImage &picture)
+{
+    m_picture = picture;
+    if (!m_picture.isNull())
+        resize(m_picture.size());
+    update();
+}
+
+void TImage::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.drawImage(0, 0, m_picture);
+}
+
+void TImage::mousePressEvent(QMouseEvent *event)
+{
+    TMouseButton button;
+    if (!MouseButtonOf(event, button))
+        return;
+    m_leftDown = button == mbLeft;
+    if (OnMouseDown) {
+        const QPoint p = event->position().toPoint();
+        OnMouseDown(button, ShiftStateOf(event), p.x(), p.y());
+    }
+}
+
+// The second press of a double click is a press like any other, but its release is no second
+// click: a double click gives one click.
+void TImage::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    mousePressEvent(event);
+    m_leftDown = false;
+}
+
+void TImage::mouseReleaseEvent(QMouseEvent *event)
+{
+    // A click is a left press and release over the picture.
+    const bool click = m_leftDown && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    m_leftDown = false;
+    if (click && OnClick)
+        OnClick();
+}

@@ -1,0 +1,6 @@
+#include "listbox.h"
+
+TListBox::TListBox(QWidget *parent)
+    : QListView(parent)
+{
+}

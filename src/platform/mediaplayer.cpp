@@ -1,0 +1,8 @@
+#include "mediaplayer.h"
+
+TMediaPlayer::TMediaPlayer(QObject *owner)
+    : QObject(owner)
+{
+}
+
+TMediaPlayer::~TMediaPlayer() = default;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/region.h"
+
+#include <QList>
+#include <QPoint>
+
+class QRegion;
+class QWidget;
+
+// Window regions: shapes are built and combined as pixel sets, then handed to a window, which
+// keeps only that part of itself on screen and lets clicks elsewhere through.
+using HRGN = region::Shape;
+
+enum RgnMode { RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4 };
+
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth,
+                        int ellipseHeight);
+HRGN CreateEllipticRgn(int left, int top, int right, int bottom);
+HRGN CreateRectRgn(int left, int top, int right, int bottom);
+HRGN CreatePolygonRgn(const QList<QPoint> &points); // even-odd ("alternate") fill
+// Combines `src` into `dest` with the given mode, as in dest := dest <mode> src.
+void CombineRgn(HRGN &dest, const HRGN &src, RgnMode mode);
+// Gives the window its shape; `redraw` repaints it at once.
+void SetWindowRgn(QWidget *window, const HRGN &shape, bool redraw);
+
+QRegion ToQRegion(const HRGN &shape);

@@ -1,0 +1,57 @@
+#include "systemmove.h"
+
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+int g_moves = 0;
+
+// Moves the window with the mouse while the button that started the move stays down.
+class ManualMove : public QObject
+{
+public:
+    ManualMove(QWidget *window, QWidget *handle)
+        : QObject(handle)
+        , m_window(window)
+        , m_offset(QCursor::pos() - window->pos())
+    {
+        handle->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseMove && m_window) {
+            const auto *me = static_cast<QMouseEvent *>(event);
+            m_window->move(me->globalPosition().toPoint() - m_offset);
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            deleteLater();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    QPoint m_offset;
+};
+
+} // namespace
+
+void StartSystemMove(QWidget *window, QWidget *handle)
+{
+    ++g_moves;
+    if (QWindow *w = window->windowHandle(); w && w->startSystemMove())
+        return;
+    new ManualMove(window, handle);
+}
+
+int SystemMoveCount()
+{
+    return g_moves;
+}

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs what Velloren needs on Debian 12 (only what is missing), builds it, then either starts
+# the program (`run`) or runs the whole test suite (`test`). Safe to run again at any time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mode=${1:-run}
+
+build_packages=(build-essential cmake ninja-build pkg-config ccache qt6-base-dev
+    libqt6opengl6-dev libmpv-dev libglib2.0-dev libxcb1-dev fonts-dejavu-core
+    qt6-qpa-plugins libgl1-mesa-dri shared-mime-info)
+test_packages=(xvfb xauth openbox trayer xdotool x11-utils imagemagick ffmpeg mpv
+    desktop-file-utils)
+packages=("${build_packages[@]}")
+[ "$mode" = test ] && packages+=("${test_packages[@]}")
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)"
+
+case "$mode" in
+run)
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+        echo "velloren: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)." >&2
+        exit 1
+    fi
+    exec build/src/velloren
+    ;;
+test)
+    cd build
+    ctest --output-on-failure -j"$(nproc)"
+    ;;
+*)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac
