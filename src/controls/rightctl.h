@@ -8,4 +8,7 @@ class TfrmCtlRight : public TForm
     Q_OBJECT
 public:
     explicit TfrmCtlRight(QWidget *owner = nullptr);
+    void ShowPlaying(bool) {}
+    void ShowPaused(bool) {}
+    void ShowStopped(bool) {}
 };

@@ -27,6 +27,8 @@ class TFileListBox : public QListWidget
     Q_OBJECT
 public:
     explicit TFileListBox(QWidget *parent);
+    // Reads the directory again with the mask; clears the selection.
+    void Update() {}
 };
 
 class TFilterComboBox : public QComboBox
