@@ -41,7 +41,10 @@ const QColor kMint(0x6B, 0xFF, 0xC6);
 // Key colour of the transparent pixels of the glyphs (alpha 0); no drawn pixel uses it.
 const QRgb kGlyphKey = qRgba(0xFF, 0x00, 0xFF, 0x00);
 
-double clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+double clamp01(double v)
+{
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
 double smoothstep(double e0, double e1, double x)
 {
@@ -88,7 +91,10 @@ V3 norm(V3 v)
     return {v.x / l, v.y / l, v.z / l};
 }
 
-double dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double dot(V3 a, V3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 // One light for all raised parts: from the upper left, in front of the screen.
 const V3 kLight = norm({-1.0, -1.15, 1.1});
@@ -140,18 +146,19 @@ bool save(const QImage &img, const QString &dir, const QString &name)
 
 bool inWindow(int x, int y)
 {
-    return inRoundRect(x, y, 375, 0, 800, 600, 50, 50) || inRoundRect(x, y, 0, 100, 450, 400, 50, 50)
-           || inRoundRect(x, y, 200, 375, 450, 600, 50, 50);
+    return inRoundRect(x, y, 375, 0, 800, 600, 50, 50) ||
+           inRoundRect(x, y, 0, 100, 450, 400, 50, 50) ||
+           inRoundRect(x, y, 200, 375, 450, 600, 50, 50);
 }
 
 // The outline of the union as lines and quarter arcs, for exact distances from inside.
 struct Seg
 {
     bool arc;
-    QPointF a, b;     // line end points
-    QPointF c;        // arc centre
-    double r;         // arc radius
-    double a0, a1;    // arc angle range (radians, a0 < a1)
+    QPointF a, b;  // line end points
+    QPointF c;     // arc centre
+    double r;      // arc radius
+    double a0, a1; // arc angle range (radians, a0 < a1)
 };
 
 std::vector<Seg> outline()
@@ -166,13 +173,11 @@ std::vector<Seg> outline()
     };
     // y grows downwards: angle -pi/2 points up.
     return {
-        line(400, 0, 775, 0),       arc(775, 25, -pi / 2, 0),
-        line(800, 25, 800, 575),    arc(775, 575, 0, pi / 2),
-        line(775, 600, 225, 600),   arc(225, 575, pi / 2, pi),
-        line(200, 575, 200, 400),   line(200, 400, 25, 400),
-        arc(25, 375, pi / 2, pi),   line(0, 375, 0, 125),
-        arc(25, 125, -pi, -pi / 2), line(25, 100, 375, 100),
-        line(375, 100, 375, 25),    arc(400, 25, -pi, -pi / 2),
+        line(400, 0, 775, 0),     arc(775, 25, -pi / 2, 0),   line(800, 25, 800, 575),
+        arc(775, 575, 0, pi / 2), line(775, 600, 225, 600),   arc(225, 575, pi / 2, pi),
+        line(200, 575, 200, 400), line(200, 400, 25, 400),    arc(25, 375, pi / 2, pi),
+        line(0, 375, 0, 125),     arc(25, 125, -pi, -pi / 2), line(25, 100, 375, 100),
+        line(375, 100, 375, 25),  arc(400, 25, -pi, -pi / 2),
     };
 }
 
@@ -226,9 +231,12 @@ QColor blueTube(double lit)
 QColor turqTube(double lit)
 {
     static const std::vector<Stop> stops = {
-        {0.00, QColor(0x00, 0x2E, 0x34)}, {0.18, QColor(0x00, 0x5A, 0x63)},
-        {0.38, QColor(0x00, 0x94, 0x9C)}, {0.58, kTurq},
-        {0.78, kTurqLight},               {0.92, QColor(0x9C, 0xFF, 0xFF)},
+        {0.00, QColor(0x00, 0x2E, 0x34)},
+        {0.18, QColor(0x00, 0x5A, 0x63)},
+        {0.38, QColor(0x00, 0x94, 0x9C)},
+        {0.58, kTurq},
+        {0.78, kTurqLight},
+        {0.92, QColor(0x9C, 0xFF, 0xFF)},
         {1.00, QColor(0xD6, 0xFF, 0xFF)},
     };
     return ramp(stops, lit);
@@ -276,9 +284,12 @@ std::vector<Well> wells()
 {
     return {
         // command buttons 33 x 25 (regions 35 x 25, ellipse 10 x 10)
-        {QRectF(416, 24, 33, 25), 5}, {QRectF(464, 24, 33, 25), 5},
-        {QRectF(512, 24, 33, 25), 5}, {QRectF(640, 24, 33, 25), 5},
-        {QRectF(688, 24, 33, 25), 5}, {QRectF(736, 24, 33, 25), 5},
+        {QRectF(416, 24, 33, 25), 5},
+        {QRectF(464, 24, 33, 25), 5},
+        {QRectF(512, 24, 33, 25), 5},
+        {QRectF(640, 24, 33, 25), 5},
+        {QRectF(688, 24, 33, 25), 5},
+        {QRectF(736, 24, 33, 25), 5},
         {QRectF(552, 56, 81, 25), 5},
         // browser controls and the playlist
         {QRectF(400, 88, 380, 21), 5},
@@ -295,7 +306,7 @@ QImage drawSkin()
     QImage img(W, H, QImage::Format_RGB32);
     const std::vector<Seg> segs = outline();
     const std::vector<Well> beds = wells();
-    const double tube = 8.0;  // width of the raised rim
+    const double tube = 8.0;   // width of the raised rim
     const double bedRows = 13; // rows 0..12: the turquoise bed of the title strip
 
     for (int y = 0; y < H; ++y) {
@@ -329,10 +340,10 @@ QImage drawSkin()
                 }
                 // inner wall: outward normal of the well from the gradient of sd
                 const double e = 0.5;
-                const double gx = sdRoundRect(p + QPointF(e, 0), outer, w.rad + 4)
-                                  - sdRoundRect(p - QPointF(e, 0), outer, w.rad + 4);
-                const double gy = sdRoundRect(p + QPointF(0, e), outer, w.rad + 4)
-                                  - sdRoundRect(p - QPointF(0, e), outer, w.rad + 4);
+                const double gx = sdRoundRect(p + QPointF(e, 0), outer, w.rad + 4) -
+                                  sdRoundRect(p - QPointF(e, 0), outer, w.rad + 4);
+                const double gy = sdRoundRect(p + QPointF(0, e), outer, w.rad + 4) -
+                                  sdRoundRect(p - QPointF(0, e), outer, w.rad + 4);
                 const double gl = std::hypot(gx, gy);
                 const double wx = gl > 0 ? gx / gl : 0, wy = gl > 0 ? gy / gl : 0;
                 const double depth = -sd; // distance inside the well
@@ -340,10 +351,10 @@ QImage drawSkin()
                 if (depth < 3.0) {
                     // the wall faces inwards: lit when that faces the light (lower right)
                     const double facing = -(wx * kLight.x + wy * kLight.y) / 0.73;
-                    const QColor wall = facing > 0 ? mix(QColor(0x0A, 0x0A, 0x80),
-                                                         QColor(0x5A, 0x5A, 0xF0), facing)
-                                                   : mix(QColor(0x0A, 0x0A, 0x80),
-                                                         QColor(0x00, 0x00, 0x18), -facing);
+                    const QColor wall =
+                        facing > 0
+                            ? mix(QColor(0x0A, 0x0A, 0x80), QColor(0x5A, 0x5A, 0xF0), facing)
+                            : mix(QColor(0x0A, 0x0A, 0x80), QColor(0x00, 0x00, 0x18), -facing);
                     c = mix(wall, floor, smoothstep(1.5, 3.0, depth));
                 } else {
                     c = floor;
@@ -363,22 +374,23 @@ QImage drawSkin()
                 const double h = std::sqrt(std::max(0.0, 1 - s * s));
                 const V3 n = norm({n2.x() * s, n2.y() * s, h});
                 // which way this stretch of the rim faces: +1 upper left, -1 lower right
-                const double face = (n2.x() * kLight.x + n2.y() * kLight.y)
-                                    / std::hypot(kLight.x, kLight.y);
+                const double face =
+                    (n2.x() * kLight.x + n2.y() * kLight.y) / std::hypot(kLight.x, kLight.y);
                 double lit = 0.5 * lighting(n, 0.1) + 0.5 * (0.5 + 0.5 * face);
                 lit *= 0.55 + 0.45 * h; // the flanks of the tube fall off
                 if (face < 0)
                     lit *= 1 + 0.75 * face; // lower and right: down to black
                 else
-                    lit += 0.12 * face * h;
+                    lit += 0.04 * face * h;
                 QColor rim = blueTube(clamp01(lit));
                 // glints: tight highlights where the rim turns towards the light, strongest
                 // on the convex corners that face the upper left
                 const double corner = std::max(0.0, -n2.x()) * std::max(0.0, -n2.y()) * 2;
-                const double sp = convex ? specular(n, 14) * std::pow(corner, 2) : 0.0;
-                rim = mix(rim, QColor(0xFF, 0xFF, 0xFF), std::min(1.0, 1.8 * sp));
+                const double sp = convex ? specular(n, 30) * std::pow(corner, 4) : 0.0;
+                rim = mix(rim, QColor(0xFF, 0xFF, 0xFF), std::min(1.0, 2.5 * sp));
                 // a fine dark seam between rim and panel
-                const double seam = smoothstep(tube - 1.2, tube, d) * (1 - smoothstep(tube, tube + 0.5, d));
+                const double seam =
+                    smoothstep(tube - 1.2, tube, d) * (1 - smoothstep(tube, tube + 0.5, d));
                 rim = mix(rim, QColor(0x00, 0x00, 0x28), 0.6 * seam);
                 c = d < tube ? rim : mix(rim, c, (d - tube) / 0.5);
             }
@@ -467,8 +479,8 @@ QImage drawToolbar()
                     } else {
                         c = turqAt(py / H, vx);
                         // pale highlight at the left end
-                        const double hl = std::exp(-(std::pow((px - 6.5) / 3.2, 2)
-                                                     + std::pow((py - 4.2) / 1.8, 2)));
+                        const double hl = std::exp(
+                            -(std::pow((px - 6.5) / 3.2, 2) + std::pow((py - 4.2) / 1.8, 2)));
                         c = mix(c, QColor(0xF4, 0xFF, 0xFF), 0.9 * hl);
                     }
                     rr += c.redF();
@@ -500,8 +512,8 @@ QImage drawToolbar()
 // ---------------------------------------------------------------------------------------------
 // Tiles 17 x 15 on the title strip
 
-QImage tileBase(const QColor &face, const QColor &light1, const QColor &light2,
-                const QColor &dark1, const QColor &dark2)
+QImage tileBase(const QColor &face, const QColor &light1, const QColor &light2, const QColor &dark1,
+                const QColor &dark2)
 {
     const int W = 17, H = 15;
     QImage img(W, H, QImage::Format_RGB32);
@@ -540,8 +552,9 @@ void stamp(QImage &img, int x0, int y0, const std::vector<const char *> &rows, Q
 
 QImage drawAboutTile()
 {
-    QImage img = tileBase(QColor(0xFF, 0xFF, 0x00), QColor(0xFF, 0xFF, 0xFF), QColor(0xFF, 0xFF, 0xA5),
-                          QColor(0x42, 0x42, 0x00), QColor(0xA5, 0xA5, 0x00));
+    QImage img =
+        tileBase(QColor(0xFF, 0xFF, 0x00), QColor(0xFF, 0xFF, 0xFF), QColor(0xFF, 0xFF, 0xA5),
+                 QColor(0x42, 0x42, 0x00), QColor(0xA5, 0xA5, 0x00));
     stamp(img, 5, 3,
           {
               "..kkkk.",
@@ -560,8 +573,9 @@ QImage drawAboutTile()
 
 QImage drawCloseTile()
 {
-    QImage img = tileBase(QColor(0xFF, 0x00, 0x00), QColor(0xFF, 0xA5, 0xA5), QColor(0xFF, 0x52, 0x52),
-                          QColor(0x42, 0x00, 0x00), QColor(0xA5, 0x00, 0x00));
+    QImage img =
+        tileBase(QColor(0xFF, 0x00, 0x00), QColor(0xFF, 0xA5, 0xA5), QColor(0xFF, 0x52, 0x52),
+                 QColor(0x42, 0x00, 0x00), QColor(0xA5, 0x00, 0x00));
     for (int i = 0; i < 8; ++i) {
         const int y = 3 + i;
         img.setPixel(4 + i, y, qRgb(0, 0, 0));
@@ -578,26 +592,46 @@ QImage drawCloseTile()
 QRgb pal(char ch)
 {
     switch (ch) {
-    case 'k': return qRgb(0x00, 0x00, 0x00);
-    case 'w': return qRgb(0xFF, 0xFF, 0xFF);
-    case 'g': return qRgb(0xC6, 0xC6, 0xC6);
-    case 'G': return qRgb(0x84, 0x84, 0x84);
-    case 'd': return qRgb(0x3A, 0x3A, 0x42);
-    case 'D': return qRgb(0x5A, 0x5A, 0x63);
-    case 'o': return qRgb(0x84, 0x84, 0x00); // olive
-    case 'O': return qRgb(0xB5, 0xB5, 0x21); // light olive
-    case 'P': return qRgb(0xD6, 0xD6, 0x6B); // olive highlight
-    case 'n': return qRgb(0x5A, 0x5A, 0x00); // dark olive
-    case 'y': return qRgb(0xFF, 0xFF, 0x00);
-    case 'r': return qRgb(0xFF, 0x00, 0x00);
-    case 'R': return qRgb(0xA5, 0x00, 0x00);
-    case 'e': return qRgb(0x00, 0xD6, 0x00);
-    case 'E': return qRgb(0x00, 0x84, 0x00);
-    case 'b': return qRgb(0x00, 0x00, 0xFF);
-    case 'c': return qRgb(0x00, 0xFF, 0xFF);
-    case 'm': return qRgb(0xFF, 0x00, 0xFF - 1); // magenta, kept apart from the key colour
-    case 's': return qRgb(0x00, 0x00, 0x6B);     // drop shadow on the blue face
-    default: return qRgb(0xFF, 0x00, 0xFF);
+    case 'k':
+        return qRgb(0x00, 0x00, 0x00);
+    case 'w':
+        return qRgb(0xFF, 0xFF, 0xFF);
+    case 'g':
+        return qRgb(0xC6, 0xC6, 0xC6);
+    case 'G':
+        return qRgb(0x84, 0x84, 0x84);
+    case 'd':
+        return qRgb(0x3A, 0x3A, 0x42);
+    case 'D':
+        return qRgb(0x5A, 0x5A, 0x63);
+    case 'o':
+        return qRgb(0x84, 0x84, 0x00); // olive
+    case 'O':
+        return qRgb(0xB5, 0xB5, 0x21); // light olive
+    case 'P':
+        return qRgb(0xD6, 0xD6, 0x6B); // olive highlight
+    case 'n':
+        return qRgb(0x5A, 0x5A, 0x00); // dark olive
+    case 'y':
+        return qRgb(0xFF, 0xFF, 0x00);
+    case 'r':
+        return qRgb(0xFF, 0x00, 0x00);
+    case 'R':
+        return qRgb(0xA5, 0x00, 0x00);
+    case 'e':
+        return qRgb(0x00, 0xD6, 0x00);
+    case 'E':
+        return qRgb(0x00, 0x84, 0x00);
+    case 'b':
+        return qRgb(0x00, 0x00, 0xFF);
+    case 'c':
+        return qRgb(0x00, 0xFF, 0xFF);
+    case 'm':
+        return qRgb(0xFF, 0x00, 0xFF - 1); // magenta, kept apart from the key colour
+    case 's':
+        return qRgb(0x00, 0x00, 0x6B); // drop shadow on the blue face
+    default:
+        return qRgb(0xFF, 0x00, 0xFF);
     }
 }
 
@@ -854,12 +888,6 @@ QImage drawSelectAll()
 QImage drawUnselectAll()
 {
     Sprite s = folderWithSheet();
-    s.paste(14, 3,
-            {
-                "kkkkkkk",
-                "krrrrrk",
-                "kkkkkkk",
-            });
     s.paste(14, 3, {"kkkkkkk", "krrrrrk", "kRRRRRk", "kkkkkkk"});
     QImage img = glyphTile(34, 26);
     putSprite(img, s, 1, 0);
@@ -887,10 +915,6 @@ QImage drawRandomize()
             s.set(q, p, 'G');
         }
     }
-    // the white cell keeps a grey rim so it reads as a square of its own
-    for (int a = 0; a < 4; ++a) {
-        s.set(7 + a, 7, s.at(7 + a, 7) == 'w' ? 'w' : s.at(7 + a, 7));
-    }
     QImage img = glyphTile(34, 26);
     putSprite(img, s);
     return img;
@@ -903,7 +927,8 @@ QImage drawLaunch()
     QPainter pa(&img);
     pa.setRenderHint(QPainter::Antialiasing);
     // three stacked frames, back to front
-    const QColor frames[3] = {QColor(0xFF, 0x8C, 0x00), QColor(0x00, 0xC6, 0x52), QColor(0x00, 0xB5, 0xFF)};
+    const QColor frames[3] = {QColor(0xFF, 0x8C, 0x00), QColor(0x00, 0xC6, 0x52),
+                              QColor(0x00, 0xB5, 0xFF)};
     for (int i = 0; i < 3; ++i) {
         const QRectF r(5 + i * 4.0, 3 + (2 - i) * 3.0, 16, 12);
         pa.setPen(Qt::NoPen);
@@ -944,7 +969,8 @@ QImage drawLaunch()
     const QRectF top(34, 3, 44, 10), bottom(34, 12, 44, 10);
     pa.setPen(QColor(0x00, 0x00, 0x52));
     pa.drawText(top.translated(1, 1), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("Media"));
-    pa.drawText(bottom.translated(1, 1), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("Player"));
+    pa.drawText(bottom.translated(1, 1), Qt::AlignHCenter | Qt::AlignVCenter,
+                QStringLiteral("Player"));
     pa.setPen(QColor(0xFF, 0xFF, 0xFF));
     pa.drawText(top, Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("Media"));
     pa.setPen(QColor(0xFF, 0xFF, 0x6B));
@@ -983,8 +1009,8 @@ EyeGeometry eyeGeometry(int size)
         return {9.0, 23.0, 20.5, 6.0, 10.0, 1.7, 0.8, 1.8, 2.6, 3.6, 0.9, 2.4, 3.6, 1};
     default: {
         const double k = size / 32.0;
-        return {9.0 * k, 23.0 * k, 20.5 * k, 6.0 * k, 10.0 * k, 1.5 * k, 1.1 * k, 1.9 * k,
-                2.9 * k, 3.9 * k, 1.0 * k, 2.3 * k, 3.5 * k, 4};
+        return {9.0 * k, 23.0 * k, 20.5 * k, 6.0 * k, 10.0 * k, 1.5 * k, 1.1 * k,
+                1.9 * k, 2.9 * k,  3.9 * k,  1.0 * k, 2.3 * k,  3.5 * k, 4};
     }
     }
 }
@@ -1025,11 +1051,20 @@ QImage drawEyes16()
             for (int c = 0; rows[r][c]; ++c) {
                 QRgb v;
                 switch (rows[r][c]) {
-                case 'k': v = qRgb(0, 0, 0); break;
-                case 'm': v = kMint.rgb(); break;
-                case 'L': v = qRgb(0xC6, 0xFF, 0xE7); break;
-                case 'S': v = qRgb(0x2E, 0xC6, 0x8C); break;
-                default: continue;
+                case 'k':
+                    v = qRgb(0, 0, 0);
+                    break;
+                case 'm':
+                    v = kMint.rgb();
+                    break;
+                case 'L':
+                    v = qRgb(0xC6, 0xFF, 0xE7);
+                    break;
+                case 'S':
+                    v = qRgb(0x2E, 0xC6, 0x8C);
+                    break;
+                default:
+                    continue;
                 }
                 img.setPixel(x0 + c, y0 + r, v);
             }
@@ -1087,9 +1122,9 @@ QImage drawEyes(int size)
                             break;
                         }
                         const double pcx = cx + g.pdx, pcy = g.cy + g.pdy;
-                        if (g.glint > 0
-                            && ellipseValue(px, py, pcx - g.prx * 0.4, pcy - g.pry * 0.45, g.glint,
-                                            g.glint) <= 1.0) {
+                        if (g.glint > 0 &&
+                            ellipseValue(px, py, pcx - g.prx * 0.4, pcy - g.pry * 0.45, g.glint,
+                                         g.glint) <= 1.0) {
                             c = Qt::white;
                             break;
                         }
