@@ -174,10 +174,10 @@ void paintButton(QImage &img, const Mask &mask, const ButtonLook &look)
         const QRectF b = look.body;
         QRadialGradient base(b.center(), std::max(b.width(), b.height()) * 0.62,
                              QPointF(b.left() + b.width() * 0.36, b.top() + b.height() * 0.30));
-        base.setColorAt(0.0, QColor(104, 144, 198));
-        base.setColorAt(0.28, QColor(46, 78, 150));
-        base.setColorAt(0.68, QColor(20, 40, 108));
-        base.setColorAt(1.0, QColor(9, 19, 64));
+        base.setColorAt(0.0, QColor(98, 140, 196));
+        base.setColorAt(0.24, QColor(40, 70, 142));
+        base.setColorAt(0.62, QColor(17, 35, 100));
+        base.setColorAt(1.0, QColor(6, 14, 52));
         p.fillRect(b.adjusted(-6, -6, 6, 6), base);
 
         // Light thrown back from below.
@@ -923,6 +923,20 @@ QPainterPath seatFrontPath()
     return front;
 }
 
+void drawSeatTop(QPainter &p)
+{
+    const QPainterPath top = seatTopPath();
+    pillow(p, top, kSeatPlush, QPointF(400, 276), 260, 8);
+    p.save();
+    p.setClipPath(top, Qt::IntersectClip);
+    // The back shades the rear of the seat; a welt runs along its front edge.
+    QLinearGradient shade(QPointF(0, 250), QPointF(0, 272));
+    shade.setColorAt(0.0, QColor(24, 4, 38, 190));
+    shade.setColorAt(1.0, QColor(24, 4, 38, 0));
+    p.fillRect(QRectF(120, 248, 420, 26), shade);
+    p.restore();
+}
+
 void drawApron(QPainter &p)
 {
     QPainterPath apron;
@@ -942,6 +956,21 @@ void drawApron(QPainter &p)
     shade.setColorAt(1.0, QColor(16, 2, 26, 0));
     p.fillRect(QRectF(140, 430, 372, 28), shade);
     p.restore();
+}
+
+// The piped edge between the seat's top and its front.
+void drawWelt(QPainter &p)
+{
+    QPainterPath welt;
+    welt.moveTo(140, 300);
+    welt.cubicTo(240, 291, 412, 291, 512, 300);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kSeam, 6.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawPath(welt);
+    p.setPen(QPen(kSeatPlush.base, 4.0, Qt::SolidLine, Qt::RoundCap));
+    p.drawPath(welt);
+    p.setPen(QPen(QColor(226, 186, 250, 200), 1.4, Qt::SolidLine, Qt::RoundCap));
+    p.drawPath(welt.translated(0.5, -1.0));
 }
 
 struct Credit
@@ -1098,11 +1127,12 @@ QImage aboutPicture()
         p.drawImage(0, 0, shadow);
         p.restore();
 
-        pillow(p, seatTopPath(), kSeatPlush, QPointF(400, 262), 260, 8);
+        drawSeatTop(p);
         drawArm(p, false);
         drawArm(p, true);
         drawApron(p);
         pillow(p, seatFrontPath(), kSeatPlush, QPointF(400, 320), 300, 14);
+        drawWelt(p);
         drawBase(p);
         drawCreature(p);
         drawName(p);
