@@ -362,6 +362,7 @@ QImage stripPicture()
 // About picture
 
 const int kAboutW = 639;
+const double kPi = 3.14159265358979323846;
 const int kAboutH = 600;
 
 // The window's outline; everything outside it is cut away and stays white.
@@ -550,8 +551,10 @@ void drawBack(QPainter &p, const QPainterPath &outline)
         p.save();
         p.setClipPath(c.path, Qt::IntersectClip);
         p.setBrush(Qt::NoBrush);
-        for (int i = 0; i < 8; ++i)
-            p.setPen(QPen(withAlpha(kBackPlush.dark, 16), 20.0 - 2 * i)), p.drawPath(c.path);
+        for (int i = 0; i < 8; ++i) {
+            p.setPen(QPen(withAlpha(kBackPlush.dark, 16), 20.0 - 2 * i));
+            p.drawPath(c.path);
+        }
         p.restore();
         p.setPen(QPen(kSeam, 1.8));
         p.drawPath(c.path);
@@ -873,7 +876,7 @@ void drawArm(QPainter &p, bool right)
     p.setClipPath(scroll, Qt::IntersectClip);
     const int pleats = 18;
     for (int i = 0; i < pleats; ++i) {
-        const double a = (i + 0.25) * 2 * M_PI / pleats;
+        const double a = (i + 0.25) * 2 * kPi / pleats;
         const QPointF dir(std::cos(a), std::sin(a));
         const QPointF side(-dir.y(), dir.x());
         const QPointF from = sc + dir * 9.0, to = sc + dir * (sr + 2);
