@@ -71,7 +71,8 @@ void TfrmVelloren::CreateComponents()
     setFont(font);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0)); // button face
+    // Dark like the skin's lower rim, so the row below the skin does not show as a light line.
+    pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
 
     imgMain = new TImage(this, picture("skin"));

@@ -10,6 +10,8 @@ TForm::TForm(FormStyle style, QWidget *parent)
         flags |= Qt::WindowStaysOnTopHint;
     setWindowFlags(flags);
     setAttribute(Qt::WA_QuitOnClose, false);
+    if (OnCreate)
+        OnCreate(this);
 }
 
 void TForm::SetVisible(bool visible)

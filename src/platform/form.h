@@ -23,6 +23,9 @@ public:
     bool Visible() const { return isVisible(); }
     void SetVisible(bool visible);
 
+    // Called at the start of every window's construction (used by tests to check the order).
+    static inline void (*OnCreate)(TForm *form) = nullptr;
+
 signals:
     void shown();
 

@@ -1,26 +1,49 @@
 #include "regions.h"
 
+#include "exception.h"
+
 #include <QRegion>
 #include <QWidget>
+
+namespace {
+
+bool g_failCreation = false;
+
+void checkCreation()
+{
+    if (g_failCreation)
+        throw Exception(QStringLiteral("Cannot create the window region"));
+}
+
+} // namespace
+
+void FailRegionCreation(bool fail)
+{
+    g_failCreation = fail;
+}
 
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth,
                         int ellipseHeight)
 {
+    checkCreation();
     return region::roundRect(left, top, right, bottom, ellipseWidth, ellipseHeight);
 }
 
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom)
 {
+    checkCreation();
     return region::ellipse(left, top, right, bottom);
 }
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom)
 {
+    checkCreation();
     return region::rect(left, top, right, bottom);
 }
 
 HRGN CreatePolygonRgn(const QList<QPoint> &points)
 {
+    checkCreation();
     return region::polygon(points);
 }
 

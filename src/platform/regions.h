@@ -25,3 +25,6 @@ void CombineRgn(HRGN &dest, const HRGN &src, RgnMode mode);
 void SetWindowRgn(QWidget *window, const HRGN &shape, bool redraw);
 
 QRegion ToQRegion(const HRGN &shape);
+
+// Makes every region creation fail with an error (used by tests of the failure paths).
+void FailRegionCreation(bool fail);

@@ -1,0 +1,292 @@
+#include "about/about.h"
+#include "app/windowset.h"
+#include "controls/leftctl.h"
+#include "controls/middlectl.h"
+#include "controls/rightctl.h"
+#include "main/velloren.h"
+#include "movie/movie.h"
+#include "platform/bitbtn.h"
+#include "platform/browser.h"
+#include "platform/dialogs.h"
+#include "platform/image.h"
+#include "platform/listbox.h"
+#include "platform/mediaplayer.h"
+#include "platform/regions.h"
+#include "platform/systemmove.h"
+
+#include <QtTest>
+
+// The main window as a window: start-up, shape, moving, showing and closing.
+class tst_Frame : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startUpOrder();
+    void windowShape_data();
+    void windowShape();
+    void controlShapes_data();
+    void controlShapes();
+    void saveButtonHiddenAfterEveryShow();
+    void titleStripMoves_data();
+    void titleStripMoves();
+    void closeWithoutChanges();
+    void closePrompt_data();
+    void closePrompt();
+    void playerDestroyedOnce();
+    void shapingFailureEndsCleanly();
+
+private:
+    int m_playerDestroyed = 0;
+    void watchPlayer();
+};
+
+namespace {
+
+struct Created
+{
+    QString className;
+    bool mainVisible;
+    bool saveHidden;
+};
+QList<Created> g_created;
+
+void recordCreation(TForm *form)
+{
+    // Called from the base constructor: the window is identified by the pointer once built.
+    g_created.append({QString::number(quintptr(form)), frmVelloren && frmVelloren->isVisible(),
+                      frmVelloren && !frmVelloren->btnSave->isVisible()});
+}
+
+} // namespace
+
+void tst_Frame::init()
+{
+    dialogs::scriptAnswers(true);
+    dialogs::clearRecord();
+    g_created.clear();
+    TForm::OnCreate = &recordCreation;
+    QVERIFY(CreateWindowSet());
+    TForm::OnCreate = nullptr;
+}
+
+void tst_Frame::cleanup()
+{
+    DestroyWindowSet();
+    FailRegionCreation(false);
+}
+
+void tst_Frame::watchPlayer()
+{
+    m_playerDestroyed = 0;
+    connect(frmVelloren->Player, &QObject::destroyed, this, [this] { ++m_playerDestroyed; });
+}
+
+void tst_Frame::startUpOrder()
+{
+    const QList<QWidget *> order{frmVelloren, frmAbout,     frmMovie,
+                                 frmCtlLeft,  frmCtlMiddle, frmCtlRight};
+    QCOMPARE(g_created.size(), order.size());
+    for (int i = 0; i < order.size(); ++i)
+        QCOMPARE(g_created[i].className, QString::number(quintptr(order[i])));
+    // The main window is not shown while it is being built; every later window finds it shown,
+    // FormShow done.
+    QVERIFY(!g_created[0].mainVisible);
+    for (int i = 1; i < order.size(); ++i) {
+        QVERIFY2(g_created[i].mainVisible, qPrintable(QString::number(i)));
+        QVERIFY(g_created[i].saveHidden);
+    }
+    QVERIFY(frmVelloren->isVisible());
+    for (QWidget *w : order.mid(1))
+        QVERIFY(!w->isVisible());
+    QCOMPARE(frmVelloren->size(), QSize(808, 627));
+    QVERIFY(frmVelloren->ControlsLocked);
+    QVERIFY(!frmVelloren->Modified);
+    QVERIFY(!frmVelloren->FileNamed);
+    QVERIFY(frmVelloren->CurrentFile.isEmpty());
+    QVERIFY(frmVelloren->Player);
+    QVERIFY(!frmVelloren->Timer->isActive());
+    QCOMPARE(frmVelloren->Timer->interval(), 500);
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    QCOMPARE(frmVelloren->pos(),
+             QPoint(qMax(0, (desktop.width() - 808) / 2), qMax(0, (desktop.height() - 627) / 2)));
+}
+
+void tst_Frame::windowShape_data()
+{
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("cut-away corner") << QPoint(200, 50) << false;
+    QTest::newRow("cut-away corner edge") << QPoint(374, 99) << false;
+    QTest::newRow("right block top") << QPoint(500, 0) << true;
+    QTest::newRow("right block rounded corner") << QPoint(375, 0) << false;
+    QTest::newRow("left block") << QPoint(10, 250) << true;
+    QTest::newRow("left block rounded corner") << QPoint(0, 100) << false;
+    QTest::newRow("open strip left of the lower block") << QPoint(100, 500) << false;
+    QTest::newRow("lower block left edge") << QPoint(200, 500) << true;
+    QTest::newRow("last column inside") << QPoint(799, 300) << true;
+    QTest::newRow("past 800 on the right") << QPoint(800, 300) << false;
+    QTest::newRow("8 pixels past the right") << QPoint(807, 300) << false;
+    QTest::newRow("last row inside") << QPoint(500, 599) << true;
+    QTest::newRow("27 pixels below") << QPoint(500, 600) << false;
+    QTest::newRow("bottom right corner") << QPoint(807, 626) << false;
+}
+
+void tst_Frame::windowShape()
+{
+    QFETCH(QPoint, pixel);
+    QFETCH(bool, inside);
+    QCOMPARE(frmVelloren->mask().contains(pixel), inside);
+}
+
+void tst_Frame::controlShapes_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("button corner") << "btnClear" << QPoint(0, 0) << false;
+    QTest::newRow("button middle") << "btnClear" << QPoint(16, 12) << true;
+    QTest::newRow("button right edge rounded less") << "btnRandomize" << QPoint(32, 1) << true;
+    QTest::newRow("launch corner") << "btnLaunch" << QPoint(0, 24) << false;
+    QTest::newRow("launch right") << "btnLaunch" << QPoint(80, 12) << true;
+    QTest::newRow("filter corner") << "FilterComboBox" << QPoint(0, 0) << false;
+    QTest::newRow("filter middle") << "FilterComboBox" << QPoint(190, 10) << true;
+    QTest::newRow("drive corner") << "DriveComboBox" << QPoint(264, 18) << false;
+    QTest::newRow("directory corner") << "DirectoryListBox" << QPoint(1, 1) << false;
+    QTest::newRow("directory middle") << "DirectoryListBox" << QPoint(128, 100) << true;
+    QTest::newRow("file list corner") << "FileListBox" << QPoint(0, 247) << false;
+    QTest::newRow("playlist corner") << "lstFiles" << QPoint(559, 192) << false;
+    QTest::newRow("playlist middle") << "lstFiles" << QPoint(280, 96) << true;
+}
+
+void tst_Frame::controlShapes()
+{
+    QFETCH(QString, control);
+    QFETCH(QPoint, pixel);
+    QFETCH(bool, inside);
+    const QHash<QString, QWidget *> controls{{"btnClear", frmVelloren->btnClear},
+                                             {"btnRandomize", frmVelloren->btnRandomize},
+                                             {"btnLaunch", frmVelloren->btnLaunch},
+                                             {"FilterComboBox", frmVelloren->FilterComboBox},
+                                             {"DriveComboBox", frmVelloren->DriveComboBox},
+                                             {"DirectoryListBox", frmVelloren->DirectoryListBox},
+                                             {"FileListBox", frmVelloren->FileListBox},
+                                             {"lstFiles", frmVelloren->lstFiles}};
+    QCOMPARE(controls[control]->mask().contains(pixel), inside);
+}
+
+void tst_Frame::saveButtonHiddenAfterEveryShow()
+{
+    QVERIFY(!frmVelloren->btnSave->isVisible());
+    frmVelloren->lstFiles->Add("/m/a.mp3");
+    frmVelloren->btnSave->SetVisible(true);
+    const QPoint placed = frmVelloren->pos();
+    frmVelloren->move(placed + QPoint(13, 7));
+    frmVelloren->SetVisible(false);
+    frmVelloren->SetVisible(true);
+    QVERIFY(!frmVelloren->btnSave->isVisible());
+    // Later showings leave the window where it was.
+    QCOMPARE(frmVelloren->pos(), placed + QPoint(13, 7));
+}
+
+void tst_Frame::titleStripMoves_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("moves");
+    QTest::newRow("left on the strip") << "strip" << int(Qt::LeftButton) << 0 << 1;
+    QTest::newRow("left with ctrl on the strip")
+        << "strip" << int(Qt::LeftButton) << int(Qt::ControlModifier) << 1;
+    QTest::newRow("right on the strip") << "strip" << int(Qt::RightButton) << 0 << 0;
+    QTest::newRow("middle on the strip") << "strip" << int(Qt::MiddleButton) << 0 << 0;
+    QTest::newRow("left on the skin") << "skin" << int(Qt::LeftButton) << 0 << 0;
+}
+
+void tst_Frame::titleStripMoves()
+{
+    QFETCH(QString, where);
+    QFETCH(int, button);
+    QFETCH(int, modifiers);
+    QFETCH(int, moves);
+    QWidget *target = where == "strip" ? static_cast<QWidget *>(frmVelloren->ToolBar)
+                                       : static_cast<QWidget *>(frmVelloren->imgMain);
+    const int before = SystemMoveCount();
+    QTest::mousePress(target, Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers),
+                      QPoint(100, 300 < target->height() ? 300 : 7));
+    QTest::mouseRelease(target, Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers),
+                        QPoint(100, 300 < target->height() ? 300 : 7));
+    QCOMPARE(SystemMoveCount() - before, moves);
+}
+
+void tst_Frame::closeWithoutChanges()
+{
+    watchPlayer();
+    QTest::mouseClick(frmVelloren->btnClose, Qt::LeftButton, {}, QPoint(8, 7));
+    QVERIFY(dialogs::asked().isEmpty());
+    QVERIFY(frmVelloren->Closed());
+    QVERIFY(!frmVelloren->isVisible());
+    QCOMPARE(m_playerDestroyed, 1);
+}
+
+void tst_Frame::closePrompt_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<int>("saveDialogs");
+    QTest::newRow("cancel keeps everything") << int(IDCANCEL) << false << 0;
+    QTest::newRow("no closes without saving") << int(IDNO) << true << 0;
+    QTest::newRow("yes saves, then closes") << int(IDYES) << true << 1;
+}
+
+void tst_Frame::closePrompt()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(int, saveDialogs);
+    frmVelloren->lstFiles->Add("/m/a.mp3");
+    frmVelloren->Modified = true;
+    dialogs::answerNext(answer);
+    // The save dialog that Yes leads to is cancelled: the close goes on all the same.
+    frmVelloren->btnCloseClick();
+    QCOMPARE(dialogs::asked().size(), 1);
+    QCOMPARE(dialogs::asked()[0].text, QString("Do you wish to save changes before exiting"));
+    QCOMPARE(dialogs::asked()[0].caption, QString("Error"));
+    QCOMPARE(dialogs::asked()[0].flags, unsigned(MB_YESNOCANCEL));
+    QCOMPARE(frmVelloren->Closed(), closed);
+    QCOMPARE(frmVelloren->isVisible(), !closed);
+    QCOMPARE(frmVelloren->Player == nullptr, closed);
+    int saves = 0;
+    for (const auto &request : dialogs::fileRequests())
+        saves += request.save ? 1 : 0;
+    QCOMPARE(saves, saveDialogs);
+    QVERIFY(frmVelloren->Modified);
+    QCOMPARE(frmVelloren->lstFiles->Count(), 1);
+}
+
+void tst_Frame::playerDestroyedOnce()
+{
+    watchPlayer();
+    frmVelloren->Close();
+    frmVelloren->Close();
+    QCOMPARE(m_playerDestroyed, 1);
+    QVERIFY(frmVelloren->Player == nullptr);
+    DestroyWindowSet();
+    QCOMPARE(m_playerDestroyed, 1);
+}
+
+void tst_Frame::shapingFailureEndsCleanly()
+{
+    DestroyWindowSet();
+    FailRegionCreation(true);
+    QVERIFY(!CreateWindowSet());
+    QVERIFY(frmVelloren->Closed());
+    QVERIFY(frmVelloren->Player == nullptr);
+    QVERIFY(!frmVelloren->isVisible());
+    QVERIFY(frmAbout == nullptr);
+    FailRegionCreation(false);
+}
+
+QTEST_MAIN(tst_Frame)
+#include "tst_frame.moc"
