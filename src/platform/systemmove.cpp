@@ -1,5 +1,6 @@
 #include "systemmove.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
@@ -46,8 +47,13 @@ private:
 void StartSystemMove(QWidget *window, QWidget *handle)
 {
     ++g_moves;
-    if (QWindow *w = window->windowHandle(); w && w->startSystemMove())
-        return;
+    // On X11 the window follows the mouse by itself: the window manager's move, as this Qt
+    // version starts it there, shifts the window by its own position. Wayland allows no
+    // positioning by the client, so there the compositor moves it.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        if (QWindow *w = window->windowHandle(); w && w->startSystemMove())
+            return;
+    }
     new ManualMove(window, handle);
 }
 
