@@ -1,8 +1,46 @@
 #include "about.h"
 
+#include "core/aboutwindow.h"
+#include "platform/image.h"
+#include "platform/regions.h"
+#include "platform/systemmove.h"
+
 TfrmAbout::TfrmAbout(QWidget *owner)
     : TForm(fsStayOnTop, owner)
 {
+    setWindowTitle(QStringLiteral("About"));
     move(895, 107);
-    resize(640, 600);
+    setFixedSize(640, 600);
+    // The picture is one column narrower than the window; the form colour shows in that column
+    // when the window keeps its rectangle.
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
+    setPalette(pal);
+
+    Image = new TImage(this, QImage(QStringLiteral(":/forms/about.png")));
+    Image->setGeometry(0, 0, 640, 600);
+    Image->OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) {
+        ImageMouseDown(b, s, x, y);
+    };
+
+    // A shape that cannot be made leaves the window rectangular; nothing is reported.
+    try {
+        SetWindowRgn(this, CreatePolygonRgn(about::outline()), true);
+    } catch (...) {
+    }
+}
+
+void TfrmAbout::ImageMouseDown(TMouseButton Button, TShiftState, int X, int Y)
+{
+    switch (about::pressAction(Button == mbLeft, X, Y)) {
+    case about::Press::Hide:
+        SetVisible(false);
+        break;
+    case about::Press::Move:
+        StartSystemMove(this, Image);
+        break;
+    case about::Press::Ignore:
+        break;
+    }
 }

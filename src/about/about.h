@@ -1,11 +1,19 @@
 #pragma once
 
 #include "platform/form.h"
+#include "platform/mouse.h"
 
-// The About window: the credits picture cut to the outline of its armchair.
+class TImage;
+
+// The About window: the credits picture cut to the outline of its armchair. A left press on the
+// seated figure hides it; a left press anywhere else drags it.
 class TfrmAbout : public TForm
 {
     Q_OBJECT
 public:
     explicit TfrmAbout(QWidget *owner = nullptr);
+
+    TImage *Image = nullptr;
+
+    void ImageMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
 };
