@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+// The playlist file: ASX version 3 text, one reference line per entry, CR LF line ends.
+// Entries are the bytes of file paths and are copied unchanged both ways.
+namespace asx {
+
+// The title written for an entry: the text after its last "/" or "\", up to its first ".".
+QByteArrayView entryTitle(QByteArrayView entry);
+
+// The lines before the first entry, the five lines of entry number `number` (counted from 1)
+// and the closing line, each with its CR LF.
+QByteArray header();
+void appendEntry(QByteArray &out, qsizetype number, QByteArrayView entry);
+QByteArray footer();
+// The whole file for `entries`.
+QByteArray playlistText(const QList<QByteArray> &entries);
+
+// The name a playlist is saved under for the filter chosen in the save dialog:
+// 1 (playlist) appends ".asx" and 2 (text) ".txt" unless the name holds it anywhere, in small
+// or capital letters; any other filter keeps the name.
+QString savedName(const QString &name, int filterIndex);
+
+// The reader: a lenient line scanner that only looks at the first line (the header) and at
+// lines holding a reference. Fed with the file's bytes in pieces of any size:
+// - every CR byte is dropped and a byte 26 ends the file;
+// - a line longer than kMaxLine characters, or a first line other than the header (compared
+//   without regard to the case of ASCII letters), stops the reading;
+// - every line that holds "<REF HREF=" (any case) gives the text between the first two double
+//   quotes of the line as an entry, empty with fewer than two quotes.
+class Scanner
+{
+public:
+    static constexpr qsizetype kMaxLine = 9999;
+
+    // Returns false once the reading has stopped; more input is then ignored.
+    bool feed(QByteArrayView chunk);
+    // The end of the input: the last line counts even without a line feed.
+    void finish();
+    bool stopped() const { return m_stopped; }
+    QList<QByteArray> &entries() { return m_entries; }
+
+private:
+    void line(QByteArrayView text);
+    void appendPartial(QByteArrayView text);
+
+    QList<QByteArray> m_entries;
+    QByteArray m_partial;
+    bool m_first = true;
+    bool m_stopped = false;
+};
+
+// Scans a whole file's bytes at once.
+QList<QByteArray> readEntries(QByteArrayView data);
+
+// The entry of a reference line (exposed for tests): between the line's first two quotes.
+QByteArray referenceOf(QByteArrayView line);
+bool holdsReference(QByteArrayView line);
+bool isHeader(QByteArrayView line);
+
+} // namespace asx

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <vector>
+
+// Editing commands of the playlist, on the list of entries (each the bytes of a file path).
+// Selections are given as one flag per entry. Every command is linear in the list's size.
+namespace edit {
+
+using Entries = QList<QByteArray>;
+using Marks = std::vector<bool>;
+
+// An entry made in the file browser: the directory, "/", the file name. In the root directory
+// this gives two slashes in a row.
+QByteArray browserEntry(const QByteArray &directory, const QByteArray &fileName);
+
+// Files dropped on the entry at `target`: each one is inserted before that entry in turn, so
+// they end up there in reverse order. With target -1 (blank area) they are appended in order.
+// Returns the index of the first new entry.
+qsizetype dropFiles(Entries &entries, qsizetype target, const Entries &files);
+
+// Entries dragged inside the list: the marked entries, in order, are taken out and put back as
+// one block before the entry that stood at `target` before the move, counted in the shortened
+// list; past its end, or with target -1, the block goes to the end. Returns the index of the
+// first moved entry (-1 when none was marked).
+qsizetype moveBlock(Entries &entries, const Marks &marked, qsizetype target);
+
+// Removes the marked entries. Returns the number removed.
+qsizetype removeMarked(Entries &entries, const Marks &marked);
+
+// Where the entry that held index `current` is after the marked ones are removed; when it was
+// removed itself, the entry that took its place (the last one when none did), -1 when empty.
+qsizetype indexAfterRemoval(const Marks &marked, qsizetype current, qsizetype count);
+
+// The shuffle: five passes, each exchanging entry j with a random entry r for j = 0 .. n-1,
+// r drawn from a generator seeded with `seed` (the same seed gives the same exchanges).
+// Returns the order: result[i] is the index, before the shuffle, of the entry now at i.
+std::vector<qsizetype> shuffle(qsizetype count, quint32 seed);
+// Puts the entries in `order` (as returned by shuffle).
+void reorder(Entries &entries, const std::vector<qsizetype> &order);
+// Where the entry that stood at `index` is after `order`, -1 for -1.
+qsizetype indexAfterReorder(const std::vector<qsizetype> &order, qsizetype index);
+
+} // namespace edit

@@ -1,0 +1,311 @@
+#include "core/asx.h"
+
+#include <QtTest>
+
+class tst_Asx : public QObject
+{
+    Q_OBJECT
+private slots:
+    void workedExample();
+    void oneEntry();
+    void numbering();
+    void title_data();
+    void title();
+    void unescaped();
+    void savedName_data();
+    void savedName();
+
+    void roundTrip();
+    void header_data();
+    void header();
+    void lineEnds_data();
+    void lineEnds();
+    void reference_data();
+    void reference();
+    void longLine_data();
+    void longLine();
+    void chunked();
+};
+
+namespace {
+
+QByteArray workedText()
+{
+    return QByteArrayLiteral("<ASX VERSION=\"3\">\r\n"
+                             "  <Title></TITLE>\r\n"
+                             "  <AUTHOR>none</AUTHOR>\r\n"
+                             "  <ABSTRACT>none</ABSTRACT>\r\n"
+                             "  <REPEAT COUNT=\"1\">\r\n"
+                             "<ENTRY>\r\n"
+                             "   <! This is entry 1. (Note how comments work)>\r\n"
+                             "   <ref href=\"C:\\Music\\First Song.mp3\" />\r\n"
+                             "   <TITLE>First Song</TITLE>\r\n"
+                             "</ENTRY>\r\n"
+                             "<ENTRY>\r\n"
+                             "   <! This is entry 2. (Note how comments work)>\r\n"
+                             "   <ref href=\"D:\\Video\\clip.final.avi\" />\r\n"
+                             "   <TITLE>clip</TITLE>\r\n"
+                             "</ENTRY>\r\n"
+                             "</REPEAT></ASX>\r\n");
+}
+
+QByteArray headerLine()
+{
+    return QByteArrayLiteral("<ASX VERSION=\"3\">\r\n");
+}
+
+} // namespace
+
+void tst_Asx::workedExample()
+{
+    const QByteArray text =
+        asx::playlistText({"C:\\Music\\First Song.mp3", "D:\\Video\\clip.final.avi"});
+    QCOMPARE(text, workedText());
+    QCOMPARE(text.size(), 409);
+    QCOMPARE(text.count("\r\n"), 16);
+    QCOMPARE(text.count('\n'), 16);
+}
+
+void tst_Asx::oneEntry()
+{
+    const QByteArray text = asx::playlistText({"/m/a.mp3"});
+    QCOMPARE(text.count("\r\n"), 11);
+    QCOMPARE(text.count('\n'), 11);
+    QVERIFY(text.endsWith("</ENTRY>\r\n</REPEAT></ASX>\r\n"));
+    QCOMPARE(asx::playlistText({}).count("\r\n"), 6);
+}
+
+void tst_Asx::numbering()
+{
+    QList<QByteArray> entries;
+    for (int i = 0; i < 12; ++i)
+        entries << QByteArray("/m/x") + QByteArray::number(i);
+    const QList<QByteArray> lines = asx::playlistText(entries).split('\n');
+    for (int k = 1; k <= 12; ++k)
+        QCOMPARE(lines[5 * k + 1],
+                 "   <! This is entry " + QByteArray::number(k) + ". (Note how comments work)>\r");
+    QCOMPARE(lines[6 + 5 * 12 - 1], QByteArray("</REPEAT></ASX>\r"));
+}
+
+void tst_Asx::title_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QByteArray>("title");
+    QTest::newRow("two dots") << QByteArray("C:\\Music\\My.Song.mp3") << QByteArray("My");
+    QTest::newRow("leading dot") << QByteArray("C:\\m\\.hidden.mp3") << QByteArray();
+    QTest::newRow("ends in backslash") << QByteArray("C:\\Music\\") << QByteArray();
+    QTest::newRow("no folder") << QByteArray("SONG.MP3") << QByteArray("SONG");
+    QTest::newRow("drive root, two backslashes")
+        << QByteArray("C:\\\\song.one.wav") << QByteArray("song");
+    QTest::newRow("slash path") << QByteArray("/home/u/Music/First Song.mp3")
+                                << QByteArray("First Song");
+    QTest::newRow("slash root, two slashes") << QByteArray("//clip.avi") << QByteArray("clip");
+    QTest::newRow("ends in slash") << QByteArray("/home/u/") << QByteArray();
+    QTest::newRow("leading dot after slash") << QByteArray("/m/.x") << QByteArray();
+    QTest::newRow("backslash in a Linux name") << QByteArray("/m/a\\b.c.mp3") << QByteArray("b");
+    QTest::newRow("dot in a folder only") << QByteArray("/m.v/song") << QByteArray("song");
+    QTest::newRow("not UTF-8") << QByteArray("/m/\xe9t\xe9.mp3") << QByteArray("\xe9t\xe9");
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+}
+
+void tst_Asx::title()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(QByteArray, title);
+    QCOMPARE(asx::entryTitle(entry).toByteArray(), title);
+    QVERIFY(asx::playlistText({entry}).contains("   <TITLE>" + title + "</TITLE>\r\n"));
+}
+
+void tst_Asx::unescaped()
+{
+    const QByteArray entry("/m/100% <rock> & \"roll\".mp3");
+    const QByteArray text = asx::playlistText({entry});
+    QVERIFY(text.contains("   <ref href=\"" + entry + "\" />\r\n"));
+    QVERIFY(!text.contains("&amp;"));
+}
+
+void tst_Asx::savedName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("asx appended") << "/d/party" << 1 << "/d/party.asx";
+    QTest::newRow("asx kept") << "/d/party.asx" << 1 << "/d/party.asx";
+    QTest::newRow("ASX kept") << "/d/PARTY.ASX" << 1 << "/d/PARTY.ASX";
+    QTest::newRow("Asx is neither") << "/d/list.Asx" << 1 << "/d/list.Asx.asx";
+    QTest::newRow(".asx in a folder") << "/d/music.asx.old/list" << 1 << "/d/music.asx.old/list";
+    QTest::newRow(".asx inside the name") << "/d/a.asxy" << 1 << "/d/a.asxy";
+    QTest::newRow("txt under asx filter") << "/d/notes.txt" << 1 << "/d/notes.txt.asx";
+    QTest::newRow("text appended") << "/d/notes" << 2 << "/d/notes.txt";
+    QTest::newRow("TXT kept") << "/d/NOTES.TXT" << 2 << "/d/NOTES.TXT";
+    QTest::newRow("asx under text filter") << "/d/a.asx" << 2 << "/d/a.asx.txt";
+    QTest::newRow("all files unchanged") << "/d/notes" << 3 << "/d/notes";
+    QTest::newRow("other index unchanged") << "/d/notes" << 0 << "/d/notes";
+}
+
+void tst_Asx::savedName()
+{
+    QFETCH(QString, name);
+    QFETCH(int, filter);
+    QFETCH(QString, saved);
+    QCOMPARE(asx::savedName(name, filter), saved);
+}
+
+void tst_Asx::roundTrip()
+{
+    const QList<QByteArray> entries = {"/home/u/First Song.mp3",
+                                       "//clip.final.avi",
+                                       "/m/\xff\xfe not utf8.wav",
+                                       "/m/dup.mp3",
+                                       "/m/dup.mp3",
+                                       "/m/Mixed Case.MP3"};
+    QCOMPARE(asx::readEntries(asx::playlistText(entries)), entries);
+    QCOMPARE(asx::readEntries(workedText()),
+             QList<QByteArray>({"C:\\Music\\First Song.mp3", "D:\\Video\\clip.final.avi"}));
+}
+
+void tst_Asx::header_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("as written") << QByteArray("<ASX VERSION=\"3\">") << true;
+    QTest::newRow("small letters") << QByteArray("<asx version=\"3\">") << true;
+    QTest::newRow("mixed case") << QByteArray("<aSx VeRsIoN=\"3\">") << true;
+    QTest::newRow("leading blank") << QByteArray(" <ASX VERSION=\"3\">") << false;
+    QTest::newRow("trailing blank") << QByteArray("<ASX VERSION=\"3\"> ") << false;
+    QTest::newRow("other version") << QByteArray("<ASX VERSION=\"3.0\">") << false;
+    QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf<ASX VERSION=\"3\">") << false;
+    QTest::newRow("empty first line") << QByteArray() << false;
+    QTest::newRow("not a playlist") << QByteArray("Shopping list") << false;
+}
+
+void tst_Asx::header()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(bool, accepted);
+    const QByteArray text = first + "\r\n<ENTRY>\r\n<ref href=\"/m/a.mp3\" />\r\n";
+    const QList<QByteArray> expected =
+        accepted ? QList<QByteArray>{"/m/a.mp3"} : QList<QByteArray>{};
+    QCOMPARE(asx::readEntries(text), expected);
+}
+
+void tst_Asx::lineEnds_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QList<QByteArray>>("entries");
+    const QList<QByteArray> ab = {"/m/a", "/m/b"};
+    QTest::newRow("CR LF") << QByteArray("<ASX VERSION=\"3\">\r\n<ref href=\"/m/a\"/>\r\n"
+                                         "<ref href=\"/m/b\"/>\r\n")
+                           << ab;
+    QTest::newRow("LF") << QByteArray("<ASX VERSION=\"3\">\n<ref href=\"/m/a\"/>\n"
+                                      "<ref href=\"/m/b\"/>\n")
+                        << ab;
+    QTest::newRow("no final line end") << QByteArray("<ASX VERSION=\"3\">\n<ref href=\"/m/a\"/>\n"
+                                                     "<ref href=\"/m/b\"/>")
+                                       << ab;
+    QTest::newRow("CR inside a path is dropped")
+        << QByteArray("<ASX VERSION=\"3\">\r\n<ref href=\"/m/a\r\"/>\r\n<ref href=\"/m/\rb\"/>")
+        << ab;
+    QTest::newRow("byte 26 ends the file")
+        << QByteArray("<ASX VERSION=\"3\">\r\n<ref href=\"/m/a\"/>\r\n<ref href=\"/m/\x1a"
+                      "b\"/>\r\n<ref href=\"/m/c\"/>\r\n")
+        << QList<QByteArray>{"/m/a", ""};
+    QTest::newRow("empty file") << QByteArray() << QList<QByteArray>{};
+    QTest::newRow("header only") << QByteArray("<ASX VERSION=\"3\">") << QList<QByteArray>{};
+    QTest::newRow("references anywhere, any case")
+        << QByteArray("<asx version=\"3\">\n<ReF hReF=\"/m/a\">\n<ENTRY><REF HREF=\"/m/b\"/>\n")
+        << ab;
+    QTest::newRow("blanks around the equals sign")
+        << QByteArray("<ASX VERSION=\"3\">\n<ref href = \"/m/a\"/>\n<ref href=\"/m/b\"/>\n")
+        << QList<QByteArray>{"/m/b"};
+}
+
+void tst_Asx::lineEnds()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QList<QByteArray>, entries);
+    QCOMPARE(asx::readEntries(text), entries);
+}
+
+void tst_Asx::reference_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("entry");
+    QTest::newRow("written") << QByteArray("   <ref href=\"/m/a b.mp3\" />")
+                             << QByteArray("/m/a b.mp3");
+    QTest::newRow("one quote") << QByteArray("<ref href=\"/m/a.mp3 />") << QByteArray();
+    QTest::newRow("no quote") << QByteArray("<ref href=/m/a.mp3 />") << QByteArray();
+    QTest::newRow("empty quotes") << QByteArray("<ref href=\"\" />") << QByteArray();
+    QTest::newRow("first two quotes of the line win")
+        << QByteArray("<ENTRY CLIENTSKIP=\"no\"><ref href=\"/m/a.mp3\"/>") << QByteArray("no");
+    QTest::newRow("letters kept as written")
+        << QByteArray("<REF HREF=\"/Home/Mixed.Mp3\"/>") << QByteArray("/Home/Mixed.Mp3");
+}
+
+void tst_Asx::reference()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, entry);
+    const QList<QByteArray> read = asx::readEntries(headerLine() + line + "\r\n");
+    QCOMPARE(read, QList<QByteArray>{entry});
+}
+
+void tst_Asx::longLine_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("lineEnd");
+    QTest::addColumn<QString>("crlf");
+    QTest::addColumn<int>("entries");
+    // A reference line of the given length (without its line end) between two short ones.
+    QTest::newRow("9999 read") << 9999 << true << "LF" << 3;
+    QTest::newRow("10000 stops") << 10000 << true << "LF" << 1;
+    QTest::newRow("9999 plus CR read") << 9999 << true << "CRLF" << 3;
+    QTest::newRow("10000 plus CR stops") << 10000 << true << "CRLF" << 1;
+    QTest::newRow("9999 at the end") << 9999 << false << "LF" << 2;
+    QTest::newRow("10000 at the end") << 10000 << false << "LF" << 1;
+}
+
+void tst_Asx::longLine()
+{
+    QFETCH(int, length);
+    QFETCH(bool, lineEnd);
+    QFETCH(QString, crlf);
+    QFETCH(int, entries);
+    const QByteArray end = crlf == QLatin1String("CRLF") ? "\r\n" : "\n";
+    QByteArray ref("<ref href=\"/m/");
+    ref += QByteArray(length - ref.size() - 1, 'x') + '"';
+    QCOMPARE(ref.size(), length);
+    QByteArray text = headerLine() + "<ref href=\"/m/a\"/>" + end + ref;
+    if (lineEnd)
+        text += end + "<ref href=\"/m/c\"/>" + end;
+    const QList<QByteArray> read = asx::readEntries(text);
+    QCOMPARE(read.size(), entries);
+    QCOMPARE(read.front(), QByteArray("/m/a"));
+}
+
+void tst_Asx::chunked()
+{
+    // Any cut of the input into pieces gives the same entries as one piece.
+    QByteArray text = asx::playlistText({"/m/a.mp3", "/m/b\xc3\xa9.mp3", "/m/c.mp3"});
+    text.replace("<TITLE>b", "<TITLE>b\x1a");
+    const QList<QByteArray> whole = asx::readEntries(text);
+    QCOMPARE(whole, QList<QByteArray>({"/m/a.mp3", "/m/b\xc3\xa9.mp3"}));
+    for (qsizetype piece : {1, 2, 3, 7, 64}) {
+        asx::Scanner scanner;
+        for (qsizetype i = 0; i < text.size(); i += piece)
+            scanner.feed(QByteArrayView(text).sliced(i, std::min(piece, text.size() - i)));
+        scanner.finish();
+        QCOMPARE(scanner.entries(), whole);
+    }
+    // A line too long is noticed even when it arrives in pieces.
+    asx::Scanner scanner;
+    scanner.feed(headerLine() + "<ref href=\"/m/a\"/>\r\n");
+    for (int i = 0; i < 20; ++i)
+        scanner.feed(QByteArray(600, 'x'));
+    scanner.feed("\r\n<ref href=\"/m/b\"/>\r\n");
+    scanner.finish();
+    QCOMPARE(scanner.entries(), QList<QByteArray>{"/m/a"});
+}
+
+QTEST_GUILESS_MAIN(tst_Asx)
+#include "tst_asx.moc"
