@@ -1,0 +1,103 @@
+#pragma once
+
+// A private desktop for the launcher tests: the application directories, the MIME associations
+// and the configuration all point into a temporary folder, so that the machine's own media
+// players take no part. GIO reads these variables once, at its first use: call prepare() before
+// the QApplication exists.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdlib>
+
+class LauncherFixture
+{
+public:
+    LauncherFixture()
+    {
+        root = m_dir.path();
+        for (const char *sub : {"data/applications", "system-data", "config", "system-config"})
+            QDir(root).mkpath(QLatin1String(sub));
+        setenv("XDG_DATA_HOME", qPrintable(root + "/data"), 1);
+        setenv("XDG_DATA_DIRS", qPrintable(root + "/system-data"), 1);
+        setenv("XDG_CONFIG_HOME", qPrintable(root + "/config"), 1);
+        setenv("XDG_CONFIG_DIRS", qPrintable(root + "/system-config"), 1);
+        unsetenv("XDG_CURRENT_DESKTOP");
+    }
+
+    // Registers an application `id` (its desktop file is id.desktop) as the default for
+    // `mimeType`. Its program is a shell script with the given first line and body; each start
+    // appends the number of arguments it got to the file marker(id).
+    void addApplication(const QString &id, const QString &mimeType,
+                        const QString &interpreter = QStringLiteral("#!/bin/sh"))
+    {
+        const QString program = root + "/" + id + ".sh";
+        write(program, interpreter + "\necho \"args=$#\" >> '" + marker(id) + "'\n");
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                           QFile::ReadGroup | QFile::ExeGroup);
+        write(root + "/data/applications/" + id + ".desktop",
+              "[Desktop Entry]\nType=Application\nName=" + id + "\nExec=" + program +
+                  " %U\nMimeType=" + mimeType + ";\n");
+        m_defaults += mimeType + "=" + id + ".desktop\n";
+        write(root + "/config/mimeapps.list", "[Default Applications]\n" + m_defaults);
+    }
+
+    QString marker(const QString &id) const { return root + "/" + id + ".started"; }
+
+    // The lines the application's starts have written so far.
+    QStringList starts(const QString &id) const
+    {
+        QFile f(marker(id));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
+    QString root;
+
+private:
+    static void write(const QString &path, const QString &text)
+    {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            QTextStream(&f) << text;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_defaults;
+};
+
+// Checks the launcher's answer when no player can be started: one message, then the button is
+// disabled for good, and nothing is started.
+#include "app/windowset.h"
+#include "main/velloren.h"
+#include "platform/bitbtn.h"
+#include "platform/dialogs.h"
+
+#include <QtTest>
+
+inline void checkFailedStartDisablesTheButton(const LauncherFixture &desktop)
+{
+    TBitBtn *button = frmVelloren->btnLaunch;
+    QVERIFY(QTest::qWaitForWindowExposed(frmVelloren));
+    QVERIFY(button->Enabled());
+
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QCOMPARE(dialogs::asked().size(), 1);
+    const dialogs::Question q = dialogs::asked().first();
+    QCOMPARE(q.text, QStringLiteral("Unable to Find Media Player 2 program"));
+    QCOMPARE(q.caption, QStringLiteral("Unable to RUN Program"));
+    QCOMPARE(q.flags, unsigned(MB_OK));
+    QVERIFY(!button->Enabled());
+
+    // Later clicks ask nothing and start nothing.
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QTest::qWait(300);
+    QCOMPARE(dialogs::asked().size(), 1);
+    QVERIFY(!button->Enabled());
+    QVERIFY(desktop.starts("player").isEmpty());
+    QVERIFY(desktop.starts("viewer").isEmpty());
+}
