@@ -1,0 +1,51 @@
+# Run as a test: cmake -DBUILD_DIR=... -DPREFIX=... -DBINDIR=... -DDATADIR=... -P check_install.cmake
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+
+set(expected ${BINDIR}/velloren ${DATADIR}/applications/velloren.desktop)
+foreach(size 16 32 48 256)
+    list(APPEND expected ${DATADIR}/icons/hicolor/${size}x${size}/apps/velloren.png)
+endforeach()
+foreach(path ${expected})
+    if(NOT EXISTS ${PREFIX}/${path})
+        message(FATAL_ERROR "not installed: ${path}")
+    endif()
+endforeach()
+if(NOT IS_DIRECTORY ${PREFIX}/${BINDIR} OR IS_DIRECTORY ${PREFIX}/${BINDIR}/velloren)
+    message(FATAL_ERROR "the executable is not a file")
+endif()
+
+# The entry starts the installed program by name and names the installed icon.
+file(STRINGS ${PREFIX}/${DATADIR}/applications/velloren.desktop entry)
+foreach(line "Exec=velloren" "Icon=velloren" "Name=Velloren"
+        "Categories=AudioVideo;Audio;Video;Player;")
+    list(FIND entry "${line}" found)
+    if(found EQUAL -1)
+        message(FATAL_ERROR "desktop entry lacks ${line}")
+    endif()
+endforeach()
+
+# Each icon really is a square PNG of its size.
+foreach(size 16 32 48 256)
+    file(READ ${PREFIX}/${DATADIR}/icons/hicolor/${size}x${size}/apps/velloren.png header
+         LIMIT 24 HEX)
+    string(SUBSTRING "${header}" 0 16 signature)
+    string(SUBSTRING "${header}" 32 8 width)
+    string(SUBSTRING "${header}" 40 8 height)
+    math(EXPR want "${size}" OUTPUT_FORMAT HEXADECIMAL)
+    string(REPLACE "0x" "" want "${want}")
+    string(LENGTH "${want}" len)
+    while(len LESS 8)
+        string(PREPEND want "0")
+        string(LENGTH "${want}" len)
+    endwhile()
+    if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT width STREQUAL want
+       OR NOT height STREQUAL want)
+        message(FATAL_ERROR "icon ${size}x${size} is not a ${size}x${size} PNG")
+    endif()
+endforeach()
+message(STATUS "installed layout complete under ${PREFIX}")
