@@ -1,8 +1,47 @@
 #include "leftctl.h"
 
+#include "app/windowset.h"
+#include "core/lamps.h"
+#include "lamppaint.h"
+#include "main/velloren.h"
+#include "platform/image.h"
+#include "platform/regions.h"
+#include "platform/systemmove.h"
+
 TfrmCtlLeft::TfrmCtlLeft(QWidget *owner)
     : TForm(fsStayOnTop, owner)
 {
     move(1260, 109);
+    Image1 = new TImage(this, LoadTransportPicture("ctl_pause"));
+    Image1->move(0, 0);
+    // Sized to the picture (37 x 38), then held to the window's minimum of 45 x 65.
     resize(45, 65);
+    Image1->OnClick = [this] { Image1Click(); };
+    Image1->OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) {
+        Image1MouseDown(b, s, x, y);
+    };
+    SetWindowRgn(this, transport::pauseShape(), true);
+}
+
+void TfrmCtlLeft::Image1Click()
+{
+    if (m_moving)
+        return;
+    emit Commanded(transport::Command::Pause);
+    frmVelloren->PausePreview();
+}
+
+void TfrmCtlLeft::Image1MouseDown(TMouseButton Button, TShiftState Shift, int, int)
+{
+    m_moving =
+        transport::buttonWindowPress(Button == mbLeft, Shift & ssCtrl) == transport::Command::Move;
+    if (m_moving) {
+        emit Commanded(transport::Command::Move);
+        StartSystemMove(this, Image1);
+    }
+}
+
+void TfrmCtlLeft::SetPauseLamp(bool lit)
+{
+    PaintLamp(Image1, lamps::Glyph::Pause, lit);
 }

@@ -1,11 +1,29 @@
 #pragma once
 
+#include "core/transport.h"
 #include "platform/form.h"
+#include "platform/mouse.h"
 
-// The pause button window.
+class TImage;
+
+// The pause button window, shown on its own while the controls are unlocked.
 class TfrmCtlLeft : public TForm
 {
     Q_OBJECT
 public:
     explicit TfrmCtlLeft(QWidget *owner = nullptr);
+
+    TImage *Image1 = nullptr;
+
+    void Image1Click();
+    void Image1MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    // Paints the pause bars yellow when lit, black otherwise.
+    void SetPauseLamp(bool lit);
+
+signals:
+    // A press or click of this window gave a command (raised before it is carried out).
+    void Commanded(transport::Command command);
+
+private:
+    bool m_moving = false; // the last press started a move: its release is no click
 };

@@ -1,8 +1,46 @@
 #include "middlectl.h"
 
+#include "app/windowset.h"
+#include "core/lamps.h"
+#include "lamppaint.h"
+#include "main/velloren.h"
+#include "platform/image.h"
+#include "platform/regions.h"
+#include "platform/systemmove.h"
+
 TfrmCtlMiddle::TfrmCtlMiddle(QWidget *owner)
     : TForm(fsStayOnTop, owner)
 {
     move(1376, 110);
-    resize(40, 39);
+    Image1 = new TImage(this, LoadTransportPicture("ctl_play"));
+    Image1->move(0, 0);
+    resize(Image1->size()); // sized to its picture: 40 x 39
+    Image1->OnClick = [this] { Image1Click(); };
+    Image1->OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) {
+        Image1MouseDown(b, s, x, y);
+    };
+    SetWindowRgn(this, transport::playShape(), true);
+}
+
+void TfrmCtlMiddle::Image1Click()
+{
+    if (m_moving)
+        return;
+    emit Commanded(transport::Command::Play);
+    frmVelloren->PlaySelected();
+}
+
+void TfrmCtlMiddle::Image1MouseDown(TMouseButton Button, TShiftState Shift, int, int)
+{
+    m_moving =
+        transport::buttonWindowPress(Button == mbLeft, Shift & ssCtrl) == transport::Command::Move;
+    if (m_moving) {
+        emit Commanded(transport::Command::Move);
+        StartSystemMove(this, Image1);
+    }
+}
+
+void TfrmCtlMiddle::SetPlayLamp(bool lit)
+{
+    PaintLamp(Image1, lamps::Glyph::Play, lit);
 }

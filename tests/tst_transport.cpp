@@ -1,0 +1,509 @@
+#include "app/windowset.h"
+#include "controls/leftctl.h"
+#include "controls/middlectl.h"
+#include "controls/rightctl.h"
+#include "core/lamps.h"
+#include "core/transport.h"
+#include "main/velloren.h"
+#include "platform/dialogs.h"
+#include "platform/image.h"
+#include "platform/mediaplayer.h"
+#include "platform/regions.h"
+#include "platform/systemmove.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using lamps::Glyph;
+using transport::Command;
+
+Q_DECLARE_METATYPE(transport::Command)
+
+namespace {
+
+enum class Lamp { Dark, Lit, Other };
+
+// The state of one glyph in its picture: every lamp pixel black, every one lit, or neither.
+Lamp lampOf(const QImage &picture, Glyph glyph)
+{
+    int lit = 0, dark = 0, total = 0;
+    for (const QPoint &p : lamps::pixels(glyph)) {
+        const QRgb c = picture.pixel(p) | 0xFF000000;
+        lit += c == lamps::litColour(glyph) ? 1 : 0;
+        dark += c == lamps::kDark ? 1 : 0;
+        ++total;
+    }
+    return lit == total ? Lamp::Lit : dark == total ? Lamp::Dark : Lamp::Other;
+}
+
+const QImage &pictureOf(Glyph glyph)
+{
+    switch (glyph) {
+    case Glyph::Pause:
+        return frmCtlLeft->Image1->Picture();
+    case Glyph::Play:
+        return frmCtlMiddle->Image1->Picture();
+    default:
+        return frmCtlRight->Image1->Picture();
+    }
+}
+
+const Glyph kAllGlyphs[] = {Glyph::Pause, Glyph::Play, Glyph::StripPause, Glyph::StripPlay,
+                            Glyph::StripStop};
+
+// Lights every glyph of the three pictures, as a starting point no sequence of lamp calls gives.
+void lightEverything()
+{
+    for (Glyph g : kAllGlyphs) {
+        QImage &picture = const_cast<QImage &>(pictureOf(g));
+        for (const QPoint &p : lamps::pixels(g))
+            picture.setPixel(p, lamps::litColour(g));
+    }
+}
+
+QString describe()
+{
+    QStringList out;
+    const char *names[] = {"pause", "play", "strip pause", "strip play", "strip stop"};
+    int i = 0;
+    for (Glyph g : kAllGlyphs) {
+        const Lamp l = lampOf(pictureOf(g), g);
+        out << QStringLiteral("%1 %2").arg(QLatin1String(names[i++]),
+                                           l == Lamp::Lit    ? QStringLiteral("lit")
+                                           : l == Lamp::Dark ? QStringLiteral("dark")
+                                                             : QStringLiteral("other"));
+    }
+    return out.join(QStringLiteral(", "));
+}
+
+void call(const QString &op, bool lit)
+{
+    if (op == "ShowPlaying")
+        frmCtlRight->ShowPlaying(lit);
+    else if (op == "ShowPaused")
+        frmCtlRight->ShowPaused(lit);
+    else if (op == "ShowStopped")
+        frmCtlRight->ShowStopped(lit);
+    else if (op == "SetPauseLamp")
+        frmCtlLeft->SetPauseLamp(lit);
+    else if (op == "SetPlayLamp")
+        frmCtlMiddle->SetPlayLamp(lit);
+    else
+        QFAIL("unknown lamp operation");
+}
+
+// The lit glyphs, as a set of names.
+QSet<Glyph> litGlyphs()
+{
+    QSet<Glyph> out;
+    for (Glyph g : kAllGlyphs)
+        if (lampOf(pictureOf(g), g) == Lamp::Lit)
+            out.insert(g);
+    return out;
+}
+
+bool allLitOrDark()
+{
+    for (Glyph g : kAllGlyphs)
+        if (lampOf(pictureOf(g), g) == Lamp::Other)
+            return false;
+    return true;
+}
+
+QPoint pos(const TForm *w)
+{
+    return {w->Left(), w->Top()};
+}
+
+// A double click as the window system delivers it: press, release, double-click press, release.
+void doubleClick(QWidget *widget, QPoint at)
+{
+    const QPointF local(at), global(widget->mapToGlobal(at));
+    auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, local, global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(widget, &e);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+}
+
+} // namespace
+
+class tst_Transport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void windowsAtStartUp();
+    void lampsLit_data();
+    void lampsLit();
+    void lampsDarkened_data();
+    void lampsDarkened();
+    void lampsPaintedWhileHidden();
+    void stripZones_data();
+    void stripZones();
+    void stripDoubleClickActsTwice();
+    void looseWindows_data();
+    void looseWindows();
+    void ctrlPressMoves_data();
+    void ctrlPressMoves();
+    void firstShowIsLockedAtTheCorner();
+    void unlockedRow();
+    void movedStripStays();
+    void comesBackToTheCornerAfterHide();
+    void relayoutSwitchesLayouts();
+    void stoppedLampWithoutPlayer();
+};
+
+void tst_Transport::init()
+{
+    dialogs::scriptAnswers(true);
+    dialogs::clearRecord();
+    QVERIFY(CreateWindowSet());
+    frmVelloren->move(200, 150);
+}
+
+void tst_Transport::cleanup()
+{
+    DestroyWindowSet();
+}
+
+void tst_Transport::windowsAtStartUp()
+{
+    QVERIFY(!frmCtlLeft->Visible());
+    QVERIFY(!frmCtlMiddle->Visible());
+    QVERIFY(!frmCtlRight->Visible());
+    QCOMPARE(frmCtlLeft->size(), QSize(45, 65));
+    QCOMPARE(frmCtlMiddle->size(), QSize(40, 39));
+    QCOMPARE(frmCtlRight->size(), QSize(215, 65));
+    QCOMPARE(frmCtlLeft->Image1->size(), QSize(37, 38));
+    QCOMPARE(frmCtlMiddle->Image1->size(), QSize(40, 39));
+    QCOMPARE(frmCtlRight->Image1->size(), QSize(179, 39));
+    QCOMPARE(frmCtlLeft->mask(), ToQRegion(transport::pauseShape()));
+    QCOMPARE(frmCtlMiddle->mask(), ToQRegion(transport::playShape()));
+    // The stop window starts with the lone stop button.
+    QCOMPARE(frmCtlRight->mask(), ToQRegion(transport::stopShape()));
+    QCOMPARE(frmCtlRight->Image1->pos(), QPoint(-104, 0));
+    // Until the first lamp, the pictures show their drawn glyphs.
+    for (Glyph g : kAllGlyphs)
+        QCOMPARE(lampOf(pictureOf(g), g), Lamp::Other);
+}
+
+void tst_Transport::lampsLit_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QList<Glyph>>("lit");
+    const QList<Glyph> playing{Glyph::Play, Glyph::StripPlay};
+    const QList<Glyph> paused{Glyph::Pause, Glyph::StripPause};
+    const QList<Glyph> stopped{Glyph::StripStop};
+    QTest::newRow("playing from the drawn pictures") << ""
+                                                     << "ShowPlaying" << playing;
+    QTest::newRow("paused from the drawn pictures") << ""
+                                                    << "ShowPaused" << paused;
+    QTest::newRow("stopped from the drawn pictures") << ""
+                                                     << "ShowStopped" << stopped;
+    QTest::newRow("playing after paused") << "ShowPaused"
+                                          << "ShowPlaying" << playing;
+    QTest::newRow("playing after stopped") << "ShowStopped"
+                                           << "ShowPlaying" << playing;
+    QTest::newRow("paused after playing") << "ShowPlaying"
+                                          << "ShowPaused" << paused;
+    QTest::newRow("paused after stopped") << "ShowStopped"
+                                          << "ShowPaused" << paused;
+    QTest::newRow("stopped after playing") << "ShowPlaying"
+                                           << "ShowStopped" << stopped;
+    QTest::newRow("stopped after paused") << "ShowPaused"
+                                          << "ShowStopped" << stopped;
+    QTest::newRow("playing after everything lit") << "all"
+                                                  << "ShowPlaying" << playing;
+    QTest::newRow("paused after everything lit") << "all"
+                                                 << "ShowPaused" << paused;
+    QTest::newRow("stopped after everything lit") << "all"
+                                                  << "ShowStopped" << stopped;
+}
+
+// Lighting a lamp leaves exactly it (in the strip and in its own window) lit and every other
+// glyph in the three pictures black.
+void tst_Transport::lampsLit()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, op);
+    QFETCH(QList<Glyph>, lit);
+    if (before == "all")
+        lightEverything();
+    else if (!before.isEmpty())
+        call(before, true);
+    call(op, true);
+    QVERIFY2(allLitOrDark(), qPrintable(describe()));
+    QCOMPARE(litGlyphs(), QSet<Glyph>(lit.begin(), lit.end()));
+}
+
+void tst_Transport::lampsDarkened_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QList<Glyph>>("darkened");
+    QTest::newRow("ShowPlaying(false)")
+        << "ShowPlaying" << QList<Glyph>{Glyph::StripPlay, Glyph::Play};
+    QTest::newRow("ShowPaused(false)")
+        << "ShowPaused" << QList<Glyph>{Glyph::StripPause, Glyph::Pause};
+    QTest::newRow("ShowStopped(false)") << "ShowStopped" << QList<Glyph>{Glyph::StripStop};
+    QTest::newRow("SetPauseLamp(false)") << "SetPauseLamp" << QList<Glyph>{Glyph::Pause};
+    QTest::newRow("SetPlayLamp(false)") << "SetPlayLamp" << QList<Glyph>{Glyph::Play};
+}
+
+// A call with false darkens its glyph and its mirror, and nothing else.
+void tst_Transport::lampsDarkened()
+{
+    QFETCH(QString, op);
+    QFETCH(QList<Glyph>, darkened);
+    lightEverything();
+    call(op, false);
+    for (Glyph g : kAllGlyphs)
+        QCOMPARE(lampOf(pictureOf(g), g), darkened.contains(g) ? Lamp::Dark : Lamp::Lit);
+}
+
+// The loose windows are painted while hidden; shown later they show the lamps as painted.
+void tst_Transport::lampsPaintedWhileHidden()
+{
+    frmVelloren->ShowControls(); // locked: the loose windows stay hidden
+    QVERIFY(!frmCtlLeft->Visible());
+    frmCtlRight->ShowPaused(true);
+    frmCtlLeft->SetVisible(true);
+    frmCtlMiddle->SetVisible(true);
+    const QImage pause = frmCtlLeft->grab().toImage();
+    const QImage play = frmCtlMiddle->grab().toImage();
+    QCOMPARE(pause.pixel(16, 18) | 0xFF000000, lamps::litColour(Glyph::Pause));
+    QCOMPARE(pause.pixel(22, 14) | 0xFF000000, lamps::litColour(Glyph::Pause));
+    QCOMPARE(play.pixel(20, 17) | 0xFF000000, lamps::kDark);
+    QCOMPARE(play.pixel(14, 10) | 0xFF000000, lamps::kDark);
+}
+
+void tst_Transport::stripZones_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<Command>("command");
+    QTest::newRow("35") << 35 << Command::Pause;
+    QTest::newRow("36") << 36 << Command::None;
+    QTest::newRow("67") << 67 << Command::None;
+    QTest::newRow("68") << 68 << Command::Play;
+    QTest::newRow("109") << 109 << Command::Play;
+    QTest::newRow("110") << 110 << Command::None;
+    QTest::newRow("142") << 142 << Command::None;
+    QTest::newRow("143") << 143 << Command::Stop;
+}
+
+// A left press on the strip acts by its column alone, at any row.
+void tst_Transport::stripZones()
+{
+    QFETCH(int, x);
+    QFETCH(Command, command);
+    frmVelloren->ShowControls();
+    QSignalSpy spy(frmCtlRight, &TfrmCtlRight::Commanded);
+    for (int y : {0, 20, 38}) {
+        QTest::mousePress(frmCtlRight->Image1, Qt::LeftButton, {}, QPoint(x, y));
+        QTest::mouseRelease(frmCtlRight->Image1, Qt::LeftButton, {}, QPoint(x, y));
+    }
+    if (command == Command::None) {
+        QCOMPARE(spy.count(), 0);
+        return;
+    }
+    QCOMPARE(spy.count(), 3);
+    for (const auto &args : spy)
+        QCOMPARE(args.at(0).value<Command>(), command);
+    // Right and middle presses do nothing.
+    spy.clear();
+    for (auto button : {Qt::RightButton, Qt::MiddleButton})
+        QTest::mouseClick(frmCtlRight->Image1, button, {}, QPoint(x, 20));
+    QCOMPARE(spy.count(), 0);
+}
+
+// Every press counts on the strip; the pause window acts once per click.
+void tst_Transport::stripDoubleClickActsTwice()
+{
+    frmVelloren->ShowControls();
+    QSignalSpy strip(frmCtlRight, &TfrmCtlRight::Commanded);
+    doubleClick(frmCtlRight->Image1, QPoint(20, 20));
+    QCOMPARE(strip.count(), 2);
+    QCOMPARE(strip.at(1).at(0).value<Command>(), Command::Pause);
+
+    QSignalSpy pause(frmCtlLeft, &TfrmCtlLeft::Commanded);
+    doubleClick(frmCtlLeft->Image1, QPoint(20, 20));
+    QCOMPARE(pause.count(), 1);
+    QCOMPARE(pause.at(0).at(0).value<Command>(), Command::Pause);
+}
+
+void tst_Transport::looseWindows_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<Command>("command");
+    QTest::newRow("pause") << "pause" << Command::Pause;
+    QTest::newRow("play") << "play" << Command::Play;
+    QTest::newRow("stop") << "stop" << Command::Stop;
+}
+
+// Unlocked: the pause and play windows act on the click, the stop window on the press wherever
+// it falls; right and middle buttons do nothing.
+void tst_Transport::looseWindows()
+{
+    QFETCH(QString, window);
+    QFETCH(Command, command);
+    frmVelloren->ControlsLocked = false;
+    frmVelloren->ShowControls();
+    TForm *form = window == "pause"  ? static_cast<TForm *>(frmCtlLeft)
+                  : window == "play" ? static_cast<TForm *>(frmCtlMiddle)
+                                     : static_cast<TForm *>(frmCtlRight);
+    TImage *image = window == "pause"  ? frmCtlLeft->Image1
+                    : window == "play" ? frmCtlMiddle->Image1
+                                       : frmCtlRight->Image1;
+    // For the stop window, picture column 40 lies in the strip's gap: unlocked, it stops.
+    const QPoint at = window == "stop" ? QPoint(40, 20) : QPoint(20, 20);
+    QSignalSpy spy(form, SIGNAL(Commanded(transport::Command)));
+    QTest::mousePress(image, Qt::LeftButton, {}, at);
+    QCOMPARE(spy.count(), command == Command::Stop ? 1 : 0);
+    QTest::mouseRelease(image, Qt::LeftButton, {}, at);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).value<Command>(), command);
+    for (auto button : {Qt::RightButton, Qt::MiddleButton})
+        QTest::mouseClick(image, button, {}, at);
+    // A press that leaves the picture before its release is no click.
+    if (command != Command::Stop) {
+        QTest::mousePress(image, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(-5, -5));
+    }
+    QCOMPARE(spy.count(), 1);
+}
+
+void tst_Transport::ctrlPressMoves_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("strip, in the play zone") << "stop" << true;
+    QTest::newRow("lone stop") << "stop" << false;
+    QTest::newRow("pause") << "pause" << false;
+    QTest::newRow("play") << "play" << false;
+}
+
+// A left press with Ctrl moves the window with the mouse and starts no action.
+void tst_Transport::ctrlPressMoves()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, locked);
+    frmVelloren->ControlsLocked = locked;
+    frmVelloren->ShowControls();
+    TForm *form = window == "pause"  ? static_cast<TForm *>(frmCtlLeft)
+                  : window == "play" ? static_cast<TForm *>(frmCtlMiddle)
+                                     : static_cast<TForm *>(frmCtlRight);
+    TImage *image = window == "pause"  ? frmCtlLeft->Image1
+                    : window == "play" ? frmCtlMiddle->Image1
+                                       : frmCtlRight->Image1;
+    QSignalSpy spy(form, SIGNAL(Commanded(transport::Command)));
+    const int moves = SystemMoveCount();
+    QTest::mousePress(image, Qt::LeftButton, Qt::ControlModifier, QPoint(90, 20));
+    QTest::mouseRelease(image, Qt::LeftButton, Qt::ControlModifier, QPoint(90, 20));
+    QCOMPARE(SystemMoveCount(), moves + 1);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).value<Command>(), Command::Move);
+    // Right with Ctrl neither moves nor acts.
+    QTest::mouseClick(image, Qt::RightButton, Qt::ControlModifier, QPoint(90, 20));
+    QCOMPARE(SystemMoveCount(), moves + 1);
+    QCOMPARE(spy.count(), 1);
+}
+
+void tst_Transport::firstShowIsLockedAtTheCorner()
+{
+    frmVelloren->ShowControls();
+    QVERIFY(frmCtlRight->Visible());
+    QVERIFY(!frmCtlLeft->Visible());
+    QVERIFY(!frmCtlMiddle->Visible());
+    QCOMPARE(pos(frmCtlRight), QPoint(200, 150));
+    QCOMPARE(frmCtlRight->size(), QSize(215, 65));
+    QCOMPARE(frmCtlRight->Image1->pos(), QPoint(0, 0));
+    QCOMPARE(frmCtlRight->mask(), ToQRegion(transport::stripShape()));
+    // No media open: the stop lamp is red, the others black, in all three pictures.
+    QCOMPARE(litGlyphs(), QSet<Glyph>{Glyph::StripStop});
+    QVERIFY2(allLitOrDark(), qPrintable(describe()));
+    QCOMPARE(frmVelloren->ControlsRelayout, false);
+}
+
+void tst_Transport::unlockedRow()
+{
+    frmVelloren->ControlsLocked = false;
+    frmVelloren->ShowControls();
+    QVERIFY(frmCtlLeft->Visible());
+    QVERIFY(frmCtlMiddle->Visible());
+    QVERIFY(frmCtlRight->Visible());
+    QCOMPARE(pos(frmCtlLeft), QPoint(200, 150));
+    QCOMPARE(pos(frmCtlMiddle), QPoint(245, 150));
+    QCOMPARE(pos(frmCtlRight), QPoint(255, 150));
+    QCOMPARE(frmCtlRight->Image1->pos(), QPoint(-104, 0));
+    QCOMPARE(frmCtlRight->mask(), ToQRegion(transport::stopShape()));
+    QCOMPARE(litGlyphs(), QSet<Glyph>{Glyph::StripStop});
+}
+
+void tst_Transport::movedStripStays()
+{
+    frmVelloren->ShowControls();
+    frmCtlRight->move(500, 400);
+    frmCtlRight->ShowPlaying(true);
+    frmVelloren->ShowControls();
+    QCOMPARE(pos(frmCtlRight), QPoint(500, 400));
+    QVERIFY(!frmCtlLeft->Visible());
+    // Only the lamps changed: back to the player's state.
+    QCOMPARE(litGlyphs(), QSet<Glyph>{Glyph::StripStop});
+}
+
+void tst_Transport::comesBackToTheCornerAfterHide()
+{
+    frmVelloren->ControlsLocked = false;
+    frmVelloren->ShowControls();
+    frmCtlLeft->move(10, 10);
+    frmCtlMiddle->move(600, 20);
+    frmVelloren->HideControls();
+    QVERIFY(!frmCtlLeft->Visible());
+    QVERIFY(!frmCtlMiddle->Visible());
+    QVERIFY(!frmCtlRight->Visible());
+    frmVelloren->move(300, 100);
+    frmVelloren->ShowControls();
+    QCOMPARE(pos(frmCtlLeft), QPoint(300, 100));
+    QCOMPARE(pos(frmCtlMiddle), QPoint(345, 100));
+    QCOMPARE(pos(frmCtlRight), QPoint(355, 100));
+}
+
+void tst_Transport::relayoutSwitchesLayouts()
+{
+    frmVelloren->ShowControls();
+    frmCtlRight->move(500, 400);
+    frmVelloren->ControlsLocked = false;
+    frmVelloren->ControlsRelayout = true;
+    frmVelloren->ShowControls();
+    QCOMPARE(frmVelloren->ControlsRelayout, false);
+    QVERIFY(frmCtlLeft->Visible() && frmCtlMiddle->Visible() && frmCtlRight->Visible());
+    QCOMPARE(pos(frmCtlRight), QPoint(255, 150));
+    QCOMPARE(frmCtlRight->mask(), ToQRegion(transport::stopShape()));
+
+    frmVelloren->ControlsLocked = true;
+    frmVelloren->ControlsRelayout = true;
+    frmVelloren->ShowControls();
+    QVERIFY(!frmCtlLeft->Visible() && !frmCtlMiddle->Visible() && frmCtlRight->Visible());
+    QCOMPARE(pos(frmCtlRight), QPoint(200, 150));
+    QCOMPARE(frmCtlRight->Image1->pos(), QPoint(0, 0));
+    QCOMPARE(frmCtlRight->mask(), ToQRegion(transport::stripShape()));
+}
+
+// After the close step the player is gone; the transport still shows stopped.
+void tst_Transport::stoppedLampWithoutPlayer()
+{
+    delete frmVelloren->Player;
+    frmVelloren->Player = nullptr;
+    frmCtlRight->ShowPlaying(true);
+    frmVelloren->ShowControls();
+    QCOMPARE(litGlyphs(), QSet<Glyph>{Glyph::StripStop});
+}
+
+QTEST_MAIN(tst_Transport)
+#include "tst_transport.moc"
