@@ -1,8 +1,56 @@
 #pragma once
 
-#include <QObject>
+#include "exception.h"
 
-// The media player component used for previews (engine: libmpv).
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+
+struct mpv_handle;
+struct mpv_event;
+class QWidget;
+class TVideoSurface;
+
+// A failure of a media command; the message is the engine's text for it.
+class EMCIDeviceError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+enum TMPModes {
+    mpNotReady = 0,
+    mpStopped = 1,
+    mpPlaying = 2,
+    mpRecording = 3,
+    mpSeeking = 4,
+    mpPaused = 5,
+    mpOpen = 6,
+};
+
+enum TMPDeviceTypes { dtAutoSelect };
+
+enum TMPBtnType { btPlay, btPause, btStop, btNext, btPrev, btStep, btBack, btRecord, btEject };
+using TButtonSet = QList<TMPBtnType>;
+
+// The media player component used for previews, over the libmpv engine.
+//
+// Times are milliseconds for every medium. Commands act on the media opened by Open; media is
+// open while DeviceID() is non-zero. The engine is started by the first Open, not before.
+//
+// Completion notifications: Play and Resume ask for one by default; Open, Close, Stop, Pause and
+// seeking (SetPosition) ask only when SetNotify(true) was called before them. That request is
+// one-shot: the next command uses it and clears it. A play that asked for a notification reports
+// when it reaches the end, fails, or is cut short by a later stop, pause, seek, play or close.
+// Every notification calls OnNotify once, later, from the event loop: never inside the command.
 class TMediaPlayer : public QObject
 {
     Q_OBJECT
@@ -10,7 +58,95 @@ public:
     explicit TMediaPlayer(QObject *owner);
     ~TMediaPlayer() override;
 
-    int DeviceID() const { return 0; }
-    int Mode() const { return 0; }
-    void Stop() {}
+    // Settings read by Open.
+    QString FileName() const { return m_fileName; }
+    void SetFileName(const QString &fileName) { m_fileName = fileName; }
+    // The control inside which the video is drawn.
+    QWidget *Display() const { return m_display; }
+    void SetDisplay(QWidget *display);
+    // Kept for the callers' sake: notifications need no window here, the device is chosen from
+    // the file and the component shows no buttons of its own.
+    QWidget *ParentWindow() const { return m_parentWindow; }
+    void SetParentWindow(QWidget *window) { m_parentWindow = window; }
+    TMPDeviceTypes DeviceType() const { return m_deviceType; }
+    void SetDeviceType(TMPDeviceTypes type) { m_deviceType = type; }
+    TButtonSet VisibleButtons() const { return m_visibleButtons; }
+    void SetVisibleButtons(const TButtonSet &buttons) { m_visibleButtons = buttons; }
+
+    // One-shot notification request for the next command.
+    void SetNotify(bool notify);
+    std::function<void()> OnNotify;
+
+    // Closes open media, then opens FileName paused at its start and returns once it is loaded.
+    // Raises EMCIDeviceError with the engine's text when it cannot be opened.
+    void Open();
+    void Close();
+    void Play();
+    void Stop();
+    void Pause(); // toggles: playing -> paused, paused -> playing
+    void Resume();
+
+    int DeviceID() const { return m_deviceId; }
+    int Mode() const;
+    int Length() const;
+    int Position() const;
+    void SetPosition(int ms); // seeks; returns when the seek is done
+    void SetStartPos(int ms) { m_startPos = ms; }
+    // The video's rectangle in the display; nothing for media without video.
+    std::optional<QRect> DisplayRect() const;
+
+    // Test seam: options given to every engine started from now on, in place of the program's
+    // own choice where they overlap (e.g. "vo" "null", "ao" "null", "untimed" "yes").
+    static void SetTestOptions(const QList<QPair<QByteArray, QByteArray>> &options);
+    // Whether this player has started its engine yet.
+    bool EngineStarted() const { return m_mpv != nullptr; }
+    // Frames drawn on the display so far (0 without a video surface).
+    int FramesShown() const;
+
+private:
+    void startEngine();
+    void attachSurface();
+    bool takeNotify(bool byDefault);
+    void post();
+    void cutPlayShort();
+    void deliverNotify();
+    void drainEvents();
+    void handleEvent(const mpv_event &event);
+    void checkEnd();
+    bool atEnd() const;
+    bool seekTo(int ms);
+    void unloadMedia();
+    void requireOpen() const;
+
+    mpv_handle *m_mpv = nullptr;
+    QPointer<TVideoSurface> m_surface;
+    std::atomic<bool> m_wakeupQueued{false};
+
+    QString m_fileName;
+    QPointer<QWidget> m_display;
+    QWidget *m_parentWindow = nullptr;
+    TMPDeviceTypes m_deviceType = dtAutoSelect;
+    TButtonSet m_visibleButtons{btPlay, btPause, btStop,   btNext, btPrev,
+                                btStep, btBack,  btRecord, btEject};
+
+    bool m_useNotify = false;
+    bool m_notify = false;
+    bool m_playNotify = false; // a running play reports when it ends or is cut short
+
+    int m_deviceId = 0;
+    int m_lastDeviceId = 0;
+    int m_mode = mpNotReady;
+    bool m_atEnd = false;
+    int m_length = 0;
+    std::optional<QRect> m_videoRect;
+    std::optional<int> m_startPos;
+    qint64 m_entryId = -1;      // the engine's id of the open file
+    qint64 m_startedEntry = -1; // the file the engine began loading last
+    bool m_loading = false;
+    bool m_loadDone = false;
+    bool m_restarted = false;
+    int m_loadError = 0;
+    bool m_seeking = false;
+    bool m_seekStarted = false;
+    bool m_seekDone = false;
 };

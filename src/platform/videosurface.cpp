@@ -1,0 +1,140 @@
+#include "videosurface.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
+#include <mpv/render_gl.h>
+
+namespace {
+
+void *procAddress(void *, const char *name)
+{
+    QOpenGLContext *context = QOpenGLContext::currentContext();
+    return context ? reinterpret_cast<void *>(context->getProcAddress(name)) : nullptr;
+}
+
+} // namespace
+
+TVideoSurface::TVideoSurface(QWidget *display)
+    : QOpenGLWidget(display)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(display->rect());
+    display->installEventFilter(this);
+    show();
+}
+
+TVideoSurface::~TVideoSurface()
+{
+    Detach();
+}
+
+bool TVideoSurface::Available()
+{
+    static const bool available = [] {
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+            return false;
+        QOpenGLContext probe;
+        return probe.create();
+    }();
+    return available;
+}
+
+bool TVideoSurface::Attach(mpv_handle *mpv)
+{
+    if (m_render)
+        return true;
+    // The context is made when the widget is first drawn; a hidden window has not been drawn
+    // yet, and grabbing the surface once makes it.
+    if (!context())
+        grabFramebuffer();
+    if (!context() || !context()->isValid())
+        return false;
+    makeCurrent();
+    mpv_opengl_init_params gl{procAddress, nullptr};
+    int advanced = 0;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_OPENGL)},
+        {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
+        {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advanced},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    const bool ok = mpv_render_context_create(&m_render, mpv, params) >= 0;
+    doneCurrent();
+    if (!ok) {
+        m_render = nullptr;
+        return false;
+    }
+    // The context goes when the widget moves to another window: the renderer goes first.
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &TVideoSurface::Detach,
+            Qt::DirectConnection);
+    mpv_render_context_set_update_callback(
+        m_render,
+        [](void *self) {
+            // Runs on an engine thread: only queue the redraw.
+            auto *surface = static_cast<TVideoSurface *>(self);
+            if (!surface->m_updateQueued.exchange(true))
+                QMetaObject::invokeMethod(surface, &TVideoSurface::frameReady,
+                                          Qt::QueuedConnection);
+        },
+        this);
+    return true;
+}
+
+void TVideoSurface::Detach()
+{
+    if (!m_render)
+        return;
+    if (context())
+        disconnect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &TVideoSurface::Detach);
+    makeCurrent();
+    // Returns only after the engine has stopped using the renderer; no update callback follows.
+    mpv_render_context_free(m_render);
+    m_render = nullptr;
+    doneCurrent();
+}
+
+void TVideoSurface::frameReady()
+{
+    m_updateQueued = false;
+    if (!m_render)
+        return;
+    if (mpv_render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME) {
+        m_newFrame = true;
+        update();
+    }
+}
+
+void TVideoSurface::paintGL()
+{
+    if (!m_render) {
+        QOpenGLFunctions *gl = context()->functions();
+        gl->glClearColor(0, 0, 0, 1);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    mpv_opengl_fbo fbo{static_cast<int>(defaultFramebufferObject()), int(width() * ratio),
+                       int(height() * ratio), 0};
+    int flipY = 0;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+        {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    mpv_render_context_render(m_render, params);
+    if (m_newFrame) {
+        m_newFrame = false;
+        ++m_frames;
+    }
+}
+
+bool TVideoSurface::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QOpenGLWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,467 @@
+// The media player component on the real engine (no picture, no sound).
+
+#include "platform/mediaplayer.h"
+#include "testmedia.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QStringList threads()
+{
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly))
+            names << QString::fromUtf8(comm.readAll().trimmed());
+    }
+    names.sort();
+    return names;
+}
+
+// A player whose notifications are counted, with the mode each one finds.
+struct Fixture
+{
+    Fixture()
+        : player(std::make_unique<TMediaPlayer>(nullptr))
+    {
+        player->OnNotify = [this] {
+            ++notifications;
+            modes << player->Mode();
+        };
+    }
+    void open(const QString &file)
+    {
+        player->SetFileName(file);
+        player->Open();
+    }
+    // Lets queued notifications arrive.
+    void settle(int ms = 50) { QTest::qWait(ms); }
+    // Waits until the medium is stopped at its end.
+    bool waitForEnd()
+    {
+        return QTest::qWaitFor([this] { return player->Mode() == mpStopped; }, 5000);
+    }
+
+    std::unique_ptr<TMediaPlayer> player;
+    int notifications = 0;
+    QList<int> modes;
+};
+
+} // namespace
+
+class tst_MediaPlayer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup() { TestMedia::useHeadlessEngine(); }
+    void engineStartsWithFirstOpen();
+    void openReportsMediaFacts_data();
+    void openReportsMediaFacts();
+    void openFailureCarriesEngineText_data();
+    void openFailureCarriesEngineText();
+    void failedOpenClosesPreviousMedia();
+    void commandsNeedOpenMedia();
+    void playRunsToEndAndReportsOnce_data();
+    void playRunsToEndAndReportsOnce();
+    void playAtEndRewinds();
+    void notifyRequestIsOneShot();
+    void notificationNeverInsideCommand();
+    void laterCommandCutsPlayShort_data();
+    void laterCommandCutsPlayShort();
+    void pauseToggles();
+    void pauseOnStoppedMediaDoesNothing();
+    void seekReturnsWhenDone();
+    void startPosIsOneShot();
+    void openWhilePlayingClosesFirst();
+    void closeEndsMedia();
+    void destroyWhilePlayingLeavesNothingBehind();
+    void destroyWithNotificationsQueued();
+
+private:
+    TestMedia m_media;
+};
+
+void tst_MediaPlayer::initTestCase()
+{
+    QVERIFY(m_media.make());
+    TestMedia::useHeadlessEngine();
+}
+
+void tst_MediaPlayer::engineStartsWithFirstOpen()
+{
+    Fixture f;
+    QVERIFY(!f.player->EngineStarted());
+    QCOMPARE(f.player->DeviceID(), 0);
+    f.open(m_media.audio());
+    QVERIFY(f.player->EngineStarted());
+}
+
+void tst_MediaPlayer::openReportsMediaFacts_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QRect>("rect"); // empty: no video
+    QTest::newRow("video") << m_media.video() << QRect(0, 0, 320, 240);
+    QTest::newRow("small video") << m_media.smallVideo() << QRect(0, 0, 160, 120);
+    QTest::newRow("sound") << m_media.audio() << QRect();
+}
+
+void tst_MediaPlayer::openReportsMediaFacts()
+{
+    QFETCH(QString, file);
+    QFETCH(QRect, rect);
+    Fixture f;
+    f.open(file);
+    QVERIFY(f.player->DeviceID() != 0);
+    QCOMPARE(f.player->Mode(), int(mpStopped));
+    QVERIFY2(qAbs(f.player->Length() - 2000) <= 50,
+             qPrintable(QString::number(f.player->Length())));
+    QCOMPARE(f.player->Position(), 0);
+    const auto shown = f.player->DisplayRect();
+    QCOMPARE(shown.has_value(), !rect.isNull());
+    if (shown)
+        QCOMPARE(*shown, rect);
+    f.settle();
+    QCOMPARE(f.notifications, 0); // nothing was asked for
+}
+
+void tst_MediaPlayer::openFailureCarriesEngineText_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("missing file") << m_media.missing() << "loading failed";
+    QTest::newRow("text named .mp3") << m_media.notMedia() << "unrecognized file format";
+    QTest::newRow("folder") << m_media.dir() << "unrecognized file format";
+}
+
+void tst_MediaPlayer::openFailureCarriesEngineText()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, text);
+    Fixture f;
+    f.player->SetNotify(true);
+    try {
+        f.open(file);
+        QFAIL("Open did not fail");
+    } catch (const EMCIDeviceError &e) {
+        QCOMPARE(e.Message(), text);
+    }
+    QCOMPARE(f.player->DeviceID(), 0);
+    // The failed command still reports, once, later.
+    QCOMPARE(f.notifications, 0);
+    f.settle();
+    QCOMPARE(f.notifications, 1);
+    // The player is usable afterwards.
+    f.open(m_media.audio());
+    QVERIFY(f.player->DeviceID() != 0);
+}
+
+void tst_MediaPlayer::failedOpenClosesPreviousMedia()
+{
+    Fixture f;
+    f.open(m_media.video());
+    f.player->Play();
+    f.player->SetFileName(m_media.missing());
+    QVERIFY_THROWS_EXCEPTION(EMCIDeviceError, f.player->Open());
+    QCOMPARE(f.player->DeviceID(), 0);
+    f.settle();
+    // The play that the open cut short has reported.
+    QCOMPARE(f.notifications, 1);
+}
+
+void tst_MediaPlayer::commandsNeedOpenMedia()
+{
+    Fixture f;
+    for (int round = 0; round < 2; ++round) { // before any open, and after an open and a close
+        try {
+            (void)f.player->Length();
+            QFAIL("Length without media");
+        } catch (const EMCIDeviceError &e) {
+            QCOMPARE(e.Message(), QStringLiteral("No MCI device open"));
+        }
+        try {
+            f.player->Pause();
+            QFAIL("Pause without media");
+        } catch (const EMCIDeviceError &e) {
+            QCOMPARE(e.Message(), QStringLiteral("No MCI device open"));
+        }
+        // The others are not raised and do nothing; no command is sent, so a request waits.
+        f.player->SetNotify(true);
+        f.player->Play();
+        f.player->Stop();
+        f.player->Resume();
+        f.player->SetPosition(500);
+        f.player->Close();
+        QCOMPARE(f.player->Position(), 0);
+        QCOMPARE(f.player->DeviceID(), 0);
+        f.settle();
+        QCOMPARE(f.notifications, 0);
+        f.open(m_media.audio()); // uses the waiting request
+        f.player->Close();
+        f.settle();
+        QCOMPARE(f.notifications, 1);
+        f.notifications = 0;
+    }
+}
+
+void tst_MediaPlayer::playRunsToEndAndReportsOnce_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("video") << m_media.video();
+    QTest::newRow("sound") << m_media.audio();
+}
+
+void tst_MediaPlayer::playRunsToEndAndReportsOnce()
+{
+    QFETCH(QString, file);
+    Fixture f;
+    f.open(file);
+    f.player->Play();
+    QCOMPARE(f.player->Mode(), int(mpPlaying));
+    QVERIFY(f.waitForEnd());
+    QCOMPARE(f.player->Position(), f.player->Length());
+    QVERIFY(f.player->DeviceID() != 0); // the media stays open
+    f.settle(200);
+    QCOMPARE(f.notifications, 1);
+    QCOMPARE(f.modes, QList<int>{mpStopped});
+}
+
+void tst_MediaPlayer::playAtEndRewinds()
+{
+    TestMedia::useHeadlessEngine(false); // in real time, so that the pause lands mid-play
+    Fixture f;
+    f.open(m_media.audio());
+    f.player->Play();
+    QVERIFY(f.waitForEnd());
+    f.player->Play();
+    QCOMPARE(f.player->Mode(), int(mpPlaying));
+    f.player->Pause();
+    QVERIFY2(f.player->Position() < f.player->Length(), "Play at the end did not rewind");
+    f.player->Pause(); // resumes
+    QVERIFY(f.waitForEnd());
+    f.settle();
+    QCOMPARE(f.notifications, 3); // two plays: the first's end, the second's pause and end
+}
+
+void tst_MediaPlayer::notifyRequestIsOneShot()
+{
+    Fixture f;
+    f.open(m_media.video());
+    f.player->SetNotify(true);
+    // Reading does not use the request.
+    (void)f.player->Mode();
+    (void)f.player->Position();
+    (void)f.player->Length();
+    (void)f.player->DisplayRect();
+    f.player->Stop(); // uses it
+    f.player->Stop(); // asks nothing
+    f.player->SetPosition(100);
+    f.settle();
+    QCOMPARE(f.notifications, 1);
+    // A request made false keeps even Play from reporting.
+    f.player->SetNotify(false);
+    f.player->Play();
+    f.player->Stop();
+    f.settle();
+    QCOMPARE(f.notifications, 1);
+}
+
+void tst_MediaPlayer::notificationNeverInsideCommand()
+{
+    Fixture f;
+    f.player->SetNotify(true);
+    f.open(m_media.video());
+    f.player->Play();
+    f.player->SetNotify(true);
+    f.player->Stop();
+    QCOMPARE(f.notifications, 0);
+    f.settle();
+    // The open's, the cut-short play's and the stop's, one each.
+    QCOMPARE(f.notifications, 3);
+}
+
+void tst_MediaPlayer::laterCommandCutsPlayShort_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("request");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<int>("mode");
+    for (bool request : {false, true}) {
+        const char *tag = request ? " with request" : "";
+        // Play and Resume always report: the new play reports at the end too.
+        QTest::newRow(qPrintable(QStringLiteral("stop%1").arg(tag)))
+            << "stop" << request << 1 + int(request) << int(mpStopped);
+        QTest::newRow(qPrintable(QStringLiteral("pause%1").arg(tag)))
+            << "pause" << request << 1 + int(request) << int(mpPaused);
+        QTest::newRow(qPrintable(QStringLiteral("seek%1").arg(tag)))
+            << "seek" << request << 1 + int(request) << int(mpStopped);
+        QTest::newRow(qPrintable(QStringLiteral("close%1").arg(tag)))
+            << "close" << request << 1 + int(request) << int(mpNotReady);
+    }
+    QTest::newRow("play") << "play" << false << 2 << int(mpStopped);
+}
+
+void tst_MediaPlayer::laterCommandCutsPlayShort()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, request);
+    QFETCH(int, expected);
+    QFETCH(int, mode);
+    Fixture f;
+    f.open(m_media.video());
+    f.player->SetStartPos(0);
+    f.player->Play();
+    if (request)
+        f.player->SetNotify(true);
+    if (command == "stop")
+        f.player->Stop();
+    else if (command == "pause")
+        f.player->Pause();
+    else if (command == "seek")
+        f.player->SetPosition(500);
+    else if (command == "close")
+        f.player->Close();
+    else if (command == "play")
+        f.player->Play();
+    if (command == "play")
+        QVERIFY(f.waitForEnd());
+    f.settle(200);
+    QCOMPARE(f.player->Mode(), mode);
+    QCOMPARE(f.notifications, expected);
+}
+
+void tst_MediaPlayer::pauseToggles()
+{
+    TestMedia::useHeadlessEngine(false); // in real time, so that the pause lands mid-play
+    Fixture f;
+    f.open(m_media.video());
+    f.player->SetPosition(200);
+    f.player->Play();
+    f.player->Pause();
+    QCOMPARE(f.player->Mode(), int(mpPaused));
+    const int at = f.player->Position();
+    f.settle(100);
+    QCOMPARE(f.player->Mode(), int(mpPaused));
+    QCOMPARE(f.player->Position(), at); // a paused medium stands still
+    f.player->Pause();
+    QCOMPARE(f.player->Mode(), int(mpPlaying));
+    QVERIFY(f.waitForEnd());
+    f.settle();
+    // The first play's (cut short by the pause) and the resumed play's (at the end).
+    QCOMPARE(f.notifications, 2);
+}
+
+void tst_MediaPlayer::pauseOnStoppedMediaDoesNothing()
+{
+    Fixture f;
+    f.open(m_media.video());
+    f.player->SetNotify(true);
+    f.player->Pause();
+    QCOMPARE(f.player->Mode(), int(mpStopped));
+    f.player->Stop(); // the request is still pending for this one
+    f.settle();
+    QCOMPARE(f.notifications, 1);
+}
+
+void tst_MediaPlayer::seekReturnsWhenDone()
+{
+    Fixture f;
+    f.open(m_media.video());
+    for (int target : {1200, 400, 0, 1960}) {
+        f.player->SetPosition(target);
+        QVERIFY2(qAbs(f.player->Position() - target) <= 40,
+                 qPrintable(QStringLiteral("%1 for %2").arg(f.player->Position()).arg(target)));
+    }
+    f.player->SetPosition(f.player->Length());
+    QCOMPARE(f.player->Position(), f.player->Length());
+    f.player->SetPosition(f.player->Length() + 5000);
+    QCOMPARE(f.player->Position(), f.player->Length());
+}
+
+void tst_MediaPlayer::startPosIsOneShot()
+{
+    TestMedia::useHeadlessEngine(false); // in real time, so that the stops land mid-play
+    Fixture f;
+    f.open(m_media.video());
+    f.player->SetStartPos(1500);
+    f.player->Play();
+    f.player->Stop();
+    const int first = f.player->Position();
+    QVERIFY2(first >= 1460, qPrintable(QString::number(first)));
+    f.player->SetPosition(300);
+    f.player->Play(); // from the current position, not from 1500 again
+    f.player->Stop();
+    QVERIFY2(f.player->Position() < 1460, qPrintable(QString::number(f.player->Position())));
+}
+
+void tst_MediaPlayer::openWhilePlayingClosesFirst()
+{
+    Fixture f;
+    f.open(m_media.video());
+    f.player->Play();
+    const int first = f.player->DeviceID();
+    f.player->SetNotify(true);
+    f.open(m_media.audio());
+    QVERIFY(f.player->DeviceID() != 0);
+    QVERIFY(f.player->DeviceID() != first);
+    QCOMPARE(f.player->Mode(), int(mpStopped));
+    QVERIFY(!f.player->DisplayRect());
+    QCOMPARE(f.player->Position(), 0);
+    f.settle();
+    // The cut-short play's and the open's.
+    QCOMPARE(f.notifications, 2);
+    QCOMPARE(f.modes, QList<int>({mpStopped, mpStopped}));
+}
+
+void tst_MediaPlayer::closeEndsMedia()
+{
+    Fixture f;
+    f.open(m_media.video());
+    f.player->SetNotify(true);
+    f.player->Close();
+    QCOMPARE(f.player->DeviceID(), 0);
+    QVERIFY(!f.player->DisplayRect());
+    f.player->SetNotify(true);
+    f.player->Close(); // nothing open: nothing happens, the request stays
+    f.settle();
+    QCOMPARE(f.notifications, 1);
+    QCOMPARE(f.modes, QList<int>{mpNotReady});
+}
+
+void tst_MediaPlayer::destroyWhilePlayingLeavesNothingBehind()
+{
+    const QStringList before = threads();
+    Fixture f;
+    f.open(m_media.video());
+    f.player->Play();
+    QVERIFY(threads().size() > before.size());
+    f.player.reset();
+    QCOMPARE(threads(), before);
+    f.settle(200);
+    QCOMPARE(f.notifications, 0);
+}
+
+void tst_MediaPlayer::destroyWithNotificationsQueued()
+{
+    auto count = std::make_shared<int>(0);
+    auto player = std::make_unique<TMediaPlayer>(nullptr);
+    player->OnNotify = [count] { ++*count; };
+    player->SetFileName(m_media.audio());
+    player->SetNotify(true);
+    player->Open();
+    player->Play();
+    player->SetNotify(true);
+    player->Stop(); // three notifications are queued now
+    player.reset();
+    QTest::qWait(100);
+    QCOMPARE(*count, 0);
+}
+
+QTEST_MAIN(tst_MediaPlayer)
+#include "tst_mediaplayer.moc"
