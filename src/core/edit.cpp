@@ -13,16 +13,23 @@ QByteArray browserEntry(const QByteArray &directory, const QByteArray &fileName)
     return entry;
 }
 
+Entries droppedOrder(qsizetype target, const Entries &files)
+{
+    if (target < 0)
+        return files;
+    return Entries(files.crbegin(), files.crend());
+}
+
 qsizetype dropFiles(Entries &entries, qsizetype target, const Entries &files)
 {
+    Entries block = droppedOrder(target, files);
     if (target < 0 || target > entries.size()) {
         const qsizetype first = entries.size();
-        entries.append(files);
+        entries.append(block);
         return first;
     }
-    Entries reversed(files.crbegin(), files.crend());
-    entries.insert(target, reversed.size(), QByteArray());
-    std::move(reversed.begin(), reversed.end(), entries.begin() + target);
+    entries.insert(target, block.size(), QByteArray());
+    std::move(block.begin(), block.end(), entries.begin() + target);
     return target;
 }
 

@@ -20,6 +20,8 @@ QByteArray browserEntry(const QByteArray &directory, const QByteArray &fileName)
 // they end up there in reverse order. With target -1 (blank area) they are appended in order.
 // Returns the index of the first new entry.
 qsizetype dropFiles(Entries &entries, qsizetype target, const Entries &files);
+// The dropped files in the order they stand in the list afterwards, as one block.
+Entries droppedOrder(qsizetype target, const Entries &files);
 
 // Entries dragged inside the list: the marked entries, in order, are taken out and put back as
 // one block before the entry that stood at `target` before the move, counted in the shortened

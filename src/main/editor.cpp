@@ -1,18 +1,136 @@
 #include "velloren.h"
 
-void TfrmVelloren::UpdateSaveButton() {}
-void TfrmVelloren::FileListBoxDblClick() {}
-bool TfrmVelloren::lstFilesDragOver(QObject *, int, int)
+#include "core/edit.h"
+#include "platform/bitbtn.h"
+#include "platform/browser.h"
+#include "platform/listbox.h"
+#include "platform/mediaplayer.h"
+
+#include <QDateTime>
+
+namespace {
+
+constexpr int kModeStopped = 1;
+
+// Stops a running preview; the player's notification then closes the media.
+void stopPreview(TMediaPlayer *player)
 {
-    return false;
+    if (player && player->DeviceID() != 0 && player->Mode() != kModeStopped)
+        player->Stop();
 }
-void TfrmVelloren::lstFilesDragDrop(QObject *, int, int) {}
-void TfrmVelloren::lstFilesDblClick() {}
-void TfrmVelloren::lstFilesKeyDown(int, Qt::KeyboardModifiers) {}
-void TfrmVelloren::btnRandomizeClick() {}
-void TfrmVelloren::btnClearClick() {}
-void TfrmVelloren::btnSelectAllClick() {}
-void TfrmVelloren::btnUnSelectAllClick() {}
-void TfrmVelloren::btnSaveClick() {}
+
+} // namespace
+
+void TfrmVelloren::UpdateSaveButton()
+{
+    if (lstFiles->Count() > 0) {
+        btnSave->SetVisible(true);
+        return;
+    }
+    HideControls();
+    btnSave->SetVisible(false);
+    Modified = false;
+}
+
+void TfrmVelloren::FileListBoxDblClick()
+{
+    const int index = FileListBox->ItemIndex();
+    if (index < 0 || index >= FileListBox->Count())
+        return;
+    lstFiles->Add(
+        edit::browserEntry(DirectoryListBox->NativeDirectory(), FileListBox->Item(index)));
+    btnSave->SetVisible(true);
+    Modified = true;
+    UpdateSaveButton();
+}
+
+bool TfrmVelloren::lstFilesDragOver(QObject *Source, int, int)
+{
+    return Source && (Source == FileListBox || Source == lstFiles);
+}
+
+void TfrmVelloren::lstFilesDragDrop(QObject *Source, int X, int Y)
+{
+    const int target = lstFiles->ItemAtPos(QPoint(X, Y), true);
+    if (Source == lstFiles) {
+        QList<QByteArray> entries = lstFiles->Items();
+        const qsizetype first = edit::moveBlock(entries, lstFiles->SelectedMask(), target);
+        if (first >= 0)
+            lstFiles->Assign(std::move(entries), int(first));
+    } else if (Source == FileListBox) {
+        const std::vector<bool> selected = FileListBox->SelectedMask();
+        const QByteArray directory = DirectoryListBox->NativeDirectory();
+        QList<QByteArray> files;
+        for (int i = 0; i < FileListBox->Count(); ++i)
+            if (selected[size_t(i)])
+                files.append(edit::browserEntry(directory, FileListBox->Item(i)));
+        lstFiles->InsertItems(target, edit::droppedOrder(target, files));
+        Modified = true;
+        btnSave->SetVisible(true);
+    } else {
+        return;
+    }
+    UpdateSaveButton();
+}
+
+void TfrmVelloren::lstFilesDblClick()
+{
+    lstFiles->Delete(lstFiles->ItemIndex());
+    stopPreview(Player);
+    UpdateSaveButton();
+}
+
+void TfrmVelloren::lstFilesKeyDown(int Key, Qt::KeyboardModifiers)
+{
+    if (Key != Qt::Key_Delete)
+        return;
+    const std::vector<bool> selected = lstFiles->SelectedMask();
+    if (std::find(selected.begin(), selected.end(), true) == selected.end())
+        return;
+    QList<QByteArray> entries = lstFiles->Items();
+    const qsizetype current =
+        edit::indexAfterRemoval(selected, lstFiles->ItemIndex(), entries.size());
+    edit::removeMarked(entries, selected);
+    lstFiles->Assign(std::move(entries), int(current));
+}
+
+void TfrmVelloren::btnRandomizeClick()
+{
+    if (lstFiles->Count() < 2)
+        return;
+    const auto seed = static_cast<quint32>(QDateTime::currentSecsSinceEpoch());
+    const std::vector<qsizetype> order = edit::shuffle(lstFiles->Count(), seed);
+    QList<QByteArray> entries = lstFiles->Items();
+    edit::reorder(entries, order);
+    lstFiles->Assign(std::move(entries),
+                     int(edit::indexAfterReorder(order, lstFiles->ItemIndex())));
+}
+
+void TfrmVelloren::btnClearClick()
+{
+    stopPreview(Player);
+    lstFiles->Clear();
+    FileNamed = false;
+    Modified = false;
+    HideControls();
+    UpdateSaveButton();
+}
+
+void TfrmVelloren::btnSelectAllClick()
+{
+    FileListBox->SetAllSelected(true);
+}
+
+void TfrmVelloren::btnUnSelectAllClick()
+{
+    FileListBox->SetAllSelected(false);
+}
+
+void TfrmVelloren::btnSaveClick()
+{
+    SavePlaylist();
+}
+
 void TfrmVelloren::DriveComboBoxChange() {}
+
 void TfrmVelloren::DirectoryListBoxChange() {}

@@ -1,6 +1,7 @@
 #include "velloren.h"
 
 #include "app/windowset.h"
+#include "core/mask.h"
 #include "core/placement.h"
 #include "platform/bitbtn.h"
 #include "platform/browser.h"
@@ -110,6 +111,12 @@ void TfrmVelloren::CreateComponents()
     FileListBox->setGeometry(313, 121, 467, 248);
     lstFiles = new TListBox(this);
     lstFiles->setGeometry(220, 384, 560, 193);
+    lstFiles->setFrameShape(QFrame::NoFrame);
+    FileListBox->SetMask(mask::filters().front().mask);
+    FilterComboBox->SetFilter(mask::filterText());
+    FilterComboBox->SetFileList(FileListBox);
+    DirectoryListBox->SetFileList(FileListBox);
+    DriveComboBox->SetDirList(DirectoryListBox);
     for (QWidget *w : std::initializer_list<QWidget *>{FilterComboBox, DriveComboBox,
                                                        DirectoryListBox, FileListBox, lstFiles}) {
         w->setFont(browserFont());
@@ -154,6 +161,16 @@ void TfrmVelloren::ConnectEvents()
     connect(btnSave, &QAbstractButton::clicked, this, &TfrmVelloren::btnSaveClick);
     connect(btnOpen, &QAbstractButton::clicked, this, &TfrmVelloren::btnOpenClick);
     connect(btnClear, &QAbstractButton::clicked, this, &TfrmVelloren::btnClearClick);
+    DriveComboBox->OnChange = [this] { DriveComboBoxChange(); };
+    DirectoryListBox->OnChange = [this] { DirectoryListBoxChange(); };
+    FileListBox->OnDblClick = [this] { FileListBoxDblClick(); };
+    lstFiles->OnClick = [this] { lstFilesClick(); };
+    lstFiles->OnDblClick = [this] { lstFilesDblClick(); };
+    lstFiles->OnDragOver = [this](QObject *s, int x, int y) { return lstFilesDragOver(s, x, y); };
+    lstFiles->OnDragDrop = [this](QObject *s, int x, int y) { lstFilesDragDrop(s, x, y); };
+    lstFiles->OnKeyDown = [this](int key, Qt::KeyboardModifiers shift) {
+        lstFilesKeyDown(key, shift);
+    };
     connect(Timer, &QTimer::timeout, this, &TfrmVelloren::TimerTimer);
     connect(mnuMin, &QAction::triggered, this, &TfrmVelloren::mnuMinClick);
     connect(mnuMax, &QAction::triggered, this, &TfrmVelloren::mnuMaxClick);

@@ -1,3 +1,39 @@
 #include "velloren.h"
 
-void TfrmVelloren::SavePlaylist() {}
+#include "core/asx.h"
+#include "platform/bitbtn.h"
+#include "platform/dialogs.h"
+#include "platform/filedialog.h"
+#include "platform/listbox.h"
+#include "platform/playlistfile.h"
+
+#include <QFileInfo>
+
+void TfrmVelloren::SavePlaylist()
+{
+    if (lstFiles->Count() == 0)
+        return;
+    SaveDialog->SetFileName(QString());
+    SaveDialog->SetFilterIndex(1);
+    QString name;
+    if (FileNamed) {
+        name = CurrentFile;
+    } else {
+        if (!SaveDialog->Execute())
+            return;
+        name = SaveDialog->FileName();
+    }
+    name = asx::savedName(name, SaveDialog->FilterIndex());
+    if (QFileInfo::exists(name) && name != CurrentFile &&
+        MessageBox(QStringLiteral("File Already Exists! Overwrite?"), QString(), MB_YESNO) != IDYES)
+        return;
+    // The old file is replaced only by a complete new one, so a failure loses nothing.
+    if (!playlistfile::save(name, lstFiles->Items())) {
+        MessageBox(QStringLiteral("Error Creating File!"), QString(), MB_OK);
+        return;
+    }
+    btnSave->SetVisible(false);
+    FileNamed = true;
+    Modified = false;
+    CurrentFile = name;
+}

@@ -1,24 +1,330 @@
 #include "browser.h"
 
+#include "core/mask.h"
+
 #include <QDir>
+#include <QFile>
+#include <QScrollBar>
+#include <QStorageInfo>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace browser {
+
+QList<QByteArray> listDirectory(const QByteArray &directory, bool folders)
+{
+    struct Named
+    {
+        QString shown;
+        QByteArray name;
+    };
+    std::vector<Named> found;
+    DIR *dir = opendir(directory.constData());
+    if (!dir)
+        return {};
+    const QByteArray prefix = directory.endsWith('/') ? directory : directory + '/';
+    while (const dirent *entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        bool isDir = entry->d_type == DT_DIR;
+        bool isFile = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat st;
+            if (stat((prefix + entry->d_name).constData(), &st) != 0)
+                continue;
+            isDir = S_ISDIR(st.st_mode);
+            isFile = S_ISREG(st.st_mode);
+        }
+        if (folders ? isDir : isFile) {
+            QByteArray name(entry->d_name);
+            found.push_back({QFile::decodeName(name), std::move(name)});
+        }
+    }
+    closedir(dir);
+    std::sort(found.begin(), found.end(), [](const Named &a, const Named &b) {
+        const int c = a.shown.compare(b.shown, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.name < b.name;
+    });
+    QList<QByteArray> names;
+    names.reserve(qsizetype(found.size()));
+    for (Named &n : found)
+        names.append(std::move(n.name));
+    return names;
+}
+
+} // namespace browser
+
+namespace {
+
+QByteArray normalised(QByteArray path)
+{
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    return path.isEmpty() ? QByteArray("/") : path;
+}
+
+bool isUnder(const QByteArray &path, const QByteArray &root)
+{
+    if (root == "/")
+        return path.startsWith('/');
+    return path == root || path.startsWith(root + '/');
+}
+
+// Items of the directory list are indented by their depth.
+class IndentDelegate : public QStyledItemDelegate
+{
+public:
+    IndentDelegate(QObject *parent, const int *height)
+        : QStyledItemDelegate(parent)
+        , m_height(height)
+    {
+    }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem shifted = option;
+        shifted.rect.adjust(8 * index.data(Qt::UserRole + 1).toInt(), 0, 0, 0);
+        QStyledItemDelegate::paint(painter, shifted, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), *m_height};
+    }
+
+private:
+    const int *m_height;
+};
+
+} // namespace
 
 TDriveComboBox::TDriveComboBox(QWidget *parent)
     : QComboBox(parent)
 {
+    setEditable(false);
+    auto add = [this](const QByteArray &path, const QString &name) {
+        const QByteArray root = normalised(path);
+        if (m_roots.contains(root) || !QFileInfo(QFile::decodeName(root)).isDir())
+            return;
+        m_roots.append(root);
+        m_current.append(root);
+        addItem(QStringLiteral("%1  %2").arg(name, QFile::decodeName(root)));
+    };
+    add("/", tr("System"));
+    add(QFile::encodeName(QDir::homePath()), tr("Home"));
+    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
+        const QString path = volume.rootPath();
+        if (!volume.isValid() || !volume.isReady())
+            continue;
+        if (path.startsWith(QLatin1String("/media/")) ||
+            path.startsWith(QLatin1String("/run/media/")) ||
+            path.startsWith(QLatin1String("/mnt/")))
+            add(QFile::encodeName(path), volume.displayName());
+    }
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        SetDrive(index);
+        if (OnChange)
+            OnChange();
+    });
+}
+
+void TDriveComboBox::SetDirList(TDirectoryListBox *dirList)
+{
+    m_dirList = dirList;
+    if (!dirList)
+        return;
+    dirList->OnDirectoryChanged = [this](const QByteArray &directory) { follow(directory); };
+    follow(dirList->NativeDirectory());
+}
+
+void TDriveComboBox::SetDrive(int index)
+{
+    if (index < 0 || index >= m_roots.size())
+        return;
+    setCurrentIndex(index);
+    if (m_dirList)
+        m_dirList->SetNativeDirectory(m_current[index]);
+}
+
+void TDriveComboBox::follow(const QByteArray &directory)
+{
+    // The volume holding the directory is the one with the longest root above it.
+    int best = -1;
+    for (int i = 0; i < m_roots.size(); ++i)
+        if (isUnder(directory, m_roots[i]) &&
+            (best < 0 || m_roots[i].size() > m_roots[best].size()))
+            best = i;
+    if (best < 0)
+        return;
+    m_current[best] = directory;
+    setCurrentIndex(best);
 }
 
 TDirectoryListBox::TDirectoryListBox(QWidget *parent)
     : QListWidget(parent)
-    , m_directory(QDir::currentPath())
+    , m_directory(normalised(QFile::encodeName(QDir::currentPath())))
 {
+    setItemDelegate(new IndentDelegate(this, &m_itemHeight));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFocusPolicy(Qt::ClickFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(this, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem *item) { OpenItem(row(item)); });
+    readDirectory();
+}
+
+QString TDirectoryListBox::Directory() const
+{
+    return QFile::decodeName(m_directory);
+}
+
+void TDirectoryListBox::SetDirectory(const QString &directory)
+{
+    SetNativeDirectory(QFile::encodeName(directory));
+}
+
+void TDirectoryListBox::SetNativeDirectory(const QByteArray &directory)
+{
+    QByteArray path = normalised(directory);
+    if (!path.startsWith('/'))
+        path = normalised(QFile::encodeName(QDir::currentPath()) + '/' + path);
+    m_directory = path;
+    readDirectory();
+    if (m_fileList)
+        m_fileList->SetNativeDirectory(m_directory);
+    if (OnDirectoryChanged)
+        OnDirectoryChanged(m_directory);
+    if (OnChange)
+        OnChange();
+}
+
+void TDirectoryListBox::SetFileList(TFileListBox *fileList)
+{
+    m_fileList = fileList;
+    if (fileList)
+        fileList->SetNativeDirectory(m_directory);
+}
+
+void TDirectoryListBox::SetItemHeight(int height)
+{
+    m_itemHeight = height;
+    scheduleDelayedItemsLayout();
+}
+
+QByteArray TDirectoryListBox::ItemPath(int row) const
+{
+    const QListWidgetItem *it = item(row);
+    return it ? it->data(Qt::UserRole).toByteArray() : QByteArray();
+}
+
+void TDirectoryListBox::OpenItem(int row)
+{
+    const QByteArray path = ItemPath(row);
+    if (!path.isEmpty())
+        SetNativeDirectory(path);
+}
+
+void TDirectoryListBox::readDirectory()
+{
+    clear();
+    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    auto add = [this](const QIcon &icon, const QString &text, const QByteArray &path, int depth) {
+        auto *it = new QListWidgetItem(icon, text, this);
+        it->setData(Qt::UserRole, path);
+        it->setData(Qt::UserRole + 1, depth);
+    };
+    // The path from the root down; the current directory is the last of these.
+    add(open, QStringLiteral("/"), "/", 0);
+    QByteArray path;
+    int depth = 0;
+    for (const QByteArray &part : m_directory.split('/')) {
+        if (part.isEmpty())
+            continue;
+        path += '/' + part;
+        add(open, QFile::decodeName(part), path, ++depth);
+    }
+    setCurrentRow(count() - 1);
+    const QByteArray prefix = m_directory == "/" ? QByteArray("/") : m_directory + '/';
+    for (const QByteArray &name : browser::listDirectory(m_directory, true))
+        add(closed, QFile::decodeName(name), prefix + name, depth + 1);
 }
 
 TFileListBox::TFileListBox(QWidget *parent)
-    : QListWidget(parent)
+    : TByteListView(parent)
 {
+}
+
+void TFileListBox::SetMask(const QString &mask)
+{
+    m_mask = mask;
+    m_patterns = mask::patterns(mask);
+    Update();
+}
+
+void TFileListBox::SetNativeDirectory(const QByteArray &directory)
+{
+    m_directory = directory;
+    Update();
+}
+
+void TFileListBox::Update()
+{
+    const QByteArray current = Item(ItemIndex());
+    QList<QByteArray> names;
+    if (!m_directory.isEmpty()) {
+        for (QByteArray &name : browser::listDirectory(m_directory, false))
+            if (mask::matchesMask(QFile::decodeName(name), m_patterns))
+                names.append(std::move(name));
+    }
+    const qsizetype keep = current.isEmpty() ? -1 : names.indexOf(current);
+    const int scroll = verticalScrollBar()->value();
+    listModel()->assign(std::move(names));
+    SetItemIndex(keep >= 0 ? int(keep) : (Count() > 0 ? 0 : -1));
+    verticalScrollBar()->setValue(scroll);
 }
 
 TFilterComboBox::TFilterComboBox(QWidget *parent)
     : QComboBox(parent)
 {
+    setEditable(false);
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { apply(); });
+}
+
+void TFilterComboBox::SetFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QSignalBlocker block(this);
+    clear();
+    m_masks.clear();
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        addItem(parts[i]);
+        m_masks << parts[i + 1];
+    }
+    setCurrentIndex(m_masks.isEmpty() ? -1 : 0);
+    block.unblock();
+    apply();
+}
+
+void TFilterComboBox::SetFileList(TFileListBox *fileList)
+{
+    m_fileList = fileList;
+    apply();
+}
+
+QString TFilterComboBox::Mask() const
+{
+    return m_masks.value(currentIndex());
+}
+
+void TFilterComboBox::apply()
+{
+    if (m_fileList && currentIndex() >= 0 && m_fileList->Mask() != Mask())
+        m_fileList->SetMask(Mask());
 }

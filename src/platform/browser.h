@@ -1,39 +1,120 @@
 #pragma once
 
+#include "listbox.h"
+
 #include <QComboBox>
 #include <QListWidget>
+#include <QStringList>
+
+#include <functional>
+
+class TDirectoryListBox;
+class TFileListBox;
 
 // The linked file-browser controls: drive box -> directory list -> file list <- filter box.
+// Paths and file names are kept as the file system's bytes; they are shown decoded.
+
+// The volumes to browse: the file-system root, the home folder and mounted removable media.
+// Each remembers the directory last opened on it (its root at first).
 class TDriveComboBox : public QComboBox
 {
     Q_OBJECT
 public:
     explicit TDriveComboBox(QWidget *parent);
+
+    void SetDirList(TDirectoryListBox *dirList);
+    // The roots listed, as paths.
+    QList<QByteArray> Roots() const { return m_roots; }
+    // Chooses the volume at `index`: the directory list shows its current directory.
+    void SetDrive(int index);
+
+    std::function<void()> OnChange;
+
+private:
+    void follow(const QByteArray &directory);
+
+    QList<QByteArray> m_roots;
+    QList<QByteArray> m_current;
+    TDirectoryListBox *m_dirList = nullptr;
 };
 
+// The current directory's path from the root down, then its subfolders (not the hidden ones),
+// sorted without regard to case. A double click opens the folder of an item.
 class TDirectoryListBox : public QListWidget
 {
     Q_OBJECT
 public:
     explicit TDirectoryListBox(QWidget *parent);
-    QString Directory() const { return m_directory; }
+
+    // The absolute path of the current directory, without a trailing "/" except at the root.
+    QString Directory() const;
+    QByteArray NativeDirectory() const { return m_directory; }
+    void SetDirectory(const QString &directory);
+    void SetNativeDirectory(const QByteArray &directory);
+    void SetFileList(TFileListBox *fileList);
+    void SetItemHeight(int height);
+    // The folder an item opens.
+    QByteArray ItemPath(int row) const;
+    // Opens the folder of the item at `row` (what a double click does).
+    void OpenItem(int row);
+
+    std::function<void()> OnChange;
+    // Told of every change of directory (the drive box follows it).
+    std::function<void(const QByteArray &)> OnDirectoryChanged;
 
 private:
-    QString m_directory;
+    void readDirectory();
+
+    QByteArray m_directory;
+    TFileListBox *m_fileList = nullptr;
+    int m_itemHeight = 16;
 };
 
-class TFileListBox : public QListWidget
+// The ordinary, non-hidden files of one directory whose names match the mask, each once, sorted
+// by name without regard to case. Multi-select; starts a drag of its selected files.
+class TFileListBox : public TByteListView
 {
     Q_OBJECT
 public:
     explicit TFileListBox(QWidget *parent);
+
+    QString Mask() const { return m_mask; }
+    void SetMask(const QString &mask);
+    QByteArray NativeDirectory() const { return m_directory; }
+    void SetNativeDirectory(const QByteArray &directory);
     // Reads the directory again with the mask; clears the selection.
-    void Update() {}
+    void Update();
+
+private:
+    QByteArray m_directory;
+    QString m_mask;
+    QStringList m_patterns;
 };
 
+// The filter entries as a drop-down list; choosing one sets the file list's mask.
 class TFilterComboBox : public QComboBox
 {
     Q_OBJECT
 public:
     explicit TFilterComboBox(QWidget *parent);
+
+    // Label and mask alternately, separated by "|".
+    void SetFilter(const QString &filter);
+    void SetFileList(TFileListBox *fileList);
+    QString Mask() const;
+
+private:
+    void apply();
+
+    QStringList m_masks;
+    TFileListBox *m_fileList = nullptr;
 };
+
+namespace browser {
+
+// Names (bytes) in `directory`: with `folders` the subfolders, otherwise the ordinary files;
+// hidden names (starting with ".") are left out. Sorted without regard to case. An unreadable
+// directory gives none.
+QList<QByteArray> listDirectory(const QByteArray &directory, bool folders);
+
+} // namespace browser

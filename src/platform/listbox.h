@@ -1,25 +1,109 @@
 #pragma once
 
+#include <QAbstractListModel>
 #include <QByteArray>
 #include <QList>
 #include <QListView>
 
-// The playlist list: one full path per entry (the file name's bytes), multi-select.
-// (Minimal stand-in; the playlist work replaces the inside and keeps this interface.)
-class TListBox : public QListView
+#include <functional>
+#include <vector>
+
+// The items of a list control: byte strings (file names or paths exactly as the file system
+// holds them), shown decoded with the file-name encoding.
+class TByteListModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    const QList<QByteArray> &items() const { return m_items; }
+    void insert(qsizetype row, const QList<QByteArray> &items);
+    void remove(qsizetype row);
+    void assign(QList<QByteArray> items);
+
+private:
+    QList<QByteArray> m_items;
+};
+
+// A multi-select list of byte strings with uniform item heights, sized for a million items.
+// ItemIndex is the item holding the focus rectangle, whether or not it is selected. Either list
+// starts a drag of its selected items by itself; a drop is reported to the target list's
+// OnDragOver/OnDragDrop with the source control and the point in the target's item area.
+class TByteListView : public QListView
+{
+    Q_OBJECT
+public:
+    explicit TByteListView(QWidget *parent);
+
+    int Count() const { return int(m_model->items().size()); }
+    QByteArray Item(int index) const { return m_model->items().value(index); }
+    const QList<QByteArray> &Items() const { return m_model->items(); }
+
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    bool Selected(int index) const;
+    void SetSelected(int index, bool selected);
+    // Selects or deselects every item.
+    void SetAllSelected(bool selected);
+    int SelCount() const;
+    // One flag per item, read in one pass over the selection.
+    std::vector<bool> SelectedMask() const;
+    // The item whose rectangle holds `point` (item-area pixels), -1 for none; with
+    // `existing` false a point below the last item gives Count().
+    int ItemAtPos(QPoint point, bool existing) const;
+    void SetItemHeight(int height);
+    int ItemHeight() const { return m_itemHeight; }
+
+    std::function<void()> OnClick;
+    std::function<void()> OnDblClick;
+
+protected:
+    TByteListModel *listModel() const { return m_model; }
+    void startDrag(Qt::DropActions supportedActions) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+    // Called before the list's own key handling.
+    virtual void keyDown(QKeyEvent *) {}
+
+private:
+    TByteListModel *m_model;
+    int m_itemHeight = 13;
+};
+
+// The playlist list: one entry per item, the full path of a media file as bytes.
+class TListBox : public TByteListView
 {
     Q_OBJECT
 public:
     explicit TListBox(QWidget *parent);
-    int Count() const { return int(m_items.size()); }
-    QByteArray Item(int index) const { return m_items.value(index); }
-    void Add(const QByteArray &entry) { m_items.append(entry); }
-    void Clear() { m_items.clear(); }
-    // The entry holding the focus rectangle, -1 when none.
-    int ItemIndex() const { return m_itemIndex; }
-    void SetItemIndex(int index) { m_itemIndex = index; }
+
+    // Appends an entry.
+    void Add(const QByteArray &entry);
+    // Inserts before `index`; -1 (or Count()) appends.
+    void Insert(int index, const QByteArray &entry);
+    // Inserts the entries, in order, as one block before `index`; -1 appends.
+    void InsertItems(int index, const QList<QByteArray> &entries);
+    void Delete(int index);
+    void Clear();
+    // Replaces every entry at once (the selection is cleared) and sets the current entry.
+    void Assign(QList<QByteArray> entries, int itemIndex);
+
+    // Accept a drag from `source` over the point (item-area pixels)?
+    std::function<bool(QObject *source, int x, int y)> OnDragOver;
+    std::function<void(QObject *source, int x, int y)> OnDragDrop;
+    std::function<void(int key, Qt::KeyboardModifiers shift)> OnKeyDown;
+
+protected:
+    void keyDown(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
-    QList<QByteArray> m_items;
-    int m_itemIndex = -1;
+    bool accepts(QDropEvent *event) const;
 };

@@ -1,0 +1,391 @@
+#include "app/windowset.h"
+#include "core/edit.h"
+#include "main/velloren.h"
+#include "platform/bitbtn.h"
+#include "platform/browser.h"
+#include "platform/dialogs.h"
+#include "platform/listbox.h"
+
+#include <QtTest>
+
+using Entries = QList<QByteArray>;
+Q_DECLARE_METATYPE(Entries)
+
+// The playlist editor's commands on the main window, and the flags they keep.
+class tst_Editor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void dropFiles_data();
+    void dropFiles();
+    void moveInside_data();
+    void moveInside();
+    void dragOver();
+    void doubleClickFile();
+    void doubleClickRemoves_data();
+    void doubleClickRemoves();
+    void deleteKey();
+    void shuffle();
+    void clearKeepsCurrentFile();
+    void selectAllFiles();
+    void stateTable_data();
+    void stateTable();
+
+private:
+    TListBox *list() const { return frmVelloren->lstFiles; }
+    TFileListBox *files() const { return frmVelloren->FileListBox; }
+    QByteArray entry(const char *file) const;
+    void setPlaylist(const QByteArray &letters);
+    QByteArray letters() const;
+    QPoint pointOf(int row) const;
+    QPoint blankPoint() const;
+    void selectFiles(const QList<int> &rows);
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void tst_Editor::init()
+{
+    dialogs::scriptAnswers(true);
+    dialogs::clearRecord();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    for (const char *name : {"f1.mp3", "f2.mp3", "f3.mp3"}) {
+        QFile f(m_dir->filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(CreateWindowSet());
+    frmVelloren->DirectoryListBox->SetDirectory(m_dir->path());
+    QCOMPARE(files()->Count(), 3);
+}
+
+void tst_Editor::cleanup()
+{
+    DestroyWindowSet();
+    m_dir.reset();
+}
+
+QByteArray tst_Editor::entry(const char *file) const
+{
+    return QFile::encodeName(m_dir->path()) + '/' + file;
+}
+
+// A playlist of one-letter entries; "1", "2", "3" stand for the fixture's files.
+void tst_Editor::setPlaylist(const QByteArray &letters)
+{
+    Entries entries;
+    for (char c : letters)
+        entries << QByteArray(1, c);
+    list()->Assign(entries, -1);
+}
+
+QByteArray tst_Editor::letters() const
+{
+    QByteArray out;
+    for (const QByteArray &e : list()->Items())
+        out += e.startsWith('/') ? e.right(6).at(1) : e.at(0);
+    return out;
+}
+
+QPoint tst_Editor::pointOf(int row) const
+{
+    list()->doItemsLayout();
+    return list()->visualRect(list()->model()->index(row, 0)).center();
+}
+
+QPoint tst_Editor::blankPoint() const
+{
+    return {20, list()->viewport()->height() - 3};
+}
+
+void tst_Editor::selectFiles(const QList<int> &rows)
+{
+    files()->SetAllSelected(false);
+    for (int r : rows)
+        files()->SetSelected(r, true);
+}
+
+void tst_Editor::dropFiles_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<int>("target"); // -1: blank area
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<bool>("saveShown");
+    QTest::newRow("three files on C")
+        << QByteArray("ABC") << QList<int>{0, 1, 2} << 2 << QByteArray("AB321C") << true << true;
+    QTest::newRow("on blank area, in file-list order")
+        << QByteArray("ABC") << QList<int>{0, 2} << -1 << QByteArray("ABC13") << true << true;
+    QTest::newRow("into an empty playlist")
+        << QByteArray() << QList<int>{1, 2} << -1 << QByteArray("23") << true << true;
+    QTest::newRow("no file selected")
+        << QByteArray("AB") << QList<int>{} << 0 << QByteArray("AB") << true << true;
+    QTest::newRow("no file selected, empty playlist")
+        << QByteArray() << QList<int>{} << -1 << QByteArray() << false << false;
+}
+
+void tst_Editor::dropFiles()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QList<int>, selected);
+    QFETCH(int, target);
+    QFETCH(QByteArray, after);
+    QFETCH(bool, modified);
+    QFETCH(bool, saveShown);
+    setPlaylist(before);
+    selectFiles(selected);
+    const QPoint p = target < 0 ? blankPoint() : pointOf(target);
+    QCOMPARE(list()->ItemAtPos(p, true), target);
+    frmVelloren->lstFilesDragDrop(files(), p.x(), p.y());
+    QCOMPARE(letters(), after);
+    QCOMPARE(frmVelloren->Modified, modified);
+    QCOMPARE(frmVelloren->btnSave->isVisibleTo(frmVelloren), saveShown);
+    if (!selected.isEmpty())
+        QVERIFY(list()->Items().contains(entry("f3.mp3")) || !after.contains('3'));
+}
+
+void tst_Editor::moveInside_data()
+{
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<int>("target"); // -1: blank area
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("B onto D") << QList<int>{1} << 3 << QByteArray("ACDBE") << false;
+    QTest::newRow("D onto B") << QList<int>{3} << 1 << QByteArray("ADBCE") << true;
+    QTest::newRow("A onto E") << QList<int>{0} << 4 << QByteArray("BCDEA") << false;
+    QTest::newRow("B and C onto blank") << QList<int>{1, 2} << -1 << QByteArray("ADEBC") << true;
+    QTest::newRow("A, B, C onto D: none lost")
+        << QList<int>{0, 1, 2} << 3 << QByteArray("DEABC") << false;
+}
+
+void tst_Editor::moveInside()
+{
+    QFETCH(QList<int>, selected);
+    QFETCH(int, target);
+    QFETCH(QByteArray, after);
+    QFETCH(bool, modified);
+    setPlaylist("ABCDE");
+    for (int r : selected)
+        list()->SetSelected(r, true);
+    frmVelloren->Modified = modified;
+    frmVelloren->btnSave->SetVisible(false);
+    const QPoint p = target < 0 ? blankPoint() : pointOf(target);
+    frmVelloren->lstFilesDragDrop(list(), p.x(), p.y());
+    QCOMPARE(letters(), after);
+    QCOMPARE(frmVelloren->Modified, modified);
+    QVERIFY(frmVelloren->btnSave->isVisibleTo(frmVelloren));
+    // The focus rests on the first moved entry.
+    QCOMPARE(list()->ItemIndex(), int(after.indexOf(char('A' + selected[0]))));
+}
+
+void tst_Editor::dragOver()
+{
+    QVERIFY(frmVelloren->lstFilesDragOver(files(), 0, 0));
+    QVERIFY(frmVelloren->lstFilesDragOver(list(), 500, 500));
+    QVERIFY(!frmVelloren->lstFilesDragOver(frmVelloren->DirectoryListBox, 0, 0));
+    QVERIFY(!frmVelloren->lstFilesDragOver(nullptr, 0, 0));
+}
+
+void tst_Editor::doubleClickFile()
+{
+    files()->SetItemIndex(1);
+    frmVelloren->FileListBoxDblClick();
+    frmVelloren->FileListBoxDblClick();
+    QCOMPARE(list()->Items(), Entries({entry("f2.mp3"), entry("f2.mp3")}));
+    QVERIFY(frmVelloren->Modified);
+    QVERIFY(frmVelloren->btnSave->isVisibleTo(frmVelloren));
+    // A real double click on a file.
+    files()->doItemsLayout();
+    const QPoint p = files()->visualRect(files()->model()->index(2, 0)).center();
+    QTest::mouseDClick(files()->viewport(), Qt::LeftButton, {}, p);
+    QCOMPARE(list()->Items().back(), entry("f3.mp3"));
+    QCOMPARE(list()->Count(), 3);
+    // An empty file list has no current file.
+    frmVelloren->DirectoryListBox->SetDirectory(m_dir->path() + "/..");
+    files()->SetMask("*.nothing");
+    frmVelloren->FileListBoxDblClick();
+    QCOMPARE(list()->Count(), 3);
+}
+
+void tst_Editor::doubleClickRemoves_data()
+{
+    QTest::addColumn<int>("focus");
+    QTest::addColumn<bool>("onBlank");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("on the entry") << 2 << false << QByteArray("AB");
+    QTest::newRow("on blank space: the focused entry") << 0 << true << QByteArray("BC");
+    QTest::newRow("no focus") << -1 << true << QByteArray("ABC");
+}
+
+void tst_Editor::doubleClickRemoves()
+{
+    QFETCH(int, focus);
+    QFETCH(bool, onBlank);
+    QFETCH(QByteArray, after);
+    setPlaylist("ABC");
+    frmVelloren->Modified = true;
+    list()->SetItemIndex(focus);
+    if (onBlank)
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, blankPoint());
+    else
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, pointOf(focus));
+    QCOMPARE(letters(), after);
+    QVERIFY(frmVelloren->Modified);
+    QVERIFY(frmVelloren->btnSave->isVisibleTo(frmVelloren));
+    // Removing the last entry hides Save and clears the flag.
+    setPlaylist("A");
+    list()->SetItemIndex(0);
+    frmVelloren->lstFilesDblClick();
+    QCOMPARE(list()->Count(), 0);
+    QVERIFY(!frmVelloren->Modified);
+    QVERIFY(!frmVelloren->btnSave->isVisibleTo(frmVelloren));
+    frmVelloren->lstFilesDblClick(); // on an empty playlist: nothing
+    QCOMPARE(list()->Count(), 0);
+}
+
+void tst_Editor::deleteKey()
+{
+    setPlaylist("ABCDE");
+    frmVelloren->Modified = true;
+    frmVelloren->btnSave->SetVisible(false);
+    list()->SetSelected(1, true);
+    list()->SetSelected(3, true);
+    list()->SetItemIndex(3);
+    QTest::keyClick(list(), Qt::Key_Backspace);
+    QCOMPARE(letters(), QByteArray("ABCDE"));
+    QTest::keyClick(list(), Qt::Key_Delete, Qt::ShiftModifier);
+    QCOMPARE(letters(), QByteArray("ACE"));
+    QCOMPARE(list()->ItemIndex(), 2); // E took the removed D's place
+    QCOMPARE(list()->SelCount(), 0);
+    // Removing every entry with the key leaves the flags and the Save button alone.
+    frmVelloren->btnSave->SetVisible(true);
+    list()->SetAllSelected(true);
+    frmVelloren->lstFilesKeyDown(Qt::Key_Delete, {});
+    QCOMPARE(list()->Count(), 0);
+    QVERIFY(frmVelloren->Modified);
+    QVERIFY(frmVelloren->btnSave->isVisibleTo(frmVelloren));
+}
+
+void tst_Editor::shuffle()
+{
+    QByteArray start;
+    for (int i = 0; i < 40; ++i)
+        start += char('0' + i);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        setPlaylist(start);
+        list()->SetItemIndex(7);
+        frmVelloren->Modified = false;
+        frmVelloren->btnSave->SetVisible(true);
+        const auto before = quint32(QDateTime::currentSecsSinceEpoch());
+        frmVelloren->btnRandomizeClick();
+        if (quint32(QDateTime::currentSecsSinceEpoch()) != before)
+            continue; // the second changed under the click
+        Entries expected;
+        for (char c : start)
+            expected << QByteArray(1, c);
+        edit::reorder(expected, edit::shuffle(start.size(), before));
+        QCOMPARE(list()->Items(), expected);
+        QCOMPARE(list()->Item(list()->ItemIndex()), QByteArray(1, start[7]));
+        QVERIFY(!frmVelloren->Modified);
+        QVERIFY(frmVelloren->btnSave->isVisibleTo(frmVelloren));
+        // A one-entry playlist keeps its selection.
+        setPlaylist("A");
+        list()->SetSelected(0, true);
+        frmVelloren->btnRandomizeClick();
+        QCOMPARE(letters(), QByteArray("A"));
+        QVERIFY(list()->Selected(0));
+        return;
+    }
+    QFAIL("the clock kept moving");
+}
+
+void tst_Editor::clearKeepsCurrentFile()
+{
+    setPlaylist("AB");
+    frmVelloren->FileNamed = true;
+    frmVelloren->Modified = true;
+    frmVelloren->CurrentFile = "/x/list.asx";
+    frmVelloren->btnSave->SetVisible(true);
+    frmVelloren->btnClearClick();
+    QCOMPARE(list()->Count(), 0);
+    QVERIFY(!frmVelloren->FileNamed);
+    QVERIFY(!frmVelloren->Modified);
+    QCOMPARE(frmVelloren->CurrentFile, QStringLiteral("/x/list.asx"));
+    QVERIFY(!frmVelloren->btnSave->isVisibleTo(frmVelloren));
+}
+
+void tst_Editor::selectAllFiles()
+{
+    setPlaylist("ABC");
+    list()->SetSelected(1, true);
+    frmVelloren->btnSelectAllClick();
+    QCOMPARE(files()->SelCount(), 3);
+    QCOMPARE(list()->SelectedMask(), std::vector<bool>({false, true, false}));
+    frmVelloren->btnUnSelectAllClick();
+    QCOMPARE(files()->SelCount(), 0);
+    QCOMPARE(list()->SelectedMask(), std::vector<bool>({false, true, false}));
+    QCOMPARE(letters(), QByteArray("ABC"));
+}
+
+void tst_Editor::stateTable_data()
+{
+    // From a playlist [A, B] that belongs to /x/list.asx, saved, Save hidden.
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<bool>("fileNamed");
+    QTest::addColumn<bool>("saveShown");
+    QTest::newRow("double click on the file list") << "file dblclick" << 3 << true << true << true;
+    QTest::newRow("drop from the file list") << "file drop" << 4 << true << true << true;
+    QTest::newRow("drop inside the playlist") << "move" << 2 << false << true << true;
+    QTest::newRow("double click on the playlist") << "dblclick" << 1 << false << true << true;
+    QTest::newRow("Delete key") << "delete" << 1 << false << true << false;
+    QTest::newRow("shuffle") << "shuffle" << 2 << false << true << false;
+    QTest::newRow("clear") << "clear" << 0 << false << false << false;
+    QTest::newRow("select all") << "select all" << 2 << false << true << false;
+    QTest::newRow("deselect all") << "deselect all" << 2 << false << true << false;
+}
+
+void tst_Editor::stateTable()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, count);
+    QFETCH(bool, modified);
+    QFETCH(bool, fileNamed);
+    QFETCH(bool, saveShown);
+    setPlaylist("AB");
+    frmVelloren->FileNamed = true;
+    frmVelloren->CurrentFile = "/x/list.asx";
+    list()->SetItemIndex(0);
+    list()->SetSelected(0, true);
+    files()->SetItemIndex(0);
+    selectFiles({0, 1});
+    if (operation == "file dblclick")
+        frmVelloren->FileListBoxDblClick();
+    else if (operation == "file drop")
+        frmVelloren->lstFilesDragDrop(files(), blankPoint().x(), blankPoint().y());
+    else if (operation == "move")
+        frmVelloren->lstFilesDragDrop(list(), blankPoint().x(), blankPoint().y());
+    else if (operation == "dblclick")
+        frmVelloren->lstFilesDblClick();
+    else if (operation == "delete")
+        frmVelloren->lstFilesKeyDown(Qt::Key_Delete, {});
+    else if (operation == "shuffle")
+        frmVelloren->btnRandomizeClick();
+    else if (operation == "clear")
+        frmVelloren->btnClearClick();
+    else if (operation == "select all")
+        frmVelloren->btnSelectAllClick();
+    else if (operation == "deselect all")
+        frmVelloren->btnUnSelectAllClick();
+    QCOMPARE(list()->Count(), count);
+    QCOMPARE(frmVelloren->Modified, modified);
+    QCOMPARE(frmVelloren->FileNamed, fileNamed);
+    QCOMPARE(frmVelloren->CurrentFile, QStringLiteral("/x/list.asx"));
+    QCOMPARE(frmVelloren->btnSave->isVisibleTo(frmVelloren), saveShown);
+}
+
+QTEST_MAIN(tst_Editor)
+#include "tst_editor.moc"

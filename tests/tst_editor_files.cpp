@@ -1,0 +1,426 @@
+#include "app/windowset.h"
+#include "core/asx.h"
+#include "main/velloren.h"
+#include "platform/bitbtn.h"
+#include "platform/dialogs.h"
+#include "platform/listbox.h"
+
+#include <QtTest>
+
+#include <csignal>
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+using Entries = QList<QByteArray>;
+
+// Saving the playlist and opening it again, through the main window's buttons.
+class tst_EditorFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void saveWithDialog_data();
+    void saveWithDialog();
+    void saveNothing();
+    void overwriteQuestion();
+    void saveAgainWithoutDialog();
+    void clearedThenSameName();
+    void keepsPermissions();
+    void readOnlyFolder();
+    void fullDisk();
+    void openRoundTrip();
+    void openQuestion_data();
+    void openQuestion();
+    void openCancelled();
+    void openMissing();
+    void openNotAPlaylist();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QStringList folder() const { return QDir(m_dir->path()).entryList(QDir::Files); }
+    void setPlaylist(const Entries &entries) { frmVelloren->lstFiles->Assign(entries, -1); }
+    bool saveShown() const { return frmVelloren->btnSave->isVisibleTo(frmVelloren); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+namespace {
+
+const Entries kEntries = {"/m/First Song.mp3", "//clip.final.avi", "/m/\xff\xfe.wav"};
+
+QByteArray contents(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+void write(const QString &file, const QByteArray &data)
+{
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+// Root passes every permission check. While this lives the checks apply again: the override
+// capabilities leave the effective set (they stay permitted and come back afterwards).
+class PermissionChecks
+{
+public:
+    PermissionChecks()
+    {
+        if (geteuid() != 0)
+            return;
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_active = syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~PermissionChecks()
+    {
+        if (m_active)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+    bool active() const { return geteuid() != 0 || m_active; }
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_active = false;
+};
+
+// While this lives no file of this process may grow beyond `bytes`: a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = m_saved;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+
+} // namespace
+
+void tst_EditorFiles::init()
+{
+    dialogs::scriptAnswers(true);
+    dialogs::clearRecord();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(CreateWindowSet());
+}
+
+void tst_EditorFiles::cleanup()
+{
+    DestroyWindowSet();
+    if (m_dir)
+        ::chmod(QFile::encodeName(m_dir->path()).constData(), 0700);
+    m_dir.reset();
+}
+
+void tst_EditorFiles::saveWithDialog_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("asx appended") << "party" << 1 << "party.asx";
+    QTest::newRow("asx kept") << "party.asx" << 1 << "party.asx";
+    QTest::newRow("text") << "notes" << 2 << "notes.txt";
+    QTest::newRow("all files") << "notes" << 3 << "notes";
+}
+
+void tst_EditorFiles::saveWithDialog()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, filter);
+    QFETCH(QString, saved);
+    setPlaylist(kEntries);
+    frmVelloren->Modified = true;
+    frmVelloren->btnSave->SetVisible(true);
+    dialogs::answerNextFile({true, path(typed), filter});
+    frmVelloren->btnSaveClick();
+    QCOMPARE(dialogs::fileRequests().size(), 1);
+    QVERIFY(dialogs::fileRequests()[0].save);
+    QCOMPARE(dialogs::fileRequests()[0].filterIndex, 1);
+    QVERIFY(dialogs::asked().isEmpty());
+    QCOMPARE(folder(), QStringList{saved});
+    QCOMPARE(contents(path(saved)), asx::playlistText(kEntries));
+    QVERIFY(frmVelloren->FileNamed);
+    QVERIFY(!frmVelloren->Modified);
+    QCOMPARE(frmVelloren->CurrentFile, path(saved));
+    QVERIFY(!saveShown());
+}
+
+void tst_EditorFiles::saveNothing()
+{
+    // An empty playlist: no dialog, nothing written.
+    frmVelloren->SavePlaylist();
+    QVERIFY(dialogs::fileRequests().isEmpty());
+    // A cancelled dialog leaves everything as it was.
+    setPlaylist(kEntries);
+    frmVelloren->Modified = true;
+    frmVelloren->btnSave->SetVisible(true);
+    frmVelloren->CurrentFile = path("old.asx");
+    dialogs::answerNextFile({false, {}, 1});
+    frmVelloren->SavePlaylist();
+    QCOMPARE(dialogs::fileRequests().size(), 1);
+    QVERIFY(folder().isEmpty());
+    QVERIFY(frmVelloren->Modified && !frmVelloren->FileNamed && saveShown());
+    QCOMPARE(frmVelloren->CurrentFile, path("old.asx"));
+}
+
+void tst_EditorFiles::overwriteQuestion()
+{
+    write(path("party.asx"), "old");
+    write(path("party"), "untouched");
+    setPlaylist(kEntries);
+    frmVelloren->Modified = true;
+    // No: nothing is touched.
+    dialogs::answerNextFile({true, path("party"), 1});
+    dialogs::answerNext(IDNO);
+    frmVelloren->SavePlaylist();
+    QCOMPARE(dialogs::asked().size(), 1);
+    QCOMPARE(dialogs::asked()[0].text, QStringLiteral("File Already Exists! Overwrite?"));
+    QCOMPARE(dialogs::asked()[0].caption, QStringLiteral("Error"));
+    QCOMPARE(dialogs::asked()[0].flags, unsigned(MB_YESNO));
+    QCOMPARE(contents(path("party.asx")), QByteArray("old"));
+    QVERIFY(frmVelloren->Modified && !frmVelloren->FileNamed);
+    // Yes: replaced.
+    dialogs::answerNextFile({true, path("party"), 1});
+    dialogs::answerNext(IDYES);
+    frmVelloren->SavePlaylist();
+    QCOMPARE(contents(path("party.asx")), asx::playlistText(kEntries));
+    QCOMPARE(contents(path("party")), QByteArray("untouched"));
+    QCOMPARE(folder(), QStringList({"party", "party.asx"}));
+}
+
+void tst_EditorFiles::saveAgainWithoutDialog()
+{
+    setPlaylist(kEntries);
+    dialogs::answerNextFile({true, path("list"), 1});
+    frmVelloren->SavePlaylist();
+    dialogs::clearRecord();
+    frmVelloren->lstFiles->Add("/m/more.mp3");
+    frmVelloren->Modified = true;
+    frmVelloren->SavePlaylist();
+    QVERIFY(dialogs::fileRequests().isEmpty());
+    QVERIFY(dialogs::asked().isEmpty());
+    QCOMPARE(contents(path("list.asx")), asx::playlistText(kEntries + Entries{"/m/more.mp3"}));
+    QVERIFY(!frmVelloren->Modified);
+}
+
+void tst_EditorFiles::clearedThenSameName()
+{
+    setPlaylist(kEntries);
+    dialogs::answerNextFile({true, path("list.asx"), 1});
+    frmVelloren->SavePlaylist();
+    write(path("LIST.asx"), "other");
+    frmVelloren->btnClearClick();
+    // The same name as before: replaced without the question.
+    setPlaylist({"/m/a.mp3"});
+    dialogs::answerNextFile({true, path("list.asx"), 1});
+    frmVelloren->SavePlaylist();
+    QVERIFY(dialogs::asked().isEmpty());
+    QCOMPARE(contents(path("list.asx")), asx::playlistText({"/m/a.mp3"}));
+    // The same name in other letters is another file: asked.
+    frmVelloren->btnClearClick();
+    setPlaylist({"/m/b.mp3"});
+    dialogs::answerNextFile({true, path("LIST.asx"), 1});
+    frmVelloren->SavePlaylist();
+    QCOMPARE(dialogs::asked().size(), 1);
+    QCOMPARE(contents(path("LIST.asx")), QByteArray("other"));
+}
+
+void tst_EditorFiles::keepsPermissions()
+{
+    write(path("list.asx"), "old");
+    QFile::setPermissions(path("list.asx"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    setPlaylist(kEntries);
+    frmVelloren->FileNamed = true;
+    frmVelloren->CurrentFile = path("list.asx");
+    frmVelloren->SavePlaylist();
+    QCOMPARE(contents(path("list.asx")), asx::playlistText(kEntries));
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(path("list.asx")).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t(0640));
+}
+
+void tst_EditorFiles::readOnlyFolder()
+{
+    write(path("list.asx"), "old playlist");
+    setPlaylist(kEntries);
+    frmVelloren->FileNamed = true;
+    frmVelloren->Modified = true;
+    frmVelloren->CurrentFile = path("list.asx");
+    frmVelloren->btnSave->SetVisible(true);
+    QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0555), 0);
+    {
+        PermissionChecks checks;
+        if (!checks.active())
+            QSKIP("permission checks cannot be made to apply");
+        frmVelloren->SavePlaylist();
+    }
+    QCOMPARE(dialogs::asked().size(), 1);
+    QCOMPARE(dialogs::asked()[0].text, QStringLiteral("Error Creating File!"));
+    QCOMPARE(dialogs::asked()[0].caption, QStringLiteral("Error"));
+    QCOMPARE(dialogs::asked()[0].flags, unsigned(MB_OK));
+    QCOMPARE(contents(path("list.asx")), QByteArray("old playlist"));
+    QCOMPARE(folder(), QStringList{"list.asx"});
+    QVERIFY(frmVelloren->FileNamed && frmVelloren->Modified && saveShown());
+    QCOMPARE(frmVelloren->CurrentFile, path("list.asx"));
+}
+
+void tst_EditorFiles::fullDisk()
+{
+    const QByteArray old = asx::playlistText({"/m/old.mp3"});
+    write(path("list.asx"), old);
+    Entries many;
+    for (int i = 0; i < 3000; ++i)
+        many << "/m/a rather long folder name/song number " + QByteArray::number(i) + ".mp3";
+    setPlaylist(many);
+    frmVelloren->Modified = true;
+    frmVelloren->btnSave->SetVisible(true);
+    dialogs::answerNextFile({true, path("list.asx"), 1});
+    dialogs::answerNext(IDYES);
+    {
+        FileSizeLimit full(64 * 1024);
+        frmVelloren->SavePlaylist();
+    }
+    QCOMPARE(dialogs::asked().size(), 2);
+    QCOMPARE(dialogs::asked()[1].text, QStringLiteral("Error Creating File!"));
+    QCOMPARE(contents(path("list.asx")), old);
+    QCOMPARE(folder(), QStringList{"list.asx"});
+    QVERIFY(!frmVelloren->FileNamed && frmVelloren->Modified && saveShown());
+    QVERIFY(frmVelloren->CurrentFile.isEmpty());
+    // With room again the same save succeeds.
+    dialogs::answerNextFile({true, path("list.asx"), 1});
+    dialogs::answerNext(IDYES);
+    frmVelloren->btnSaveClick();
+    QCOMPARE(contents(path("list.asx")), asx::playlistText(many));
+}
+
+void tst_EditorFiles::openRoundTrip()
+{
+    write(path("list.asx"), asx::playlistText(kEntries));
+    for (int twice = 0; twice < 2; ++twice) {
+        dialogs::answerNextFile({true, path("list.asx"), 1});
+        frmVelloren->btnOpenClick();
+        QCOMPARE(frmVelloren->lstFiles->Items(), kEntries);
+        QVERIFY(frmVelloren->FileNamed);
+        QVERIFY(!frmVelloren->Modified);
+        QCOMPARE(frmVelloren->CurrentFile, path("list.asx"));
+        QVERIFY(!saveShown());
+        QCOMPARE(dialogs::fileRequests().back().save, false);
+    }
+    QVERIFY(dialogs::asked().isEmpty());
+}
+
+void tst_EditorFiles::openQuestion_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("answer"); // 0: not asked
+    QTest::addColumn<bool>("saveDialog");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("not modified") << false << 2 << 0 << false << true;
+    QTest::newRow("modified but empty") << true << 0 << 0 << false << true;
+    QTest::newRow("No") << true << 2 << int(IDNO) << false << true;
+    QTest::newRow("Cancel") << true << 2 << int(IDCANCEL) << false << false;
+    QTest::newRow("Yes, then the save dialog cancelled") << true << 2 << int(IDYES) << true << true;
+}
+
+void tst_EditorFiles::openQuestion()
+{
+    QFETCH(bool, modified);
+    QFETCH(int, count);
+    QFETCH(int, answer);
+    QFETCH(bool, saveDialog);
+    QFETCH(bool, opened);
+    write(path("list.asx"), asx::playlistText({"/m/x.mp3"}));
+    setPlaylist(kEntries.first(count));
+    frmVelloren->Modified = modified;
+    if (answer)
+        dialogs::answerNext(answer);
+    if (saveDialog)
+        dialogs::answerNextFile({false, {}, 1});
+    dialogs::answerNextFile({true, path("list.asx"), 1});
+    frmVelloren->btnOpenClick();
+    QCOMPARE(dialogs::asked().size(), answer ? 1 : 0);
+    if (answer) {
+        QCOMPARE(dialogs::asked()[0].text, QStringLiteral("Do you wish to save current list"));
+        QCOMPARE(dialogs::asked()[0].flags, unsigned(MB_YESNOCANCEL));
+    }
+    QCOMPARE(dialogs::fileRequests().size(), (saveDialog ? 1 : 0) + (opened ? 1 : 0));
+    if (opened) {
+        QCOMPARE(frmVelloren->lstFiles->Items(), Entries{"/m/x.mp3"});
+        QCOMPARE(frmVelloren->CurrentFile, path("list.asx"));
+    } else {
+        QCOMPARE(frmVelloren->lstFiles->Items(), kEntries.first(count));
+        QCOMPARE(frmVelloren->Modified, modified);
+    }
+}
+
+void tst_EditorFiles::openCancelled()
+{
+    setPlaylist(kEntries);
+    frmVelloren->FileNamed = true;
+    frmVelloren->CurrentFile = path("list.asx");
+    frmVelloren->btnSave->SetVisible(true);
+    dialogs::answerNextFile({false, {}, 1});
+    frmVelloren->btnOpenClick();
+    QCOMPARE(frmVelloren->lstFiles->Count(), 0);
+    QVERIFY(!frmVelloren->FileNamed);
+    QVERIFY(frmVelloren->CurrentFile.isEmpty());
+    QVERIFY(!saveShown());
+}
+
+void tst_EditorFiles::openMissing()
+{
+    dialogs::answerNextFile({true, path("missing.asx"), 1});
+    frmVelloren->btnOpenClick();
+    QCOMPARE(frmVelloren->lstFiles->Count(), 0);
+    QVERIFY(!frmVelloren->FileNamed);
+    QVERIFY(frmVelloren->CurrentFile.isEmpty());
+    QVERIFY(dialogs::asked().isEmpty());
+    // A folder cannot be read as a playlist either.
+    frmVelloren->LoadPlaylist(m_dir->path());
+    QVERIFY(!frmVelloren->FileNamed);
+}
+
+void tst_EditorFiles::openNotAPlaylist()
+{
+    write(path("notes.txt"), "Shopping\r\n<ref href=\"/m/a.mp3\"/>\r\n");
+    dialogs::answerNextFile({true, path("notes.txt"), 2});
+    frmVelloren->btnOpenClick();
+    QCOMPARE(frmVelloren->lstFiles->Count(), 0);
+    QVERIFY(frmVelloren->FileNamed);
+    QCOMPARE(frmVelloren->CurrentFile, path("notes.txt"));
+    // Saving without a dialog keeps the text file: the playlist goes to a new ".asx" name.
+    frmVelloren->lstFiles->Add("/m/b.mp3");
+    frmVelloren->SavePlaylist();
+    QCOMPARE(dialogs::fileRequests().size(), 1);
+    QCOMPARE(contents(path("notes.txt")), QByteArray("Shopping\r\n<ref href=\"/m/a.mp3\"/>\r\n"));
+    QCOMPARE(contents(path("notes.txt.asx")), asx::playlistText({"/m/b.mp3"}));
+    QCOMPARE(frmVelloren->CurrentFile, path("notes.txt.asx"));
+}
+
+QTEST_MAIN(tst_EditorFiles)
+#include "tst_editor_files.moc"
