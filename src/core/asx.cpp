@@ -190,6 +190,9 @@ bool Scanner::feed(QByteArrayView chunk)
             m_partial.clear();
             continue;
         }
+        // The usual CR LF end costs nothing; a CR elsewhere in the line needs a copy.
+        if (text.endsWith('\r'))
+            text.chop(1);
         if (text.contains('\r')) {
             cleaned.clear();
             for (char c : text)

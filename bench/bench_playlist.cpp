@@ -1,0 +1,218 @@
+// Figures for the playlist at scale: saving, opening, editing commands and listing a folder,
+// each beside the time the system's own tools need on the same data (the floor).
+#include "app/windowset.h"
+#include "core/asx.h"
+#include "main/velloren.h"
+#include "platform/browser.h"
+#include "platform/dialogs.h"
+#include "platform/listbox.h"
+#include "platform/playlistfile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+#include <cstdio>
+#include <functional>
+#include <malloc.h>
+#include <unistd.h>
+
+namespace {
+
+QString g_folder;
+
+double milliseconds(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Best of `runs`: the figure least disturbed by other work on the machine.
+double best(int runs, const std::function<void()> &prepare, const std::function<void()> &work)
+{
+    double fastest = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
+        fastest = std::min(fastest, milliseconds(work));
+    }
+    return fastest;
+}
+
+double shell(const QString &command, int runs = 5)
+{
+    return best(runs, nullptr, [&] {
+        QProcess p;
+        p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+        p.waitForFinished(-1);
+    });
+}
+
+// The time of a command minus the time of starting the shell: what the tool itself needs.
+double floorOf(const QString &command)
+{
+    return std::max(0.0, shell(command) - shell(QStringLiteral("true")));
+}
+
+double residentMb()
+{
+    malloc_trim(0);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return double(fields.value(1).toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+QList<QByteArray> generated(int count)
+{
+    QList<QByteArray> entries;
+    entries.reserve(count);
+    for (int i = 0; i < count; ++i)
+        entries << "/home/user/Music/Artist " + QByteArray::number(i % 997) + "/Song title " +
+                       QByteArray::number(i) + ".mp3";
+    return entries;
+}
+
+void selectEvery(TListBox *list, int step, int count)
+{
+    QItemSelection selection;
+    for (int row = 0, n = 0; row < list->Count() && n < count; row += step, ++n)
+        selection.select(list->model()->index(row, 0), list->model()->index(row, 0));
+    list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void line(const char *what, double ms, const char *floorName, double floorMs)
+{
+    if (floorMs > 0)
+        std::printf("%-46s %9.1f ms   (%s %.1f ms, x%.1f)\n", what, ms, floorName, floorMs,
+                    ms / floorMs);
+    else
+        std::printf("%-46s %9.1f ms\n", what, ms);
+    std::fflush(stdout);
+}
+
+void playlistFigures(int count, bool withFloor)
+{
+    TfrmVelloren *w = frmVelloren;
+    TListBox *list = w->lstFiles;
+    const QString file = g_folder + QStringLiteral("/bench-%1.asx").arg(count);
+    std::printf("\n-- %d entries\n", count);
+
+    list->Clear();
+    const double emptyMb = residentMb();
+    list->Assign(generated(count), 0);
+    w->FileNamed = true;
+    w->CurrentFile = file;
+    const double save = best(3, nullptr, [&] { w->SavePlaylist(); });
+    const double size = double(QFile(file).size()) / (1024.0 * 1024.0);
+    const double wc = withFloor ? floorOf(QStringLiteral("wc -l '%1' >/dev/null").arg(file)) : 0;
+    std::printf("file: %.1f MB\n", size);
+    line("save (to tmpfs)", save, "wc -l", wc);
+
+    list->Clear();
+    const double open = best(
+        3, [&] { list->Clear(); },
+        [&] {
+            w->LoadPlaylist(file);
+            list->repaint();
+        });
+    line("open (file to visible list)", open, "wc -l", wc);
+    QFile stream;
+    QList<QByteArray> read;
+    const double scan = best(
+        3, [&] { read.clear(); }, [&] { playlistfile::load(stream, file, read); });
+    line("  of which reading the file", scan, "wc -l", wc);
+    if (list->Count() != count)
+        std::printf("!! opened %d entries\n", list->Count());
+    std::printf("%-46s %9.1f MB\n", "resident memory the entries add", residentMb() - emptyMb);
+
+    const double shuffle = best(3, nullptr, [&] { w->btnRandomizeClick(); });
+    line("shuffle", shuffle, "", 0);
+
+    const QList<QByteArray> all = list->Items();
+    const double del = best(
+        3,
+        [&] {
+            list->Assign(all, 0);
+            selectEvery(list, 2, count / 2);
+        },
+        [&] { w->lstFilesKeyDown(Qt::Key_Delete, {}); });
+    line("Delete half the entries (every other selected)", del, "", 0);
+    if (list->Count() != count - count / 2)
+        std::printf("!! %d entries left\n", list->Count());
+
+    const double move = best(
+        3,
+        [&] {
+            list->Assign(all, 0);
+            selectEvery(list, 10, 10000);
+            list->scrollToTop();
+        },
+        [&] {
+            const QPoint p = list->visualRect(list->model()->index(5, 0)).center();
+            w->lstFilesDragDrop(list, p.x(), p.y());
+        });
+    line("block move of 10,000 selected entries", move, "", 0);
+
+    const double clear = best(
+        3, [&] { list->Assign(all, 0); }, [&] { w->btnClearClick(); });
+    line("clear", clear, "", 0);
+    QFile::remove(file);
+}
+
+void folderFigures(int files)
+{
+    const QString dir = g_folder + QStringLiteral("/folder");
+    QDir().mkpath(dir);
+    const char *extensions[] = {".mp3", ".avi", ".txt", ".wav", ".jpg", ".MOV", ".mpg", ".doc"};
+    for (int i = 0; i < files; ++i) {
+        QFile f(dir + QStringLiteral("/File %1%2").arg(i).arg(QLatin1String(extensions[i % 8])));
+        f.open(QIODevice::WriteOnly);
+    }
+    std::printf("\n-- a folder of %d files\n", files);
+    TfrmVelloren *w = frmVelloren;
+    const double list = best(3, nullptr, [&] {
+        w->DirectoryListBox->SetDirectory(dir);
+        w->FileListBox->repaint();
+    });
+    const double ls = floorOf(QStringLiteral("ls -f '%1' >/dev/null").arg(dir));
+    line("list the folder with filter 1", list, "ls -f", ls);
+    std::printf("%-46s %9d\n", "files shown", w->FileListBox->Count());
+    const double all = best(3, nullptr, [&] { w->btnSelectAllClick(); });
+    line("select all files", all, "", 0);
+    w->DirectoryListBox->SetDirectory(g_folder);
+    QDir(dir).removeRecursively();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    dialogs::scriptAnswers(true);
+    const QString base =
+        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    g_folder = base + QStringLiteral("/velloren-bench-%1").arg(QCoreApplication::applicationPid());
+    QDir().mkpath(g_folder);
+    if (!CreateWindowSet())
+        return 1;
+    frmVelloren->DirectoryListBox->SetDirectory(g_folder);
+    std::printf("folder: %s\n", qPrintable(g_folder));
+
+    playlistFigures(50000, true);
+    playlistFigures(100000, true);
+    folderFigures(20000);
+    if (!app.arguments().contains(QStringLiteral("--quick")))
+        playlistFigures(1000000, true);
+
+    DestroyWindowSet();
+    QDir(g_folder).removeRecursively();
+    return 0;
+}
