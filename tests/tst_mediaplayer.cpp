@@ -246,7 +246,8 @@ void tst_MediaPlayer::playAtEndRewinds()
     f.player->Pause(); // resumes
     QVERIFY(f.waitForEnd());
     f.settle();
-    QCOMPARE(f.notifications, 3); // two plays: the first's end, the second's pause and end
+    // The first play's end; the second play cut short by the pause; the resume; its end.
+    QCOMPARE(f.notifications, 4);
 }
 
 void tst_MediaPlayer::notifyRequestIsOneShot()
@@ -353,8 +354,9 @@ void tst_MediaPlayer::pauseToggles()
     QCOMPARE(f.player->Mode(), int(mpPlaying));
     QVERIFY(f.waitForEnd());
     f.settle();
-    // The first play's (cut short by the pause) and the resumed play's (at the end).
-    QCOMPARE(f.notifications, 2);
+    // The first play's (cut short by the pause), the resume's, the resumed play's (at the end).
+    QCOMPARE(f.notifications, 3);
+    QCOMPARE(f.modes, QList<int>({mpPaused, mpPlaying, mpStopped}));
 }
 
 void tst_MediaPlayer::pauseOnStoppedMediaDoesNothing()

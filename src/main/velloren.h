@@ -108,6 +108,9 @@ public:
     void PlayerNotify();
     void lstFilesClick();
     void TimerTimer();
+    // The closing steps of a preview: close the media, read the file list again, hide the
+    // preview window and stop the timer.
+    void ClosePreview();
 
     // Transport windows (controls.cpp)
     void ShowControls();

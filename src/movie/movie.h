@@ -1,11 +1,42 @@
 #pragma once
 
 #include "platform/form.h"
+#include "platform/mouse.h"
 
-// The floating preview window: a navy frame around the video panel with a position bar.
+class TImage;
+class TPanel;
+class TTrackBar;
+
+// The floating preview window: a navy frame around the video panel with a position bar, cut to
+// a rounded rectangle that fits tightly around the video.
 class TfrmMovie : public TForm
 {
     Q_OBJECT
 public:
     explicit TfrmMovie(QWidget *owner = nullptr);
+
+    TImage *Image1 = nullptr; // left strip of the frame
+    TImage *Image2 = nullptr; // top strip
+    TImage *Image3 = nullptr; // bottom strip, under the position bar
+    TImage *Image4 = nullptr; // right strip
+    TTrackBar *Tracker = nullptr;
+    TPanel *MovieScreen = nullptr; // the video is drawn inside it
+
+    // Sizes the window around a video area of Width x Height pixels and cuts it to shape; the
+    // top-left corner stays where it is.
+    void FitToVideo(int Width, int Height);
+
+    void MovieScreenMouseDown(QWidget *Sender, TMouseButton Button, TShiftState Shift, int X,
+                              int Y);
+    void TrackerChange();
+
+    // The sunken edge drawn just inside the window's outline, around the client area.
+    static constexpr int ClientEdge = 2;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void LayoutComponents();
 };

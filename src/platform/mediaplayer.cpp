@@ -381,6 +381,10 @@ void TMediaPlayer::Resume()
     const bool notify = takeNotify(true);
     setPause(m_mpv, false);
     m_mode = mpPlaying;
+    // The resume reports as soon as playback runs again, and the resumed play when it ends or
+    // is cut short, as a play does.
+    if (notify)
+        post();
     m_playNotify = notify;
 }
 

@@ -49,7 +49,8 @@ using TButtonSet = QList<TMPBtnType>;
 // Completion notifications: Play and Resume ask for one by default; Open, Close, Stop, Pause and
 // seeking (SetPosition) ask only when SetNotify(true) was called before them. That request is
 // one-shot: the next command uses it and clears it. A play that asked for a notification reports
-// when it reaches the end, fails, or is cut short by a later stop, pause, seek, play or close.
+// when it reaches the end, fails, or is cut short by a later stop, pause, seek, play or close; a
+// resume reports once playback runs again, and then like a play.
 // Every notification calls OnNotify once, later, from the event loop: never inside the command.
 class TMediaPlayer : public QObject
 {

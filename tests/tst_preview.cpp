@@ -1,0 +1,469 @@
+// The preview controller driving the real engine (no picture, no sound) through the window set.
+
+#include "app/windowset.h"
+#include "controls/rightctl.h"
+#include "core/lamps.h"
+#include "main/velloren.h"
+#include "movie/movie.h"
+#include "movie/moviecontrols.h"
+#include "platform/browser.h"
+#include "platform/dialogs.h"
+#include "platform/image.h"
+#include "platform/listbox.h"
+#include "platform/mediaplayer.h"
+#include "platform/regions.h"
+#include "testmedia.h"
+
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Whether a lamp of the strip is lit (every pixel of its glyph in its colour).
+bool lit(lamps::Glyph glyph)
+{
+    const QImage &picture = frmCtlRight->Image1->Picture();
+    for (const QPoint &p : lamps::pixels(glyph))
+        if ((picture.pixel(p) | 0xFF000000) != lamps::litColour(glyph))
+            return false;
+    return true;
+}
+
+TMediaPlayer *player()
+{
+    return frmVelloren->Player;
+}
+
+void settle(int ms = 100)
+{
+    QTest::qWait(ms);
+}
+
+} // namespace
+
+class tst_Preview : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void playOpensSizesAndShows_data();
+    void playOpensSizesAndShows();
+    void endOfMediumClosesEverything_data();
+    void endOfMediumClosesEverything();
+    void pauseAndResume_data();
+    void pauseAndResume();
+    void playWhilePausedResumesEvenAfterNewSelection();
+    void playWhilePlayingRestartsWithSelectedEntry();
+    void stopHidesAtOnceAndClosesAtNextNotification();
+    void stopOrPauseWithNothingOpenDoNothing();
+    void trackerMoveSeeks_data();
+    void trackerMoveSeeks();
+    void timerFollowsPlaybackWithoutSeeking();
+    void timerLeavesPausedThumbAlone();
+    void playlistChangesStopPreview_data();
+    void playlistChangesStopPreview();
+    void errorsShowMessageAndStartNothing_data();
+    void errorsShowMessageAndStartNothing();
+    void failedPlayLeavesPreviousWindow();
+    void closingMainWindowWhilePlaying();
+
+private:
+    // Appends entries and selects the first one given.
+    void setPlaylist(const QStringList &files);
+    // Counts notifications and the mode each one finds, keeping the controller's handler.
+    void watchNotifications();
+    bool waitClosed()
+    {
+        return QTest::qWaitFor([] { return player()->DeviceID() == 0; }, 5000);
+    }
+
+    TestMedia m_media;
+    QList<int> m_modes;
+};
+
+void tst_Preview::initTestCase()
+{
+    QVERIFY(m_media.make());
+}
+
+void tst_Preview::init()
+{
+    // Real time unless a test asks otherwise: states such as playing or paused must hold while
+    // they are looked at.
+    TestMedia::useHeadlessEngine(false);
+    dialogs::scriptAnswers(true);
+    dialogs::clearRecord();
+    QVERIFY(CreateWindowSet());
+    frmVelloren->FileListBox->SetMask(QStringLiteral("*.*"));
+    frmVelloren->FileListBox->SetNativeDirectory(QFile::encodeName(m_media.dir()));
+    m_modes.clear();
+}
+
+void tst_Preview::cleanup()
+{
+    DestroyWindowSet();
+    QFile::remove(m_media.dir() + QStringLiteral("/new.mp3"));
+}
+
+void tst_Preview::setPlaylist(const QStringList &files)
+{
+    for (const QString &file : files)
+        frmVelloren->lstFiles->Add(QFile::encodeName(file));
+    frmVelloren->lstFiles->SetItemIndex(files.isEmpty() ? -1 : 0);
+}
+
+void tst_Preview::watchNotifications()
+{
+    auto handler = player()->OnNotify;
+    player()->OnNotify = [this, handler] {
+        m_modes << player()->Mode();
+        handler();
+    };
+}
+
+void tst_Preview::playOpensSizesAndShows_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("320x240 video") << m_media.video() << QSize(354, 279);
+    QTest::newRow("160x120 video") << m_media.smallVideo() << QSize(194, 159);
+    QTest::newRow("sound: a slim bar") << m_media.audio() << QSize(354, 39);
+}
+
+void tst_Preview::playOpensSizesAndShows()
+{
+    QFETCH(QString, file);
+    QFETCH(QSize, window);
+    // Entries may carry blanks around the path.
+    frmVelloren->lstFiles->Add(" " + QFile::encodeName(file) + "\t ");
+    frmVelloren->lstFiles->SetItemIndex(0);
+    frmMovie->move(400, 300);
+    QVERIFY(!player()->EngineStarted()); // nothing of the engine before the first preview
+
+    frmVelloren->PlaySelected();
+    QVERIFY(dialogs::asked().isEmpty());
+    QVERIFY(player()->DeviceID() != 0);
+    QCOMPARE(player()->Mode(), int(mpPlaying));
+    QCOMPARE(frmMovie->size(), window);
+    QCOMPARE(frmMovie->pos(), QPoint(400, 300));
+    QCOMPARE(frmMovie->mask(),
+             ToQRegion(CreateRoundRectRgn(1, 1, window.width() - 1, window.height() - 1, 75, 75)));
+    QVERIFY(frmMovie->isVisible());
+    const int length = player()->Length();
+    QVERIFY(qAbs(length - 2000) <= 50);
+    QCOMPARE(frmMovie->Tracker->Min(), 0);
+    QCOMPARE(frmMovie->Tracker->Max(), length);
+    QCOMPARE(frmMovie->Tracker->PageSize(), length / 25);
+    QVERIFY(frmVelloren->Timer->isActive());
+
+    watchNotifications();
+    settle();
+    QCOMPARE(m_modes, QList<int>{mpPlaying}); // the open's notification finds it playing
+    QVERIFY(lit(lamps::Glyph::StripPlay));
+    QVERIFY(!lit(lamps::Glyph::StripStop));
+}
+
+void tst_Preview::endOfMediumClosesEverything_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("video") << m_media.video();
+    QTest::newRow("sound") << m_media.audio();
+}
+
+void tst_Preview::endOfMediumClosesEverything()
+{
+    QFETCH(QString, file);
+    TestMedia::useHeadlessEngine(true);
+    setPlaylist({file});
+    frmVelloren->PlaySelected();
+    QVERIFY(frmMovie->isVisible());
+    // A file that appears meanwhile shows in the file list once the preview has closed.
+    QVERIFY(QFile(m_media.dir() + QStringLiteral("/new.mp3")).open(QIODevice::WriteOnly));
+    QVERIFY(waitClosed());
+    QVERIFY(lit(lamps::Glyph::StripStop));
+    QVERIFY(!lit(lamps::Glyph::StripPlay));
+    QVERIFY(!frmMovie->isVisible());
+    QVERIFY(!frmVelloren->Timer->isActive());
+    QVERIFY(frmVelloren->FileListBox->Items().contains("new.mp3"));
+    QVERIFY(dialogs::asked().isEmpty());
+}
+
+void tst_Preview::pauseAndResume_data()
+{
+    QTest::addColumn<bool>("rightPress");
+    QTest::newRow("pause button") << false;
+    QTest::newRow("right press on the window") << true;
+}
+
+void tst_Preview::pauseAndResume()
+{
+    QFETCH(bool, rightPress);
+    auto pause = [rightPress] {
+        if (rightPress)
+            QTest::mousePress(frmMovie->MovieScreen, Qt::RightButton);
+        else
+            frmVelloren->PausePreview();
+    };
+    setPlaylist({m_media.video()});
+    frmVelloren->PlaySelected();
+    settle();
+    pause();
+    settle();
+    QCOMPARE(player()->Mode(), int(mpPaused));
+    QVERIFY(lit(lamps::Glyph::StripPause));
+    QVERIFY(frmMovie->isVisible());
+    QVERIFY(frmVelloren->Timer->isActive());
+    pause();
+    settle();
+    QCOMPARE(player()->Mode(), int(mpPlaying));
+    QVERIFY(lit(lamps::Glyph::StripPlay));
+    QVERIFY(frmMovie->isVisible());
+}
+
+void tst_Preview::playWhilePausedResumesEvenAfterNewSelection()
+{
+    setPlaylist({m_media.video(), m_media.smallVideo()});
+    frmVelloren->PlaySelected();
+    settle();
+    frmVelloren->PausePreview();
+    const int device = player()->DeviceID();
+    const int at = player()->Position();
+    frmVelloren->lstFiles->SetItemIndex(1);
+    frmVelloren->PlaySelected();
+    QCOMPARE(player()->DeviceID(), device);
+    QCOMPARE(player()->Mode(), int(mpPlaying));
+    QVERIFY(player()->Position() >= at);
+    QCOMPARE(frmMovie->size(), QSize(354, 279));
+    settle();
+    QVERIFY(lit(lamps::Glyph::StripPlay));
+}
+
+void tst_Preview::playWhilePlayingRestartsWithSelectedEntry()
+{
+    setPlaylist({m_media.video(), m_media.smallVideo()});
+    frmVelloren->PlaySelected();
+    settle(400);
+    frmVelloren->TimerTimer(); // the thumb moves on with playback
+    QVERIFY(frmMovie->Tracker->Position() > 100);
+    const int device = player()->DeviceID();
+    frmVelloren->lstFiles->SetItemIndex(1);
+    frmVelloren->PlaySelected();
+    QVERIFY(player()->DeviceID() != device);
+    QCOMPARE(player()->Mode(), int(mpPlaying));
+    QVERIFY2(player()->Position() < 200, qPrintable(QString::number(player()->Position())));
+    QCOMPARE(frmMovie->Tracker->Position(), 0);
+    QCOMPARE(frmMovie->size(), QSize(194, 159));
+    settle();
+    // The cut-short play of the first entry reports too; none of it closes the new preview.
+    QVERIFY(player()->DeviceID() != 0);
+    QVERIFY(frmMovie->isVisible());
+    QVERIFY(lit(lamps::Glyph::StripPlay));
+}
+
+void tst_Preview::stopHidesAtOnceAndClosesAtNextNotification()
+{
+    setPlaylist({m_media.video()});
+    frmVelloren->PlaySelected();
+    settle();
+    frmVelloren->StopPreview();
+    QVERIFY(!frmMovie->isVisible());
+    QVERIFY(player()->DeviceID() != 0);
+    QVERIFY(frmVelloren->Timer->isActive());
+    QVERIFY(lit(lamps::Glyph::StripPlay));
+    settle();
+    QCOMPARE(player()->DeviceID(), 0);
+    QVERIFY(!frmVelloren->Timer->isActive());
+    QVERIFY(lit(lamps::Glyph::StripStop));
+}
+
+void tst_Preview::stopOrPauseWithNothingOpenDoNothing()
+{
+    setPlaylist({m_media.video()});
+    frmMovie->SetVisible(true);
+    frmVelloren->PausePreview();
+    QTest::mousePress(frmMovie->MovieScreen, Qt::RightButton);
+    frmVelloren->StopPreview();
+    QVERIFY(!frmMovie->isVisible()); // stop still hides the window
+    settle();
+    QCOMPARE(player()->DeviceID(), 0);
+    QVERIFY(!player()->EngineStarted());
+    QVERIFY(dialogs::asked().isEmpty());
+    // Stopped media: pause does nothing either.
+    frmVelloren->PlaySelected();
+    player()->Stop();
+    frmVelloren->PausePreview();
+    QCOMPARE(player()->Mode(), int(mpStopped));
+}
+
+void tst_Preview::trackerMoveSeeks_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<bool>("seeks");
+    QTest::newRow("far ahead") << 800 << true;
+    QTest::newRow("far back") << -300 << true;
+    QTest::newRow("11 ahead") << 11 << true;
+    QTest::newRow("10 ahead") << 10 << false;
+    QTest::newRow("10 back") << -10 << false;
+}
+
+void tst_Preview::trackerMoveSeeks()
+{
+    QFETCH(int, offset);
+    QFETCH(bool, seeks);
+    setPlaylist({m_media.video()});
+    frmVelloren->PlaySelected();
+    settle(400);
+    frmVelloren->PausePreview();
+    frmVelloren->TimerTimer();
+    const int at = player()->Position();
+    QCOMPARE(frmMovie->Tracker->Position(), at);
+    frmMovie->Tracker->SetPosition(at + offset);
+    if (seeks) {
+        QCOMPARE(player()->Mode(), int(mpPlaying)); // plays on from the thumb, also from pause
+        const int now = player()->Position();
+        QVERIFY2(now >= at + offset - 10 && now < at + offset + 200,
+                 qPrintable(QStringLiteral("%1 after a seek to %2").arg(now).arg(at + offset)));
+    } else {
+        QCOMPARE(player()->Mode(), int(mpPaused));
+        QCOMPARE(player()->Position(), at);
+    }
+}
+
+void tst_Preview::timerFollowsPlaybackWithoutSeeking()
+{
+    setPlaylist({m_media.video()});
+    frmVelloren->PlaySelected();
+    watchNotifications();
+    // Two ticks of the timer move the thumb; a seek would cut the play short and report.
+    QVERIFY(QTest::qWaitFor([] { return frmMovie->Tracker->Position() >= 500; }, 1500));
+    QCOMPARE(m_modes, QList<int>{mpPlaying});
+    QCOMPARE(player()->Mode(), int(mpPlaying));
+}
+
+void tst_Preview::timerLeavesPausedThumbAlone()
+{
+    setPlaylist({m_media.video()});
+    frmVelloren->PlaySelected();
+    settle(300);
+    frmVelloren->PausePreview();
+    settle(); // the pause's notifications
+    frmVelloren->TimerTimer();
+    const int thumb = frmMovie->Tracker->Position();
+    const int at = player()->Position();
+    watchNotifications();
+    settle(1100); // two ticks
+    QCOMPARE(frmMovie->Tracker->Position(), thumb);
+    QCOMPARE(player()->Position(), at);
+    QCOMPARE(player()->Mode(), int(mpPaused));
+    QVERIFY(m_modes.isEmpty());
+}
+
+void tst_Preview::playlistChangesStopPreview_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("paused");
+    for (bool paused : {false, true}) {
+        const char *tag = paused ? ", paused" : "";
+        QTest::newRow(qPrintable(QStringLiteral("selection%1").arg(tag))) << "click" << paused;
+        QTest::newRow(qPrintable(QStringLiteral("double-click removal%1").arg(tag)))
+            << "double-click" << paused;
+        QTest::newRow(qPrintable(QStringLiteral("clear%1").arg(tag))) << "clear" << paused;
+    }
+}
+
+void tst_Preview::playlistChangesStopPreview()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, paused);
+    setPlaylist({m_media.video(), m_media.audio()});
+    frmVelloren->PlaySelected();
+    settle();
+    if (paused)
+        frmVelloren->PausePreview();
+    if (change == "click")
+        frmVelloren->lstFilesClick();
+    else if (change == "double-click")
+        frmVelloren->lstFilesDblClick();
+    else
+        frmVelloren->btnClearClick();
+    QCOMPARE(player()->Mode(), int(mpStopped));
+    QVERIFY(waitClosed());
+    QVERIFY(!frmMovie->isVisible());
+    QVERIFY(!frmVelloren->Timer->isActive());
+    QVERIFY(lit(lamps::Glyph::StripStop));
+}
+
+void tst_Preview::errorsShowMessageAndStartNothing_data()
+{
+    QTest::addColumn<QStringList>("playlist");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty playlist") << QStringList() << -1 << "List index out of bounds (-1)";
+    QTest::newRow("missing file") << QStringList{m_media.missing()} << 0 << "loading failed";
+    QTest::newRow("text file") << QStringList{m_media.notMedia()} << 0
+                               << "unrecognized file format";
+}
+
+void tst_Preview::errorsShowMessageAndStartNothing()
+{
+    QFETCH(QStringList, playlist);
+    QFETCH(int, index);
+    QFETCH(QString, message);
+    setPlaylist(playlist);
+    frmVelloren->lstFiles->SetItemIndex(index);
+    frmVelloren->PlaySelected();
+    QCOMPARE(dialogs::asked().size(), 1);
+    QCOMPARE(dialogs::asked().first().text, message);
+    QCOMPARE(dialogs::asked().first().flags, unsigned(MB_OK));
+    settle();
+    QCOMPARE(player()->DeviceID(), 0);
+    QVERIFY(!frmMovie->isVisible());
+    QVERIFY(!frmVelloren->Timer->isActive());
+    QCOMPARE(frmMovie->size(), QSize(134, 39));
+}
+
+void tst_Preview::failedPlayLeavesPreviousWindow()
+{
+    setPlaylist({m_media.video(), m_media.missing()});
+    frmVelloren->PlaySelected();
+    settle();
+    frmVelloren->lstFiles->SetItemIndex(1);
+    frmVelloren->PlaySelected();
+    QCOMPARE(dialogs::asked().size(), 1);
+    QCOMPARE(dialogs::asked().first().text, QStringLiteral("loading failed"));
+    QCOMPARE(player()->DeviceID(), 0);
+    // The closed play's notification comes after the close and changes nothing.
+    settle(700);
+    QVERIFY(frmMovie->isVisible());
+    QVERIFY(frmVelloren->Timer->isActive());
+    QCOMPARE(frmMovie->size(), QSize(354, 279));
+    QVERIFY(lit(lamps::Glyph::StripPlay));
+    frmVelloren->StopPreview();
+    QVERIFY(!frmMovie->isVisible());
+}
+
+void tst_Preview::closingMainWindowWhilePlaying()
+{
+    setPlaylist({m_media.video()});
+    frmVelloren->PlaySelected();
+    frmVelloren->PausePreview();
+    frmVelloren->PausePreview(); // notifications are queued now
+    frmVelloren->Close();
+    QCOMPARE(player(), nullptr);
+    settle(300);
+    // Whatever runs after the close finds no player and does nothing.
+    frmVelloren->TimerTimer();
+    frmVelloren->PlaySelected();
+    frmVelloren->PausePreview();
+    frmVelloren->StopPreview();
+    frmVelloren->lstFilesClick();
+    frmVelloren->PlayerNotify();
+    frmMovie->Tracker->SetPosition(frmMovie->Tracker->Position() + 100);
+    QVERIFY(dialogs::asked().isEmpty());
+}
+
+QTEST_MAIN(tst_Preview)
+#include "tst_preview.moc"
