@@ -117,8 +117,12 @@ public:
     void HideControls();
 
     // Tray icon and menu (tray.cpp)
+    static constexpr int WM_TRAYICON = 2025; // the tray icon's callback message
     void AddTrayIcon();
     void RemoveTrayIcon();
+    // Routes a message to its handler; the tray icon's activation arrives as WM_TRAYICON with
+    // the mouse message in LParam.
+    void Dispatch(int Msg, int LParam);
     void TrayIconMessage(int LParam);
     void mnuMinClick();
     void mnuMaxClick();

@@ -1,0 +1,220 @@
+#include "app/windowset.h"
+#include "controls/leftctl.h"
+#include "controls/middlectl.h"
+#include "controls/rightctl.h"
+#include "main/velloren.h"
+#include "platform/bitbtn.h"
+#include "platform/dialogs.h"
+#include "platform/listbox.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QtTest>
+
+// The tray icon's menu: its items, their states, and what each command does.
+class tst_Tray : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void iconAndMenuAtStartUp();
+    void minimizeAndRestore();
+    void lockedControls_data();
+    void lockedControls();
+    void exitClosesWithoutAsking_data();
+    void exitClosesWithoutAsking();
+    void trayMessages_data();
+    void trayMessages();
+    void iconActivation_data();
+    void iconActivation();
+
+private:
+    void checkInvariants();
+};
+
+void tst_Tray::init()
+{
+    dialogs::scriptAnswers(true);
+    dialogs::clearRecord();
+    QVERIFY(CreateWindowSet());
+    frmVelloren->move(120, 80);
+}
+
+void tst_Tray::cleanup()
+{
+    if (frmVelloren && frmVelloren->PopupMenu)
+        frmVelloren->PopupMenu->hide();
+    DestroyWindowSet();
+}
+
+void tst_Tray::checkInvariants()
+{
+    QCOMPARE(frmVelloren->mnuMin->isEnabled(), frmVelloren->isVisible());
+    QCOMPARE(frmVelloren->mnuMax->isEnabled(), !frmVelloren->isVisible());
+    QCOMPARE(frmVelloren->mnuLock->isChecked(), frmVelloren->ControlsLocked);
+}
+
+void tst_Tray::iconAndMenuAtStartUp()
+{
+    QVERIFY(frmVelloren->TrayIcon);
+    QCOMPARE(frmVelloren->TrayIcon->toolTip(), QStringLiteral("Velloren"));
+    QVERIFY(!frmVelloren->TrayIcon->icon().isNull());
+    // The icon has no menu of its own: a right click does nothing.
+    QVERIFY(!frmVelloren->TrayIcon->contextMenu());
+    const QList<QAction *> items = frmVelloren->PopupMenu->actions();
+    QCOMPARE(items.size(), 6);
+    QCOMPARE(items.at(0), frmVelloren->mnuMin);
+    QCOMPARE(items.at(1), frmVelloren->mnuMax);
+    QVERIFY(items.at(2)->isSeparator());
+    QCOMPARE(items.at(3), frmVelloren->mnuLock);
+    QVERIFY(items.at(4)->isSeparator());
+    QCOMPARE(items.at(5), frmVelloren->mnuExit);
+    QVERIFY(frmVelloren->mnuLock->isChecked());
+    QVERIFY(frmVelloren->ControlsLocked);
+    QVERIFY(frmVelloren->mnuExit->isEnabled());
+    checkInvariants();
+}
+
+// Minimize hides only the main window; Restore shows it where it was.
+void tst_Tray::minimizeAndRestore()
+{
+    frmVelloren->lstFiles->Add("/media/a.avi");
+    frmVelloren->ShowControls();
+    frmVelloren->mnuMin->trigger();
+    QVERIFY(!frmVelloren->isVisible());
+    QVERIFY(frmCtlRight->Visible());
+    checkInvariants();
+    // Disabled now: choosing it again changes nothing.
+    frmVelloren->mnuMin->trigger();
+    checkInvariants();
+
+    frmVelloren->btnSave->SetVisible(true);
+    frmVelloren->mnuMax->trigger();
+    QVERIFY(frmVelloren->isVisible());
+    QCOMPARE(frmVelloren->pos(), QPoint(120, 80));
+    QVERIFY(!frmVelloren->btnSave->isVisible()); // the show step ran
+    QVERIFY(frmCtlRight->Visible());
+    QCOMPARE(frmCtlRight->pos(), QPoint(120, 80));
+    checkInvariants();
+    frmVelloren->mnuMax->trigger();
+    checkInvariants();
+}
+
+void tst_Tray::lockedControls_data()
+{
+    QTest::addColumn<bool>("withEntries");
+    QTest::newRow("empty playlist") << false;
+    QTest::newRow("playlist with entries") << true;
+}
+
+// Locked Controls flips the flag and its check mark together; with entries the windows take
+// the new layout at once, without them at the next showing.
+void tst_Tray::lockedControls()
+{
+    QFETCH(bool, withEntries);
+    if (withEntries)
+        frmVelloren->lstFiles->Add("/media/a.avi");
+    frmVelloren->mnuLock->trigger();
+    QVERIFY(!frmVelloren->ControlsLocked);
+    checkInvariants();
+    if (withEntries) {
+        QVERIFY(!frmVelloren->ControlsRelayout);
+        QVERIFY(frmCtlLeft->Visible() && frmCtlMiddle->Visible() && frmCtlRight->Visible());
+        QCOMPARE(frmCtlRight->pos(), QPoint(120 + 55, 80));
+    } else {
+        QVERIFY(frmVelloren->ControlsRelayout);
+        QVERIFY(!frmCtlLeft->Visible() && !frmCtlMiddle->Visible() && !frmCtlRight->Visible());
+        frmVelloren->lstFiles->Add("/media/a.avi");
+        frmVelloren->ShowControls();
+        QVERIFY(frmCtlLeft->Visible() && frmCtlMiddle->Visible() && frmCtlRight->Visible());
+        QVERIFY(!frmVelloren->ControlsRelayout);
+    }
+
+    // Back to locked while the loose windows are shown: the strip replaces them at once.
+    frmVelloren->mnuLock->trigger();
+    QVERIFY(frmVelloren->ControlsLocked);
+    checkInvariants();
+    QVERIFY(!frmCtlLeft->Visible() && !frmCtlMiddle->Visible() && frmCtlRight->Visible());
+    QCOMPARE(frmCtlRight->pos(), QPoint(120, 80));
+}
+
+void tst_Tray::exitClosesWithoutAsking_data()
+{
+    QTest::addColumn<bool>("minimized");
+    QTest::newRow("main window shown") << false;
+    QTest::newRow("main window minimized") << true;
+}
+
+// Exit drops unsaved changes without a question and removes the icon.
+void tst_Tray::exitClosesWithoutAsking()
+{
+    QFETCH(bool, minimized);
+    frmVelloren->lstFiles->Add("/media/a.avi");
+    frmVelloren->Modified = true;
+    if (minimized)
+        frmVelloren->mnuMin->trigger();
+    QPointer<QSystemTrayIcon> icon = frmVelloren->TrayIcon;
+    frmVelloren->mnuExit->trigger();
+    QVERIFY(frmVelloren->Closed());
+    QVERIFY(dialogs::asked().isEmpty());
+    QVERIFY(!frmVelloren->TrayIcon);
+    QVERIFY(!icon || !icon->isVisible());
+    QTRY_VERIFY(!icon); // destroyed once the event loop runs
+    QVERIFY(!frmVelloren->Player);
+}
+
+void tst_Tray::trayMessages_data()
+{
+    QTest::addColumn<int>("msg");
+    QTest::addColumn<int>("lParam");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("left button up") << 2025 << 514 << true;
+    QTest::newRow("left button down") << 2025 << 513 << false;
+    QTest::newRow("right button up") << 2025 << 517 << false;
+    QTest::newRow("middle button up") << 2025 << 520 << false;
+    QTest::newRow("mouse move") << 2025 << 512 << false;
+    QTest::newRow("another message") << 2024 << 514 << false;
+}
+
+// Only the release of the left button over the icon opens the menu, at the cursor; the main
+// window need not be visible.
+void tst_Tray::trayMessages()
+{
+    QFETCH(int, msg);
+    QFETCH(int, lParam);
+    QFETCH(bool, opens);
+    frmVelloren->mnuMin->trigger();
+    QCursor::setPos(200, 150);
+    frmVelloren->Dispatch(msg, lParam);
+    QCOMPARE(frmVelloren->PopupMenu->isVisible(), opens);
+    if (opens)
+        QCOMPARE(frmVelloren->PopupMenu->pos(), QCursor::pos());
+    QVERIFY(!frmVelloren->isVisible());
+}
+
+void tst_Tray::iconActivation_data()
+{
+    QTest::addColumn<QSystemTrayIcon::ActivationReason>("reason");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("left click") << QSystemTrayIcon::Trigger << true;
+    QTest::newRow("double click") << QSystemTrayIcon::DoubleClick << true;
+    QTest::newRow("right click") << QSystemTrayIcon::Context << false;
+    QTest::newRow("middle click") << QSystemTrayIcon::MiddleClick << false;
+}
+
+// What the tray host reports about the icon reaches the menu through the message routing.
+void tst_Tray::iconActivation()
+{
+    QFETCH(QSystemTrayIcon::ActivationReason, reason);
+    QFETCH(bool, opens);
+    QCursor::setPos(60, 40);
+    emit frmVelloren->TrayIcon->activated(reason);
+    QCOMPARE(frmVelloren->PopupMenu->isVisible(), opens);
+    if (opens)
+        QCOMPARE(frmVelloren->PopupMenu->pos(), QPoint(60, 40));
+}
+
+QTEST_MAIN(tst_Tray)
+#include "tst_tray.moc"
