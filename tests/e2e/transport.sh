@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# The transport strip as a user meets it: a click on a playlist entry shows it at the main
+# window's corner with the stop lamp red; its play zone starts the preview and the play lamp
+# turns lime; its stop zone ends the preview; Ctrl drags it. The tray icon's menu switches to
+# the loose buttons and ends the program.
+set -u
+. "$(dirname "$0")/lib.bash"
+velloren=$(realpath "$1")
+shots=${E2E_SHOTS:-$(mktemp -d)}
+dir=$(cd "$(mktemp -d)" && pwd -P)
+trap 'kill $VELLOREN_PID 2>/dev/null; rm -rf "$dir"' EXIT
+ffmpeg -v error -f lavfi -i testsrc=size=160x120:rate=25 -t 20 -c:v mpeg4 -an \
+    "$dir/clip.avi" || fail "could not make the test video"
+
+# Prints "id X Y WIDTH HEIGHT" for each visible window of the program.
+windows() {
+    for w in $(xdotool search --onlyvisible --pid "$VELLOREN_PID" 2>/dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$w")"
+        echo "$w $X $Y $WIDTH $HEIGHT"
+    done
+}
+# Prints "X Y" of the visible window of the given size, nothing when there is none.
+window_of_size() { windows | awk -v w="$1" -v h="$2" '$4 == w && $5 == h { print $2, $3; exit }'; }
+# Waits up to 10 s for screen pixel ($1, $2) to become colour $3.
+wait_pixel() {
+    local c=""
+    for _ in $(seq 1 50); do
+        c=$(pixel "$1" "$2")
+        [ "$c" = "$3" ] && return 0
+        sleep 0.2
+    done
+    echo "pixel $1,$2 is $c" >&2
+    return 1
+}
+
+# The file browser starts in the program's current directory.
+cd "$dir" || fail "no folder"
+start_velloren "$velloren"
+win=$(wait_window '^Velloren$') || fail "no main window appeared"
+sleep 1
+read -r x y < <(window_pos "$win")
+
+# Double-click the video in the file list, then click its playlist entry.
+xdotool mousemove $((x + 373)) $((y + 129)) click --repeat 2 --delay 60 1
+sleep 0.5
+xdotool mousemove $((x + 280)) $((y + 390)) click 1
+sleep 1
+import -window root "$shots/transport-clicked.png"
+read -r sx sy < <(window_of_size 215 65)
+[ -n "${sx:-}" ] || fail "no transport strip appeared"
+[ "$sx" -eq "$x" ] && [ "$sy" -eq "$y" ] || fail "strip at $sx,$sy, not at the corner $x,$y"
+[ -z "$(window_of_size 45 65)" ] || fail "the loose pause window shows in the locked layout"
+import -window root "$shots/transport-strip.png"
+wait_pixel $((x + 160)) $((y + 20)) ff0000 || fail "the stop lamp is not red"
+[ "$(pixel $((x + 16)) $((y + 20)))" = "000000" ] || fail "the pause bars are not black"
+[ "$(pixel $((x + 88)) $((y + 17)))" = "000000" ] || fail "the play triangle is not black"
+[ "$(pixel $((x + 50)) $((y + 20)))" != "f6f7f9" ] || fail "the strip's ground is not cut away"
+
+# The play zone starts the preview; the player's notification lights the play lamp.
+before=$(windows | wc -l)
+xdotool mousemove $((x + 90)) $((y + 30)) click 1
+wait_pixel $((x + 88)) $((y + 17)) 00ff00 || fail "the play lamp did not turn lime"
+[ "$(pixel $((x + 160)) $((y + 20)))" = "000000" ] || fail "the stop lamp stayed lit"
+import -window root "$shots/transport-playing.png"
+playing=$(windows | wc -l)
+[ "$playing" -gt "$before" ] || fail "no preview window appeared"
+
+# The pause zone pauses: the pause lamp turns yellow.
+xdotool mousemove $((x + 20)) $((y + 20)) click 1
+wait_pixel $((x + 16)) $((y + 20)) ffff00 || fail "the pause lamp did not turn yellow"
+
+# The stop zone stops: the preview window goes, the stop lamp turns red again.
+xdotool mousemove $((x + 160)) $((y + 30)) click 1
+wait_pixel $((x + 160)) $((y + 20)) ff0000 || fail "the stop lamp did not turn red"
+sleep 0.5
+[ "$(windows | wc -l)" -eq "$before" ] || fail "the preview window is still shown after stop"
+
+# Ctrl + drag on the strip moves it and starts nothing.
+xdotool mousemove $((x + 160)) $((y + 20)) keydown ctrl mousedown 1
+for step in 1 2 3 4 5; do xdotool mousemove $((x + 160 + step * 8)) $((y + 20 + step * 12)); sleep 0.1; done
+xdotool mouseup 1 keyup ctrl
+sleep 0.5
+read -r mx my < <(window_of_size 215 65)
+[ "$mx" -eq $((x + 40)) ] && [ "$my" -eq $((y + 60)) ] ||
+    fail "Ctrl + drag by 40,60 moved the strip from $x,$y to $mx,$my"
+[ "$(windows | wc -l)" -eq "$before" ] || fail "Ctrl + press started a preview"
+
+# The tray icon: a left click opens the menu at the cursor.
+read -r ix iy < <(windows | awk '$4 >= 16 && $4 <= 64 && $5 <= 64 { print $2 + int($4 / 2), $3 + int($5 / 2); exit }')
+[ -n "${ix:-}" ] || fail "no tray icon"
+menu_at() { windows | awk '$4 > 64 && $4 < 400 && $5 > 60 && $5 < 200 { print $2, $3, $4, $5; exit }'; }
+open_menu() {
+    xdotool mousemove "$ix" "$iy" click 1
+    for _ in $(seq 1 30); do
+        menu=$(menu_at)
+        [ -n "$menu" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+open_menu || fail "a click on the tray icon showed no menu"
+import -window root "$shots/transport-menu.png"
+read -r mx my mw mh <<<"$menu"
+# Six items: Minimize, Restore, a line, Locked Controls, a line, Exit. Locked Controls sits just
+# below the middle of the menu, Exit at its bottom.
+xdotool mousemove $((mx + mw / 2)) $((my + mh * 55 / 100)) click 1
+sleep 1
+read -r px py < <(window_of_size 45 65)
+[ -n "${px:-}" ] || fail "Locked Controls did not show the loose buttons"
+read -r qx qy < <(window_of_size 40 39)
+read -r rx ry < <(window_of_size 215 65)
+[ "$px" -eq "$x" ] && [ "$qx" -eq $((x + 45)) ] && [ "$rx" -eq $((x + 55)) ] &&
+    [ "$py" -eq "$y" ] && [ "$qy" -eq "$y" ] && [ "$ry" -eq "$y" ] ||
+    fail "loose buttons at $px,$py $qx,$qy $rx,$ry, not in a row at $x,$y"
+import -window root "$shots/transport-loose.png"
+[ "$(pixel $((x + 55 + 56)) $((y + 20)))" = "ff0000" ] || fail "the lone stop lamp is not red"
+
+open_menu || fail "a second click on the tray icon showed no menu"
+read -r mx my mw mh <<<"$menu"
+xdotool mousemove $((mx + mw / 2)) $((my + mh - 10)) click 1
+wait_exit "$VELLOREN_PID" 5 || fail "Exit did not end the program"
+echo "transport: ok"
