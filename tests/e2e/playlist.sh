@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The playlist as a user builds it: two files double-clicked from the file browser, saved
-# through the Save button and its dialog, cleared, and opened again.
+# The playlist as a user builds it: two files double-clicked from the file browser, a third
+# dragged in, one entry dragged inside the playlist, saved through the Save button and its
+# dialog, cleared, and opened again.
 set -u
 . "$(dirname "$0")/lib.bash"
 velloren=$(realpath "$1")
@@ -52,6 +53,31 @@ has_text "$(row_text 0 "$shots/playlist-added.png")" || fail "first entry not sh
 has_text "$(row_text 1 "$shots/playlist-added.png")" || fail "second entry not shown"
 has_text "$(row_text 2 "$shots/playlist-added.png")" && fail "a third entry appeared"
 
+# Drag beta.wav onto the first entry: it lands before it. Then drag the last entry onto the
+# first: [gamma, beta, alpha].
+drag() { # from x y, to x y
+    xdotool mousemove "$1" "$2" mousedown 1
+    sleep 0.2
+    for i in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove $(($1 + ($3 - $1) * i / 8)) $(($2 + ($4 - $2) * i / 8))
+        sleep 0.05
+    done
+    xdotool mousemove $(($3 + 1)) "$4"
+    sleep 0.3
+    xdotool mouseup 1
+    sleep 0.5
+}
+px=$((x + 300)); py=$((y + 384 + 6))
+xdotool mousemove "$fx" $((fy + 13)) click 1
+sleep 0.3
+drag "$fx" $((fy + 13)) "$px" "$py"
+xdotool mousemove "$px" $((py + 26)) click 1
+sleep 0.3
+drag "$px" $((py + 26)) "$px" "$py"
+import -window root "$shots/playlist-dragged.png"
+has_text "$(row_text 2 "$shots/playlist-dragged.png")" || fail "the dragged file is missing"
+has_text "$(row_text 3 "$shots/playlist-dragged.png")" && fail "a fourth entry appeared"
+
 # Save: the dialog asks for a name; ".asx" is added.
 xdotool mousemove $((x + 528)) $((y + 36)) click 1
 answer_dialog "$dir/party"
@@ -61,7 +87,7 @@ expected="$shots/expected.asx"
     printf '<ASX VERSION="3">\r\n  <Title></TITLE>\r\n  <AUTHOR>none</AUTHOR>\r\n'
     printf '  <ABSTRACT>none</ABSTRACT>\r\n  <REPEAT COUNT="1">\r\n'
     k=0
-    for f in alpha.mp3 gamma.avi; do
+    for f in gamma.avi beta.wav alpha.mp3; do
         k=$((k + 1))
         printf '<ENTRY>\r\n   <! This is entry %d. (Note how comments work)>\r\n' "$k"
         printf '   <ref href="%s/%s" />\r\n   <TITLE>%s</TITLE>\r\n</ENTRY>\r\n' "$dir" "$f" "${f%%.*}"
@@ -82,7 +108,8 @@ answer_dialog "$dir/party.asx"
 import -window root "$shots/playlist-opened.png"
 has_text "$(row_text 0 "$shots/playlist-opened.png")" || fail "opened playlist: first entry missing"
 has_text "$(row_text 1 "$shots/playlist-opened.png")" || fail "opened playlist: second entry missing"
-has_text "$(row_text 2 "$shots/playlist-opened.png")" && fail "opened playlist: a third entry"
+has_text "$(row_text 2 "$shots/playlist-opened.png")" || fail "opened playlist: third entry missing"
+has_text "$(row_text 3 "$shots/playlist-opened.png")" && fail "opened playlist: a fourth entry"
 cmp "$expected" "$dir/party.asx" || fail "opening changed the file"
 
 # Nothing unsaved: the close tile ends the program at once.
