@@ -29,8 +29,11 @@ void tst_TransportScreen::init()
     dialogs::scriptAnswers(true);
     QVERIFY(CreateWindowSet());
     corner = QPoint(300, 200);
-    frmVelloren->move(corner);
+    // The main window centres itself when first shown; move it once that has happened.
     QVERIFY(QTest::qWaitForWindowExposed(frmVelloren));
+    QTest::qWait(200);
+    frmVelloren->move(corner);
+    QTRY_COMPARE(frmVelloren->geometry().topLeft(), corner);
 }
 
 void tst_TransportScreen::cleanup()
@@ -49,7 +52,7 @@ void tst_TransportScreen::strip()
 {
     frmVelloren->ShowControls();
     QVERIFY(QTest::qWaitForWindowExposed(frmCtlRight));
-    QCOMPARE(frmCtlRight->geometry().topLeft(), corner);
+    QTRY_COMPARE(frmCtlRight->geometry().topLeft(), corner);
     const QImage shot = screen();
     const int x = corner.x(), y = corner.y();
     QCOMPARE(at(shot, x + 160, y + 20), QColor(Qt::red));
@@ -76,9 +79,9 @@ void tst_TransportScreen::looseRow()
     QVERIFY(QTest::qWaitForWindowExposed(frmCtlLeft));
     QVERIFY(QTest::qWaitForWindowExposed(frmCtlMiddle));
     QVERIFY(QTest::qWaitForWindowExposed(frmCtlRight));
-    QCOMPARE(frmCtlLeft->geometry().topLeft(), corner);
-    QCOMPARE(frmCtlMiddle->geometry().topLeft(), corner + QPoint(45, 0));
-    QCOMPARE(frmCtlRight->geometry().topLeft(), corner + QPoint(55, 0));
+    QTRY_COMPARE(frmCtlLeft->geometry().topLeft(), corner);
+    QTRY_COMPARE(frmCtlMiddle->geometry().topLeft(), corner + QPoint(45, 0));
+    QTRY_COMPARE(frmCtlRight->geometry().topLeft(), corner + QPoint(55, 0));
     const QImage shot = screen();
     const int x = corner.x(), y = corner.y();
     // The player is stopped: stop red, the others black.
