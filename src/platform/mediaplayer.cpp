@@ -185,6 +185,8 @@ void TMediaPlayer::startEngine()
         {"audio-file-auto", "no"},
         {"hr-seek", "yes"},
         {"video-timing-offset", "0"},
+        // The window is sized to the video; the picture fills the panel inside its frame.
+        {"keepaspect", "no"},
         {"vo", TVideoSurface::Available() ? "libmpv" : "null"},
     };
     for (const auto &option : options)

@@ -49,8 +49,25 @@ bool TVideoSurface::Attach(mpv_handle *mpv)
         return true;
     // The context is made when the widget is first drawn; a hidden window has not been drawn
     // yet, and grabbing the surface once makes it.
-    if (!context())
-        grabFramebuffer();
+    if (!context()) {
+        // The context is made when the widget is first shown with its window. A window that is
+        // hidden still is shown once without being put on the screen: a context made any other
+        // way would not be the window's to draw with.
+        // (It needs a size of its own meanwhile, whatever the display's.)
+        m_sizing = false;
+        if (size().isEmpty())
+            resize(16, 16);
+        QWidget *top = window();
+        if (!top->isVisible()) {
+            const bool offScreen = top->testAttribute(Qt::WA_DontShowOnScreen);
+            top->setAttribute(Qt::WA_DontShowOnScreen);
+            top->show();
+            top->hide();
+            top->setAttribute(Qt::WA_DontShowOnScreen, offScreen);
+        }
+        m_sizing = true;
+        setGeometry(parentWidget()->rect());
+    }
     if (!context() || !context()->isValid())
         return false;
     makeCurrent();
@@ -119,7 +136,7 @@ void TVideoSurface::paintGL()
     const qreal ratio = devicePixelRatioF();
     mpv_opengl_fbo fbo{static_cast<int>(defaultFramebufferObject()), int(width() * ratio),
                        int(height() * ratio), 0};
-    int flipY = 0;
+    int flipY = 1;
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
         {MPV_RENDER_PARAM_FLIP_Y, &flipY},
@@ -134,7 +151,7 @@ void TVideoSurface::paintGL()
 
 bool TVideoSurface::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    if (m_sizing && watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
     return QOpenGLWidget::eventFilter(watched, event);
 }

@@ -39,5 +39,6 @@ private:
     mpv_render_context *m_render = nullptr;
     std::atomic<bool> m_updateQueued{false};
     bool m_newFrame = false;
+    bool m_sizing = true; // follows the display's size
     int m_frames = 0;
 };

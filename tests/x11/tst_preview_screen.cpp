@@ -1,0 +1,132 @@
+// The preview on a real X server: the video's picture shows inside the rounded preview window.
+
+#include "app/windowset.h"
+#include "main/velloren.h"
+#include "movie/movie.h"
+#include "movie/moviecontrols.h"
+#include "platform/dialogs.h"
+#include "platform/listbox.h"
+#include "platform/mediaplayer.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+bool ffmpeg(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + args);
+    return p.waitForFinished(60000) && p.exitCode() == 0;
+}
+
+int distance(QRgb a, QRgb b)
+{
+    return qMax(qAbs(qRed(a) - qRed(b)),
+                qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))));
+}
+
+} // namespace
+
+class tst_PreviewScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void videoFrameShowsInsideWindow();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_video;
+    QImage m_reference;
+};
+
+void tst_PreviewScreen::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    // Still colour bars: every frame is the same picture, and its top differs from its bottom.
+    m_video = m_dir.filePath(QStringLiteral("bars.mp4"));
+    QVERIFY(ffmpeg({"-f", "lavfi", "-i", "smptebars=duration=2:size=320x240:rate=25", "-c:v",
+                    "mpeg4", "-q:v", "2", m_video}));
+    // The picture as the engine should show it in the preview window's panel.
+    const QString reference = m_dir.filePath(QStringLiteral("reference.png"));
+    const int w = 320 - 2 * 2, h = 240 - 2 * 2; // the panel inside the window's sunken edge
+    QVERIFY(ffmpeg({"-i", m_video, "-frames:v", "1", "-vf",
+                    QStringLiteral("scale=%1:%2").arg(w).arg(h), reference}));
+    QVERIFY(m_reference.load(reference));
+    m_reference = m_reference.convertToFormat(QImage::Format_RGB32);
+    // Real picture output; no sound device is needed.
+    TMediaPlayer::SetTestOptions({{"ao", "null"}});
+    dialogs::scriptAnswers(true);
+    QVERIFY(CreateWindowSet());
+}
+
+void tst_PreviewScreen::cleanupTestCase()
+{
+    DestroyWindowSet();
+}
+
+void tst_PreviewScreen::videoFrameShowsInsideWindow()
+{
+    frmVelloren->lstFiles->Add(QFile::encodeName(m_video));
+    frmVelloren->lstFiles->SetItemIndex(0);
+    frmMovie->move(100, 100);
+    frmVelloren->PlaySelected();
+    QVERIFY2(dialogs::asked().isEmpty(),
+             qPrintable(dialogs::asked().isEmpty() ? QString() : dialogs::asked().first().text));
+    QVERIFY(frmMovie->isVisible());
+    QCOMPARE(frmMovie->size(), QSize(354, 279));
+    QVERIFY(QTest::qWaitForWindowExposed(frmMovie));
+    QVERIFY2(QTest::qWaitFor([] { return frmVelloren->Player->FramesShown() > 0; }, 10000),
+             "no frame was drawn");
+    frmVelloren->PausePreview();
+    QTest::qWait(500); // let the window system show the last frame
+
+    const QPoint origin = frmMovie->mapToGlobal(QPoint(0, 0));
+    const QImage shot =
+        QGuiApplication::primaryScreen()
+            ->grabWindow(0, origin.x(), origin.y(), frmMovie->width(), frmMovie->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shot.size(), frmMovie->size());
+    shot.save(m_dir.filePath(QStringLiteral("shot.png")));
+
+    // The picture fills the panel, upright: compare a grid of points away from the bars' edges.
+    const QRect panel = frmMovie->MovieScreen->geometry();
+    QCOMPARE(panel.size(), m_reference.size());
+    int compared = 0, matched = 0;
+    for (int y = 10; y < panel.height() - 10; y += 15) {
+        for (int x = 10; x < panel.width() - 10; x += 15) {
+            const QRgb want = m_reference.pixel(x, y);
+            // Skip points next to an edge of the pattern, where scaling blends colours.
+            bool flat = true;
+            for (const QPoint d : {QPoint(-4, 0), QPoint(4, 0), QPoint(0, -4), QPoint(0, 4)})
+                flat = flat && distance(m_reference.pixel(QPoint(x, y) + d), want) < 16;
+            if (!flat)
+                continue;
+            ++compared;
+            matched += distance(shot.pixel(panel.topLeft() + QPoint(x, y)), want) <= 40 ? 1 : 0;
+        }
+    }
+    QVERIFY(compared > 100);
+    QVERIFY2(
+        matched >= compared * 9 / 10,
+        qPrintable(QStringLiteral("%1 of %2 points match the video").arg(matched).arg(compared)));
+
+    // Around the picture: the navy frame inside the rounded outline, the desktop outside it.
+    const QRgb navy = qRgb(0, 0, 128);
+    QCOMPARE(shot.pixel(10, frmMovie->height() / 2), navy);
+    QCOMPARE(shot.pixel(frmMovie->width() / 2, 10), navy);
+    QVERIFY(shot.pixel(2, 2) != navy);
+    QVERIFY(shot.pixel(frmMovie->width() - 3, frmMovie->height() - 3) != navy);
+
+    frmVelloren->StopPreview();
+    QVERIFY(QTest::qWaitFor([] { return frmVelloren->Player->DeviceID() == 0; }, 5000));
+}
+
+QTEST_MAIN(tst_PreviewScreen)
+#include "tst_preview_screen.moc"
