@@ -260,11 +260,12 @@ void TMediaPlayer::Open()
         QElapsedTimer clock;
         clock.start();
         while (!m_loadDone && clock.elapsed() < kLoadTimeoutMs)
-            handleEvent(*mpv_wait_event(m_mpv, (kLoadTimeoutMs - clock.elapsed()) / 1000.0));
-        // Loaded; open once the engine stands ready at the start (the first picture decoded).
+            waitEvent(kLoadTimeoutMs - clock.elapsed());
+        // Loaded; open once the engine stands ready at the start: the picture's size known (the
+        // picture itself is drawn only once the window shows), or the sound ready.
         m_restarted = false;
         while (m_loadDone && m_loadError == 0 && !m_restarted && clock.elapsed() < kLoadTimeoutMs)
-            handleEvent(*mpv_wait_event(m_mpv, (kLoadTimeoutMs - clock.elapsed()) / 1000.0));
+            waitEvent(kLoadTimeoutMs - clock.elapsed());
         m_loading = false;
         if (!m_loadDone || m_loadError != 0) {
             const char *stop[] = {"stop", nullptr};
@@ -462,9 +463,19 @@ bool TMediaPlayer::seekTo(int ms)
     QElapsedTimer clock;
     clock.start();
     while (!m_seekDone && m_deviceId != 0 && clock.elapsed() < kSeekTimeoutMs)
-        handleEvent(*mpv_wait_event(m_mpv, (kSeekTimeoutMs - clock.elapsed()) / 1000.0));
+        waitEvent(kSeekTimeoutMs - clock.elapsed());
     m_seeking = false;
     return m_seekDone;
+}
+
+// Handles the engine's next event, waiting at most `ms` for it. Meanwhile a frame the engine
+// holds back for the display is drawn, or the engine would wait for us as we wait for it.
+void TMediaPlayer::waitEvent(qint64 ms)
+{
+    const double step = m_surface ? 0.005 : 1e9;
+    handleEvent(*mpv_wait_event(m_mpv, qMin(double(qMax<qint64>(ms, 0)) / 1000.0, step)));
+    if (m_surface)
+        m_surface->RenderPending();
 }
 
 void TMediaPlayer::drainEvents()
@@ -525,9 +536,12 @@ void TMediaPlayer::handleEvent(const mpv_event &event)
         if (m_seeking)
             m_seekStarted = true;
         break;
+    case MPV_EVENT_VIDEO_RECONFIG:
     case MPV_EVENT_PLAYBACK_RESTART:
         if (m_loading && m_loadDone)
             m_restarted = true;
+        if (event.event_id == MPV_EVENT_VIDEO_RECONFIG)
+            break;
         if (m_seeking && m_seekStarted)
             m_seekDone = true;
         break;

@@ -112,6 +112,7 @@ private:
     void cutPlayShort();
     void deliverNotify();
     void drainEvents();
+    void waitEvent(qint64 ms);
     void handleEvent(const mpv_event &event);
     void checkEnd();
     bool atEnd() const;

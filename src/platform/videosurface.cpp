@@ -125,6 +125,34 @@ void TVideoSurface::frameReady()
     }
 }
 
+void TVideoSurface::RenderPending()
+{
+    if (!m_render || !m_updateQueued.exchange(false))
+        return;
+    if (!(mpv_render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME))
+        return;
+    makeCurrent();
+    renderFrame();
+    doneCurrent();
+    m_newFrame = true;
+    update();
+}
+
+void TVideoSurface::renderFrame()
+{
+    const qreal ratio = devicePixelRatioF();
+    mpv_opengl_fbo fbo{static_cast<int>(defaultFramebufferObject()), int(width() * ratio),
+                       int(height() * ratio), 0};
+    // Our framebuffer's rows run from the bottom up.
+    int flipY = 1;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+        {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    mpv_render_context_render(m_render, params);
+}
+
 void TVideoSurface::paintGL()
 {
     if (!m_render) {
@@ -133,16 +161,7 @@ void TVideoSurface::paintGL()
         gl->glClear(GL_COLOR_BUFFER_BIT);
         return;
     }
-    const qreal ratio = devicePixelRatioF();
-    mpv_opengl_fbo fbo{static_cast<int>(defaultFramebufferObject()), int(width() * ratio),
-                       int(height() * ratio), 0};
-    int flipY = 1;
-    mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
-        {MPV_RENDER_PARAM_FLIP_Y, &flipY},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    mpv_render_context_render(m_render, params);
+    renderFrame();
     if (m_newFrame) {
         m_newFrame = false;
         ++m_frames;

@@ -26,6 +26,10 @@ public:
     void Detach();
     bool Attached() const { return m_render != nullptr; }
 
+    // Draws a frame the engine has waiting, now: the engine holds back until its frame is
+    // drawn, and the program's thread may be waiting for the engine.
+    void RenderPending();
+
     // New frames drawn so far.
     int FramesShown() const { return m_frames; }
 
@@ -35,6 +39,7 @@ protected:
 
 private:
     void frameReady();
+    void renderFrame();
 
     mpv_render_context *m_render = nullptr;
     std::atomic<bool> m_updateQueued{false};
