@@ -24,18 +24,19 @@ row_text() {
 }
 has_text() { awk -v v="$1" 'BEGIN { exit !(v > 0.01) }'; }
 
-# Waits for a dialog other than the main window and types a path into it.
+# Waits for the file dialog to take the focus from the main window and types a path into it.
 answer_dialog() {
     local id=""
-    for _ in $(seq 1 50); do
-        id=$(xdotool search --onlyvisible --pid "$VELLOREN_PID" --name '.+' 2>/dev/null |
-            while read -r w; do [ "$w" != "$win" ] && xdotool getwindowname "$w" | grep -qv '^Velloren$' && echo "$w"; done | head -n 1)
-        [ -n "$id" ] && break
+    for _ in $(seq 1 100); do
+        id=$(xdotool getactivewindow 2>/dev/null)
+        [ -n "$id" ] && [ "$id" != "$win" ] &&
+            [ "$(xdotool getwindowpid "$id" 2>/dev/null)" = "$VELLOREN_PID" ] &&
+            [ "$(xdotool getwindowname "$id" 2>/dev/null)" != Velloren ] && break
+        id=""
         sleep 0.1
     done
     [ -n "$id" ] || fail "no file dialog appeared"
     sleep 0.5
-    xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
     xdotool key --clearmodifiers ctrl+a
     xdotool type --delay 20 "$1"
     xdotool key Return
