@@ -127,9 +127,10 @@ void playlistFigures(int count, bool withFloor)
     const double scan = best(
         3, [&] { read.clear(); }, [&] { playlistfile::load(stream, file, read); });
     line("  of which reading the file", scan, "wc -l", wc);
+    read.clear();
+    std::printf("%-46s %9.1f MB\n", "resident memory the entries add", residentMb() - emptyMb);
     if (list->Count() != count)
         std::printf("!! opened %d entries\n", list->Count());
-    std::printf("%-46s %9.1f MB\n", "resident memory the entries add", residentMb() - emptyMb);
 
     const double shuffle = best(3, nullptr, [&] { w->btnRandomizeClick(); });
     line("shuffle", shuffle, "", 0);
@@ -159,9 +160,6 @@ void playlistFigures(int count, bool withFloor)
         });
     line("block move of 10,000 selected entries", move, "", 0);
 
-    const double clear = best(
-        3, [&] { list->Assign(all, 0); }, [&] { w->btnClearClick(); });
-    line("clear", clear, "", 0);
     QFile::remove(file);
 }
 
