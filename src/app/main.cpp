@@ -21,6 +21,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
     TApplication app(argc, argv);
+    // A drag from the lists starts once the mouse has moved 5 pixels with the button held.
+    QApplication::setStartDragDistance(5);
     // The media engine reads numbers in the C locale.
     std::setlocale(LC_NUMERIC, "C");
     int result = 0;

@@ -38,6 +38,9 @@ cd "$dir" || fail "no folder"
 start_velloren "$velloren"
 win=$(wait_window '^Velloren$') || fail "no main window appeared"
 sleep 1
+# The preview window first shows at its own place (338, 110); keep the strip clear of it.
+xdotool windowmove "$win" 460 400
+sleep 0.5
 read -r x y < <(window_pos "$win")
 
 # Double-click the video in the file list, then click its playlist entry.
