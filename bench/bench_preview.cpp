@@ -15,7 +15,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 #include <sys/resource.h>
@@ -25,16 +25,19 @@
 
 namespace {
 
+// Runs the event loop as the program does, blocking between events, until done() holds: a
+// polling loop would charge its own spinning to the preview's processor time. done() is checked
+// after every batch of events, so a frame is seen as soon as it is drawn.
 template <typename Pred> bool waitFor(Pred done, int ms)
 {
     QElapsedTimer t;
     t.start();
+    QTimer tick; // wakes the loop now and then so the time limit is seen
+    tick.start(100);
     while (!done()) {
         if (t.elapsed() > ms)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (!done())
-            QThread::usleep(200);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

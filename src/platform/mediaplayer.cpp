@@ -261,8 +261,8 @@ void TMediaPlayer::Open()
         clock.start();
         while (!m_loadDone && clock.elapsed() < kLoadTimeoutMs)
             waitEvent(kLoadTimeoutMs - clock.elapsed());
-        // Loaded; open once the engine stands ready at the start: the picture's size known (the
-        // picture itself is drawn only once the window shows), or the sound ready.
+        // Loaded; open once the engine stands ready at the start: its first picture drawn on
+        // the surface (shown as soon as the window is), or its sound ready.
         m_restarted = false;
         while (m_loadDone && m_loadError == 0 && !m_restarted && clock.elapsed() < kLoadTimeoutMs)
             waitEvent(kLoadTimeoutMs - clock.elapsed());
@@ -275,6 +275,9 @@ void TMediaPlayer::Open()
         }
 
         m_length = toMs(doubleProperty(m_mpv, "duration"));
+        bool ok = false;
+        const int start = toMs(doubleProperty(m_mpv, "time-pos", &ok));
+        m_standing = ok ? std::optional<int>(start) : std::nullopt;
         m_videoRect.reset();
         m_videoRect = videoSize(m_mpv);
         m_lastDeviceId = m_lastDeviceId % 0xFFFF + 1;
@@ -299,6 +302,18 @@ void TMediaPlayer::unloadMedia()
         setPause(m_mpv, true);
         const char *stop[] = {"stop", nullptr};
         mpv_command(m_mpv, stop);
+        // The engine takes its video output down once the file has ended; that waits for the
+        // frame it may still hold back for the display, which only this thread can draw. Left
+        // alone, the next command to the engine would wait for that instead.
+        if (m_entryId >= 0) {
+            m_closingEntry = m_entryId;
+            m_entryId = -1;
+            QElapsedTimer clock;
+            clock.start();
+            while (m_closingEntry >= 0 && clock.elapsed() < kSeekTimeoutMs)
+                waitEvent(kSeekTimeoutMs - clock.elapsed());
+            m_closingEntry = -1;
+        }
     }
     m_deviceId = 0;
     m_mode = mpNotReady;
@@ -306,6 +321,7 @@ void TMediaPlayer::unloadMedia()
     m_length = 0;
     m_videoRect.reset();
     m_startPos.reset();
+    m_standing.reset();
     m_entryId = -1;
 }
 
@@ -328,7 +344,10 @@ void TMediaPlayer::Play()
     if (m_startPos) {
         const int from = *m_startPos;
         m_startPos.reset();
-        seekTo(from);
+        // Right after Open or a seek the media stands still where it is known to be: a seek to
+        // that very place would only decode and draw the same picture again.
+        if (m_standing != from)
+            seekTo(from);
     } else if (atEnd()) {
         seekTo(0);
     }
@@ -340,6 +359,7 @@ void TMediaPlayer::Play()
         return;
     }
     setPause(m_mpv, false);
+    m_standing.reset();
     m_mode = mpPlaying;
     m_playNotify = notify;
 }
@@ -383,6 +403,7 @@ void TMediaPlayer::Resume()
     }
     const bool notify = takeNotify(true);
     setPause(m_mpv, false);
+    m_standing.reset();
     m_mode = mpPlaying;
     // The resume reports as soon as playback runs again, and the resumed play when it ends or
     // is cut short, as a play does.
@@ -448,6 +469,7 @@ int TMediaPlayer::FramesShown() const
 bool TMediaPlayer::seekTo(int ms)
 {
     m_atEnd = false;
+    m_standing.reset();
     if (ms >= m_length) {
         // The end itself: nothing is left to decode there.
         m_atEnd = true;
@@ -465,6 +487,8 @@ bool TMediaPlayer::seekTo(int ms)
     while (!m_seekDone && m_deviceId != 0 && clock.elapsed() < kSeekTimeoutMs)
         waitEvent(kSeekTimeoutMs - clock.elapsed());
     m_seeking = false;
+    if (m_seekDone && m_entryId >= 0 && !flagProperty(m_mpv, "eof-reached"))
+        m_standing = ms;
     return m_seekDone;
 }
 
@@ -515,6 +539,8 @@ void TMediaPlayer::handleEvent(const mpv_event &event)
         break;
     case MPV_EVENT_END_FILE: {
         const auto *end = static_cast<const mpv_event_end_file *>(event.data);
+        if (end->playlist_entry_id == m_closingEntry)
+            m_closingEntry = -1;
         if (end->playlist_entry_id != m_entryId || m_entryId < 0)
             break;
         if (m_loading) {
@@ -536,12 +562,9 @@ void TMediaPlayer::handleEvent(const mpv_event &event)
         if (m_seeking)
             m_seekStarted = true;
         break;
-    case MPV_EVENT_VIDEO_RECONFIG:
     case MPV_EVENT_PLAYBACK_RESTART:
         if (m_loading && m_loadDone)
             m_restarted = true;
-        if (event.event_id == MPV_EVENT_VIDEO_RECONFIG)
-            break;
         if (m_seeking && m_seekStarted)
             m_seekDone = true;
         break;

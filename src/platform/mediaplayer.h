@@ -142,8 +142,10 @@ private:
     int m_length = 0;
     std::optional<QRect> m_videoRect;
     std::optional<int> m_startPos;
-    qint64 m_entryId = -1;      // the engine's id of the open file
-    qint64 m_startedEntry = -1; // the file the engine began loading last
+    std::optional<int> m_standing; // where paused media stands, while known exactly
+    qint64 m_entryId = -1;         // the engine's id of the open file
+    qint64 m_startedEntry = -1;    // the file the engine began loading last
+    qint64 m_closingEntry = -1;    // the file being closed, until the engine has ended it
     bool m_loading = false;
     bool m_loadDone = false;
     bool m_restarted = false;

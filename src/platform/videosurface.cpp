@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QWindow>
 
 #include <mpv/render_gl.h>
 
@@ -21,6 +22,9 @@ TVideoSurface::TVideoSurface(QWidget *display)
     : QOpenGLWidget(display)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The engine's frames are drawn into the framebuffer as they come; painting the widget only
+    // shows what is there.
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
     setGeometry(display->rect());
     display->installEventFilter(this);
     show();
@@ -117,23 +121,26 @@ void TVideoSurface::Detach()
 void TVideoSurface::frameReady()
 {
     m_updateQueued = false;
-    if (!m_render)
-        return;
-    if (mpv_render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME) {
-        m_newFrame = true;
-        update();
-    }
+    drawNow();
 }
 
 void TVideoSurface::RenderPending()
 {
-    if (!m_render || !m_updateQueued.exchange(false))
-        return;
-    if (!(mpv_render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME))
+    if (m_updateQueued.exchange(false))
+        drawNow();
+}
+
+// The engine's frame goes into the surface's framebuffer at once, shown or not: the engine waits
+// for it to be drawn before it goes on, and a hidden widget gets no paint. The window then only
+// puts the framebuffer on the screen.
+void TVideoSurface::drawNow()
+{
+    if (!m_render || !(mpv_render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME))
         return;
     makeCurrent();
     renderFrame();
     doneCurrent();
+    m_stale = false;
     m_newFrame = true;
     update();
 }
@@ -153,6 +160,12 @@ void TVideoSurface::renderFrame()
     mpv_render_context_render(m_render, params);
 }
 
+void TVideoSurface::resizeGL(int, int)
+{
+    // A new size comes with a new, empty framebuffer.
+    m_stale = true;
+}
+
 void TVideoSurface::paintGL()
 {
     if (!m_render) {
@@ -161,8 +174,14 @@ void TVideoSurface::paintGL()
         gl->glClear(GL_COLOR_BUFFER_BIT);
         return;
     }
-    renderFrame();
-    if (m_newFrame) {
+    // The framebuffer keeps the last frame drawn; it is drawn again only into a new one.
+    if (m_stale) {
+        renderFrame();
+        m_stale = false;
+    }
+    // A frame counts as shown once it is painted into a window that is on the screen.
+    const QWindow *shown = window()->windowHandle();
+    if (m_newFrame && shown && shown->isExposed()) {
         m_newFrame = false;
         ++m_frames;
     }

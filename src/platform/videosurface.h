@@ -34,16 +34,19 @@ public:
     int FramesShown() const { return m_frames; }
 
 protected:
+    void resizeGL(int w, int h) override;
     void paintGL() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void frameReady();
+    void drawNow();
     void renderFrame();
 
     mpv_render_context *m_render = nullptr;
     std::atomic<bool> m_updateQueued{false};
-    bool m_newFrame = false;
-    bool m_sizing = true; // follows the display's size
+    bool m_newFrame = false; // drawn, not yet shown
+    bool m_stale = true;     // the framebuffer lacks the engine's current frame
+    bool m_sizing = true;    // follows the display's size
     int m_frames = 0;
 };

@@ -86,6 +86,8 @@ void tst_PreviewScreen::videoFrameShowsInsideWindow()
     frmVelloren->PausePreview();
     QTest::qWait(500); // let the window system show the last frame
 
+    // The window manager reports the window's place a moment after showing it.
+    QTRY_COMPARE(frmMovie->geometry().topLeft(), QPoint(100, 100));
     const QPoint origin = frmMovie->mapToGlobal(QPoint(0, 0));
     const QImage shot =
         QGuiApplication::primaryScreen()
