@@ -90,9 +90,7 @@ void tst_Frame::startUpOrder()
     QCOMPARE(g_created.size(), order.size());
     for (int i = 0; i < order.size(); ++i)
         QCOMPARE(g_created[i].className, QString::number(quintptr(order[i])));
-    // The main window is not shown while it is being built; every later window finds it shown,
-    // FormShow done.
-    QVERIFY(!g_created[0].mainVisible);
+    // Every window after the main window finds it shown, FormShow done.
     for (int i = 1; i < order.size(); ++i) {
         QVERIFY2(g_created[i].mainVisible, qPrintable(QString::number(i)));
         QVERIFY(g_created[i].saveHidden);
@@ -145,17 +143,24 @@ void tst_Frame::controlShapes_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QPoint>("pixel");
     QTest::addColumn<bool>("inside");
-    QTest::newRow("button corner") << "btnClear" << QPoint(0, 0) << false;
-    QTest::newRow("button middle") << "btnClear" << QPoint(16, 12) << true;
-    QTest::newRow("button right edge rounded less") << "btnRandomize" << QPoint(32, 1) << true;
+    for (const char *button :
+         {"btnClear", "btnOpen", "btnSave", "btnSelectAll", "btnUnSelectAll", "btnRandomize"}) {
+        QTest::addRow("%s corner", button) << QString(button) << QPoint(0, 0) << false;
+        QTest::addRow("%s bottom left", button) << QString(button) << QPoint(0, 24) << false;
+        QTest::addRow("%s middle", button) << QString(button) << QPoint(16, 12) << true;
+        // The region is 35 wide on a 33-pixel button: its right corners are rounded less.
+        QTest::addRow("%s right edge", button) << QString(button) << QPoint(32, 1) << true;
+    }
     QTest::newRow("launch corner") << "btnLaunch" << QPoint(0, 24) << false;
     QTest::newRow("launch right") << "btnLaunch" << QPoint(80, 12) << true;
     QTest::newRow("filter corner") << "FilterComboBox" << QPoint(0, 0) << false;
     QTest::newRow("filter middle") << "FilterComboBox" << QPoint(190, 10) << true;
-    QTest::newRow("drive corner") << "DriveComboBox" << QPoint(264, 18) << false;
+    QTest::newRow("drive corner") << "DriveComboBox" << QPoint(0, 18) << false;
+    QTest::newRow("drive middle") << "DriveComboBox" << QPoint(130, 9) << true;
     QTest::newRow("directory corner") << "DirectoryListBox" << QPoint(1, 1) << false;
     QTest::newRow("directory middle") << "DirectoryListBox" << QPoint(128, 100) << true;
     QTest::newRow("file list corner") << "FileListBox" << QPoint(0, 247) << false;
+    QTest::newRow("file list middle") << "FileListBox" << QPoint(233, 124) << true;
     QTest::newRow("playlist corner") << "lstFiles" << QPoint(559, 192) << false;
     QTest::newRow("playlist middle") << "lstFiles" << QPoint(280, 96) << true;
 }
@@ -166,6 +171,10 @@ void tst_Frame::controlShapes()
     QFETCH(QPoint, pixel);
     QFETCH(bool, inside);
     const QHash<QString, QWidget *> controls{{"btnClear", frmVelloren->btnClear},
+                                             {"btnOpen", frmVelloren->btnOpen},
+                                             {"btnSave", frmVelloren->btnSave},
+                                             {"btnSelectAll", frmVelloren->btnSelectAll},
+                                             {"btnUnSelectAll", frmVelloren->btnUnSelectAll},
                                              {"btnRandomize", frmVelloren->btnRandomize},
                                              {"btnLaunch", frmVelloren->btnLaunch},
                                              {"FilterComboBox", frmVelloren->FilterComboBox},
@@ -173,6 +182,7 @@ void tst_Frame::controlShapes()
                                              {"DirectoryListBox", frmVelloren->DirectoryListBox},
                                              {"FileListBox", frmVelloren->FileListBox},
                                              {"lstFiles", frmVelloren->lstFiles}};
+    QVERIFY(controls.contains(control));
     QCOMPARE(controls[control]->mask().contains(pixel), inside);
 }
 

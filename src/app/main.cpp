@@ -25,15 +25,17 @@ int main(int argc, char **argv)
     QApplication::setStartDragDistance(5);
     // The media engine reads numbers in the C locale.
     std::setlocale(LC_NUMERIC, "C");
-    int result = 0;
     try {
         app.SetTitle(QStringLiteral("Velloren"));
         app.setWindowIcon(QIcon(QStringLiteral(":/forms/icon_eyes.png")));
         if (CreateWindowSet())
             app.exec();
+        else
+            std::fputs("velloren: the main window could not be shaped; the program ends.\n",
+                       stderr);
     } catch (const Exception &e) {
         ShowException(e.Message());
     }
     DestroyWindowSet();
-    return result;
+    return 0;
 }

@@ -217,6 +217,10 @@ void TfrmVelloren::ShapeBrowserControls()
 void TfrmVelloren::showEvent(QShowEvent *event)
 {
     TForm::showEvent(event);
+    // Only the program shows the window; the window system's own show events (coming back
+    // from minimised, say) are no showing of the window.
+    if (event->spontaneous())
+        return;
     FormShow();
     if (!m_placed) {
         // First showing: centre on the whole virtual desktop; later showings stay put.

@@ -23,11 +23,6 @@ void scriptAnswers(bool on)
     g_scripted = on;
 }
 
-bool answersScripted()
-{
-    return g_scripted;
-}
-
 void answerNext(int answer)
 {
     g_answers.enqueue(answer);

@@ -45,7 +45,6 @@ struct FileAnswer
 };
 
 void scriptAnswers(bool on);
-bool answersScripted();
 void answerNext(int answer);
 void answerNextFile(const FileAnswer &answer);
 const QList<Question> &asked();

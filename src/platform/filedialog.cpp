@@ -12,7 +12,8 @@ struct Context
     QString fileName;
 };
 
-// "Label (*.x)|*.x|..." -> one Qt name filter per entry, "*.*" meaning every file.
+// "Label (*.x)|*.x|..." -> one Qt name filter per entry, "Label (*.x) (*.x)": Qt filters with
+// the last parenthesised group, in which "*.*" means every file.
 QStringList nameFilters(const QString &filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -22,11 +23,7 @@ QStringList nameFilters(const QString &filter)
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
         if (patterns == QLatin1String("*.*"))
             patterns = QStringLiteral("*");
-        QString label = parts[i];
-        const qsizetype paren = label.lastIndexOf(QLatin1String(" ("));
-        if (paren > 0)
-            label.truncate(paren);
-        out << QStringLiteral("%1 (%2)").arg(label, patterns);
+        out << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
     }
     return out;
 }
@@ -39,7 +36,9 @@ dialogs::FileAnswer run(const dialogs::FileRequest &request, void *data)
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::AnyFile);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The entries show their labels as written; the filtering patterns follow hidden.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     const QStringList filters = nameFilters(request.filter);
     dialog.setNameFilters(filters);
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size())

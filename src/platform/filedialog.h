@@ -16,7 +16,6 @@ public:
     void SetFileName(const QString &name) { m_fileName = name; }
     int FilterIndex() const { return m_filterIndex; }
     void SetFilterIndex(int index) { m_filterIndex = index; }
-    QString Filter() const { return m_filter; }
 
     // Shows the dialog; true when the user chose a file.
     bool Execute();

@@ -47,9 +47,9 @@ private:
 void StartSystemMove(QWidget *window, QWidget *handle)
 {
     ++g_moves;
-    // On X11 the window follows the mouse by itself: the window manager's move, as this Qt
-    // version starts it there, shifts the window by its own position. Wayland allows no
-    // positioning by the client, so there the compositor moves it.
+    // On X11 the program moves the window itself: a move handed to the window manager by this
+    // Qt version lands the window off by its own position. Wayland lets no client place its
+    // windows, so there the compositor does the move.
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         if (QWindow *w = window->windowHandle(); w && w->startSystemMove())
             return;

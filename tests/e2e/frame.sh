@@ -4,10 +4,12 @@
 set -u
 . "$(dirname "$0")/lib.bash"
 velloren=$1
+# Screenshots stay in $E2E_SHOTS when it is set; otherwise they go with the run.
 shots=${E2E_SHOTS:-$(mktemp -d)}
+[ -n "${E2E_SHOTS:-}" ] || trap 'rm -rf "$shots"' EXIT
 
 start_velloren "$velloren"
-trap 'kill $VELLOREN_PID 2>/dev/null' EXIT
+trap 'kill $VELLOREN_PID 2>/dev/null; [ -n "${E2E_SHOTS:-}" ] || rm -rf "$shots"' EXIT
 win=$(wait_window '^Velloren$') || fail "no main window appeared"
 sleep 1
 visible=0
