@@ -28,15 +28,17 @@ public:
     }
 
     // Registers an application `id` (its desktop file is id.desktop) as the default for
-    // `mimeType`. Its program is a shell script with the given first line and body; each start
-    // appends the number of arguments it got to the file marker(id).
-    void addApplication(const QString &id, const QString &mimeType,
-                        const QString &interpreter = QStringLiteral("#!/bin/sh"))
+    // `mimeType`. Its program is a shell script; each start appends the number of arguments it
+    // got to the file marker(id). Without `installed` the desktop file names a program that is
+    // not there.
+    void addApplication(const QString &id, const QString &mimeType, bool installed = true)
     {
         const QString program = root + "/" + id + ".sh";
-        write(program, interpreter + "\necho \"args=$#\" >> '" + marker(id) + "'\n");
-        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                           QFile::ReadGroup | QFile::ExeGroup);
+        if (installed) {
+            write(program, "#!/bin/sh\necho \"args=$#\" >> '" + marker(id) + "'\n");
+            QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                               QFile::ReadGroup | QFile::ExeGroup);
+        }
         write(root + "/data/applications/" + id + ".desktop",
               "[Desktop Entry]\nType=Application\nName=" + id + "\nExec=" + program +
                   " %U\nMimeType=" + mimeType + ";\n");

@@ -2,7 +2,9 @@
 #include "app/windowset.h"
 #include "core/aboutwindow.h"
 #include "main/velloren.h"
+#include "platform/dialogs.h"
 #include "platform/image.h"
+#include "platform/regions.h"
 #include "platform/systemmove.h"
 
 #include <QtTest>
@@ -23,6 +25,7 @@ private slots:
     void outlineMembership_data();
     void outlineMembership();
     void outlineStaysInPicture();
+    void withoutRegionStaysRectangular();
 
     void aboutButtonPlacesAndShows();
     void secondClickBringsItBack();
@@ -33,12 +36,15 @@ private slots:
 
 void tst_About::init()
 {
+    dialogs::scriptAnswers(true);
+    dialogs::clearRecord();
     QVERIFY(CreateWindowSet());
     frmVelloren->move(100, 50);
 }
 
 void tst_About::cleanup()
 {
+    FailRegionCreation(false);
     DestroyWindowSet();
 }
 
@@ -127,6 +133,21 @@ void tst_About::outlineStaysInPicture()
                                                                     .arg(bounds.height())));
     QVERIFY(bounds.width() > 600 && bounds.height() > 580);
     QCOMPARE(frmAbout->size(), QSize(640, 600));
+}
+
+// When the window system cannot make the shape, the window keeps its rectangle, silently.
+void tst_About::withoutRegionStaysRectangular()
+{
+    FailRegionCreation(true);
+    TfrmAbout about;
+    FailRegionCreation(false);
+    QVERIFY(about.mask().isEmpty());
+    QCOMPARE(about.size(), QSize(640, 600));
+    QVERIFY(dialogs::asked().isEmpty());
+    // It works as usual otherwise.
+    about.SetVisible(true);
+    about.ImageMouseDown(mbLeft, 0, 300, 200);
+    QVERIFY(!about.Visible());
 }
 
 void tst_About::aboutButtonPlacesAndShows()

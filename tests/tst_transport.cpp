@@ -5,13 +5,15 @@
 #include "core/lamps.h"
 #include "core/transport.h"
 #include "main/velloren.h"
+#include "movie/movie.h"
 #include "platform/dialogs.h"
 #include "platform/image.h"
+#include "platform/listbox.h"
 #include "platform/mediaplayer.h"
 #include "platform/regions.h"
 #include "platform/systemmove.h"
+#include "testmedia.h"
 
-#include <QSignalSpy>
 #include <QtTest>
 
 using lamps::Glyph;
@@ -110,6 +112,45 @@ bool allLitOrDark()
     return true;
 }
 
+QString nameOf(Command command)
+{
+    switch (command) {
+    case Command::Pause:
+        return QStringLiteral("pause");
+    case Command::Play:
+        return QStringLiteral("play");
+    case Command::Stop:
+        return QStringLiteral("stop");
+    case Command::Move:
+        return QStringLiteral("move");
+    case Command::None:
+        break;
+    }
+    return {};
+}
+
+QStringList namesOf(const QList<Command> &commands)
+{
+    QStringList out;
+    for (Command c : commands)
+        out << nameOf(c);
+    return out;
+}
+
+TForm *windowNamed(const QString &name)
+{
+    return name == "pause"  ? static_cast<TForm *>(frmCtlLeft)
+           : name == "play" ? static_cast<TForm *>(frmCtlMiddle)
+                            : static_cast<TForm *>(frmCtlRight);
+}
+
+TImage *pictureNamed(const QString &name)
+{
+    return name == "pause"  ? frmCtlLeft->Image1
+           : name == "play" ? frmCtlMiddle->Image1
+                            : frmCtlRight->Image1;
+}
+
 QPoint pos(const TForm *w)
 {
     return {w->Left(), w->Top()};
@@ -135,6 +176,7 @@ class tst_Transport : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -157,10 +199,30 @@ private slots:
     void comesBackToTheCornerAfterHide();
     void relayoutSwitchesLayouts();
     void stoppedLampWithoutPlayer();
+    void layoutSwitchLightsThePlayersState_data();
+    void layoutSwitchLightsThePlayersState();
+
+private:
+    // Plays the first playlist entry, then leaves no entry selected and clears the record, so
+    // that every command shows by its own effect: a pause pauses the player, a play finds no
+    // entry and says so, a stop hides the preview window, a move is counted.
+    bool arm();
+    // The commands carried out since arm(), read from their effects.
+    QStringList done() const;
+
+    TestMedia m_media;
+    int m_moves = 0;
 };
+
+void tst_Transport::initTestCase()
+{
+    QVERIFY(m_media.make());
+}
 
 void tst_Transport::init()
 {
+    // Real time: a playing or paused state holds while it is looked at.
+    TestMedia::useHeadlessEngine(false);
     dialogs::scriptAnswers(true);
     dialogs::clearRecord();
     QVERIFY(CreateWindowSet());
@@ -170,6 +232,37 @@ void tst_Transport::init()
 void tst_Transport::cleanup()
 {
     DestroyWindowSet();
+}
+
+bool tst_Transport::arm()
+{
+    TListBox *list = frmVelloren->lstFiles;
+    if (list->Count() == 0)
+        list->Add(QFile::encodeName(m_media.video()));
+    list->SetItemIndex(0);
+    frmVelloren->PlaySelected(); // a paused player resumes, any other opens the entry afresh
+    if (frmVelloren->Player->Mode() != mpPlaying || !frmMovie->isVisible())
+        return false;
+    list->SetItemIndex(-1);
+    dialogs::clearRecord();
+    m_moves = SystemMoveCount();
+    return true;
+}
+
+QStringList tst_Transport::done() const
+{
+    QStringList out;
+    if (frmVelloren->Player->Mode() == mpPaused)
+        out << nameOf(Command::Pause);
+    for (const dialogs::Question &q : dialogs::asked())
+        out << (q.text == QLatin1String("List index out of bounds (-1)")
+                    ? nameOf(Command::Play)
+                    : QStringLiteral("message ") + q.text);
+    if (!frmMovie->isVisible())
+        out << nameOf(Command::Stop);
+    for (int i = m_moves; i < SystemMoveCount(); ++i)
+        out << nameOf(Command::Move);
+    return out;
 }
 
 void tst_Transport::windowsAtStartUp()
@@ -297,44 +390,44 @@ void tst_Transport::stripZones_data()
     QTest::newRow("143") << 143 << Command::Stop;
 }
 
-// A left press on the strip acts by its column alone, at any row.
+// A left press on the strip acts by its column alone, at any row, at the press.
 void tst_Transport::stripZones()
 {
     QFETCH(int, x);
     QFETCH(Command, command);
     frmVelloren->ShowControls();
-    QSignalSpy spy(frmCtlRight, &TfrmCtlRight::Commanded);
+    const QStringList expected =
+        namesOf(command == Command::None ? QList<Command>{} : QList<Command>{command});
     for (int y : {0, 20, 38}) {
+        QVERIFY(arm());
         QTest::mousePress(frmCtlRight->Image1, Qt::LeftButton, {}, QPoint(x, y));
+        QCOMPARE(done(), expected);
         QTest::mouseRelease(frmCtlRight->Image1, Qt::LeftButton, {}, QPoint(x, y));
+        QCOMPARE(done(), expected);
     }
-    if (command == Command::None) {
-        QCOMPARE(spy.count(), 0);
-        return;
-    }
-    QCOMPARE(spy.count(), 3);
-    for (const auto &args : spy)
-        QCOMPARE(args.at(0).value<Command>(), command);
     // Right and middle presses do nothing.
-    spy.clear();
+    QVERIFY(arm());
     for (auto button : {Qt::RightButton, Qt::MiddleButton})
         QTest::mouseClick(frmCtlRight->Image1, button, {}, QPoint(x, 20));
-    QCOMPARE(spy.count(), 0);
+    QCOMPARE(done(), QStringList());
 }
 
-// Every press counts on the strip; the pause window acts once per click.
+// Every press counts on the strip; the loose windows act once per click.
 void tst_Transport::stripDoubleClickActsTwice()
 {
     frmVelloren->ShowControls();
-    QSignalSpy strip(frmCtlRight, &TfrmCtlRight::Commanded);
-    doubleClick(frmCtlRight->Image1, QPoint(20, 20));
-    QCOMPARE(strip.count(), 2);
-    QCOMPARE(strip.at(1).at(0).value<Command>(), Command::Pause);
+    QVERIFY(arm());
+    doubleClick(frmCtlRight->Image1, QPoint(80, 20));
+    QCOMPARE(done(), (QStringList{"play", "play"}));
 
-    QSignalSpy pause(frmCtlLeft, &TfrmCtlLeft::Commanded);
+    QVERIFY(arm());
+    doubleClick(frmCtlMiddle->Image1, QPoint(20, 20));
+    QCOMPARE(done(), QStringList{"play"});
+
+    // A second pause would resume.
+    QVERIFY(arm());
     doubleClick(frmCtlLeft->Image1, QPoint(20, 20));
-    QCOMPARE(pause.count(), 1);
-    QCOMPARE(pause.at(0).at(0).value<Command>(), Command::Pause);
+    QCOMPARE(done(), QStringList{"pause"});
 }
 
 void tst_Transport::looseWindows_data()
@@ -354,64 +447,56 @@ void tst_Transport::looseWindows()
     QFETCH(Command, command);
     frmVelloren->ControlsLocked = false;
     frmVelloren->ShowControls();
-    TForm *form = window == "pause"  ? static_cast<TForm *>(frmCtlLeft)
-                  : window == "play" ? static_cast<TForm *>(frmCtlMiddle)
-                                     : static_cast<TForm *>(frmCtlRight);
-    TImage *image = window == "pause"  ? frmCtlLeft->Image1
-                    : window == "play" ? frmCtlMiddle->Image1
-                                       : frmCtlRight->Image1;
+    TImage *image = pictureNamed(window);
     // For the stop window, picture column 40 lies in the strip's gap: unlocked, it stops.
     const QPoint at = window == "stop" ? QPoint(40, 20) : QPoint(20, 20);
-    QSignalSpy spy(form, SIGNAL(Commanded(transport::Command)));
+    QVERIFY(arm());
     QTest::mousePress(image, Qt::LeftButton, {}, at);
-    QCOMPARE(spy.count(), command == Command::Stop ? 1 : 0);
+    QCOMPARE(done(), command == Command::Stop ? QStringList{"stop"} : QStringList());
     QTest::mouseRelease(image, Qt::LeftButton, {}, at);
-    QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.at(0).at(0).value<Command>(), command);
+    QCOMPARE(done(), QStringList{nameOf(command)});
+
+    QVERIFY(arm());
     for (auto button : {Qt::RightButton, Qt::MiddleButton})
         QTest::mouseClick(image, button, {}, at);
+    QCOMPARE(done(), QStringList());
     // A press that leaves the picture before its release is no click.
     if (command != Command::Stop) {
         QTest::mousePress(image, Qt::LeftButton, {}, at);
         QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(-5, -5));
+        QCOMPARE(done(), QStringList());
     }
-    QCOMPARE(spy.count(), 1);
 }
 
 void tst_Transport::ctrlPressMoves_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("locked");
-    QTest::newRow("strip, in the play zone") << "stop" << true;
-    QTest::newRow("lone stop") << "stop" << false;
-    QTest::newRow("pause") << "pause" << false;
-    QTest::newRow("play") << "play" << false;
+    QTest::addColumn<QPoint>("at");
+    QTest::newRow("strip, in the play zone") << "stop" << true << QPoint(90, 20);
+    QTest::newRow("lone stop") << "stop" << false << QPoint(160, 20);
+    QTest::newRow("pause") << "pause" << false << QPoint(20, 20);
+    QTest::newRow("play") << "play" << false << QPoint(20, 20);
 }
 
-// A left press with Ctrl moves the window with the mouse and starts no action.
+// A left press with Ctrl moves the window with the mouse and starts no action, neither at the
+// press nor as a click at the release.
 void tst_Transport::ctrlPressMoves()
 {
     QFETCH(QString, window);
     QFETCH(bool, locked);
+    QFETCH(QPoint, at);
     frmVelloren->ControlsLocked = locked;
     frmVelloren->ShowControls();
-    TForm *form = window == "pause"  ? static_cast<TForm *>(frmCtlLeft)
-                  : window == "play" ? static_cast<TForm *>(frmCtlMiddle)
-                                     : static_cast<TForm *>(frmCtlRight);
-    TImage *image = window == "pause"  ? frmCtlLeft->Image1
-                    : window == "play" ? frmCtlMiddle->Image1
-                                       : frmCtlRight->Image1;
-    QSignalSpy spy(form, SIGNAL(Commanded(transport::Command)));
-    const int moves = SystemMoveCount();
-    QTest::mousePress(image, Qt::LeftButton, Qt::ControlModifier, QPoint(90, 20));
-    QTest::mouseRelease(image, Qt::LeftButton, Qt::ControlModifier, QPoint(90, 20));
-    QCOMPARE(SystemMoveCount(), moves + 1);
-    QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.at(0).at(0).value<Command>(), Command::Move);
+    TImage *image = pictureNamed(window);
+    QVERIFY(arm());
+    QTest::mousePress(image, Qt::LeftButton, Qt::ControlModifier, at);
+    QTest::mouseRelease(image, Qt::LeftButton, Qt::ControlModifier, at);
+    QCOMPARE(done(), QStringList{"move"});
     // Right with Ctrl neither moves nor acts.
-    QTest::mouseClick(image, Qt::RightButton, Qt::ControlModifier, QPoint(90, 20));
-    QCOMPARE(SystemMoveCount(), moves + 1);
-    QCOMPARE(spy.count(), 1);
+    QVERIFY(arm());
+    QTest::mouseClick(image, Qt::RightButton, Qt::ControlModifier, at);
+    QCOMPARE(done(), QStringList());
 }
 
 void tst_Transport::firstShowIsLockedAtTheCorner()
@@ -503,6 +588,43 @@ void tst_Transport::stoppedLampWithoutPlayer()
     frmCtlRight->ShowPlaying(true);
     frmVelloren->ShowControls();
     QCOMPARE(litGlyphs(), QSet<Glyph>{Glyph::StripStop});
+}
+
+void tst_Transport::layoutSwitchLightsThePlayersState_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QList<Glyph>>("lit");
+    QTest::newRow("playing") << "playing" << QList<Glyph>{Glyph::Play, Glyph::StripPlay};
+    QTest::newRow("paused") << "paused" << QList<Glyph>{Glyph::Pause, Glyph::StripPause};
+    QTest::newRow("stopped, not yet closed") << "stopped" << QList<Glyph>{Glyph::StripStop};
+}
+
+// Switching the layout shows the windows with the lamp of the player's state, whatever the
+// pictures showed before.
+void tst_Transport::layoutSwitchLightsThePlayersState()
+{
+    QFETCH(QString, state);
+    QFETCH(QList<Glyph>, lit);
+    frmVelloren->ShowControls();
+    frmVelloren->lstFiles->Add(QFile::encodeName(m_media.video()));
+    frmVelloren->lstFiles->SetItemIndex(0);
+    frmVelloren->PlaySelected();
+    QTest::qWait(100); // the open's notification has come and gone
+    TMediaPlayer *player = frmVelloren->Player;
+    if (state == "paused")
+        frmVelloren->PausePreview();
+    else if (state == "stopped")
+        player->Stop(); // open until its notification is handled
+    QCOMPARE(player->Mode(), state == "playing"  ? int(mpPlaying)
+                             : state == "paused" ? int(mpPaused)
+                                                 : int(mpStopped));
+    QVERIFY(player->DeviceID() != 0);
+    lightEverything();
+    frmVelloren->mnuLockClick();
+    QVERIFY(!frmVelloren->ControlsLocked);
+    QVERIFY(frmCtlLeft->Visible() && frmCtlMiddle->Visible() && frmCtlRight->Visible());
+    QVERIFY2(allLitOrDark(), qPrintable(describe()));
+    QCOMPARE(litGlyphs(), QSet<Glyph>(lit.begin(), lit.end()));
 }
 
 QTEST_MAIN(tst_Transport)

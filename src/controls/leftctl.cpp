@@ -25,20 +25,14 @@ TfrmCtlLeft::TfrmCtlLeft(QWidget *owner)
 
 void TfrmCtlLeft::Image1Click()
 {
-    if (m_moving)
-        return;
-    emit Commanded(transport::Command::Pause);
     frmVelloren->PausePreview();
 }
 
 void TfrmCtlLeft::Image1MouseDown(TMouseButton Button, TShiftState Shift, int, int)
 {
-    m_moving =
-        transport::buttonWindowPress(Button == mbLeft, Shift & ssCtrl) == transport::Command::Move;
-    if (m_moving) {
-        emit Commanded(transport::Command::Move);
+    // The move swallows its release (ours or the compositor's): a move never ends in a click.
+    if (transport::buttonWindowPress(Button == mbLeft, Shift & ssCtrl) == transport::Command::Move)
         StartSystemMove(this, Image1);
-    }
 }
 
 void TfrmCtlLeft::SetPauseLamp(bool lit)

@@ -19,11 +19,4 @@ public:
     void Image1MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     // Paints the pause bars yellow when lit, black otherwise.
     void SetPauseLamp(bool lit);
-
-signals:
-    // A press or click of this window gave a command (raised before it is carried out).
-    void Commanded(transport::Command command);
-
-private:
-    bool m_moving = false; // the last press started a move: its release is no click
 };

@@ -24,20 +24,14 @@ TfrmCtlMiddle::TfrmCtlMiddle(QWidget *owner)
 
 void TfrmCtlMiddle::Image1Click()
 {
-    if (m_moving)
-        return;
-    emit Commanded(transport::Command::Play);
     frmVelloren->PlaySelected();
 }
 
 void TfrmCtlMiddle::Image1MouseDown(TMouseButton Button, TShiftState Shift, int, int)
 {
-    m_moving =
-        transport::buttonWindowPress(Button == mbLeft, Shift & ssCtrl) == transport::Command::Move;
-    if (m_moving) {
-        emit Commanded(transport::Command::Move);
+    // The move swallows its release (ours or the compositor's): a move never ends in a click.
+    if (transport::buttonWindowPress(Button == mbLeft, Shift & ssCtrl) == transport::Command::Move)
         StartSystemMove(this, Image1);
-    }
 }
 
 void TfrmCtlMiddle::SetPlayLamp(bool lit)

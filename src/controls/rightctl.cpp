@@ -46,7 +46,6 @@ void TfrmCtlRight::Image1MouseDown(TMouseButton Button, TShiftState Shift, int X
     const auto command = transport::stopWindowPress(Button == mbLeft, Shift & ssCtrl, locked, X);
     if (command == transport::Command::None || !frmVelloren)
         return;
-    emit Commanded(command);
     switch (command) {
     case transport::Command::Move:
         StartSystemMove(this, Image1);

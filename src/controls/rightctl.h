@@ -25,8 +25,4 @@ public:
     void ShowPlaying(bool lit);
     void ShowPaused(bool lit);
     void ShowStopped(bool lit);
-
-signals:
-    // A press of this window gave a command (raised before it is carried out).
-    void Commanded(transport::Command command);
 };
