@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QOpenGLWidget>
-
-#include <atomic>
+#include <QPointer>
+#include <QWidget>
 
 struct mpv_handle;
-struct mpv_render_context;
+class TVideoWindow;
 
-// The surface on which the engine draws video: an OpenGL widget laid over the whole of its
-// display control, letting mouse presses through to that control. It exists only where the
-// platform has OpenGL.
-class TVideoSurface : public QOpenGLWidget
+// The surface on which the engine draws video, laid over the whole of its display control and
+// letting mouse presses through to that control. The picture goes straight into a window of its
+// own inside the display (an OpenGL window in a container), with no copy through the program's
+// own painting. It exists only where the platform has OpenGL.
+class TVideoSurface : public QWidget
 {
     Q_OBJECT
 public:
@@ -20,33 +20,24 @@ public:
     // Whether video surfaces can be made on this platform.
     static bool Available();
 
-    // Starts the engine's renderer on this surface's context; false when no context is to be had.
+    // Starts the engine's renderer on this surface; false when no OpenGL context is to be had.
     // The engine then draws here until Detach.
     bool Attach(mpv_handle *mpv);
     void Detach();
-    bool Attached() const { return m_render != nullptr; }
+    bool Attached() const;
 
     // Draws a frame the engine has waiting, now: the engine holds back until its frame is
     // drawn, and the program's thread may be waiting for the engine.
     void RenderPending();
 
-    // New frames drawn so far.
-    int FramesShown() const { return m_frames; }
+    // New frames put on the screen so far.
+    int FramesShown() const;
 
 protected:
-    void resizeGL(int w, int h) override;
-    void paintGL() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void frameReady();
-    void drawNow();
-    void renderFrame();
-
-    mpv_render_context *m_render = nullptr;
-    std::atomic<bool> m_updateQueued{false};
-    bool m_newFrame = false; // drawn, not yet shown
-    bool m_stale = true;     // the framebuffer lacks the engine's current frame
-    bool m_sizing = true;    // follows the display's size
-    int m_frames = 0;
+    QPointer<TVideoWindow> m_window;
+    QWidget *m_container = nullptr;
 };

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,6 +39,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void videoFrameShowsInsideWindow();
+    void pressesOnVideoReachPanel();
 
 private:
     QTemporaryDir m_dir;
@@ -49,8 +51,9 @@ void tst_PreviewScreen::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     // Still colour bars: every frame is the same picture, and its top differs from its bottom.
+    // Long enough to stay open while the pointer presses on it.
     m_video = m_dir.filePath(QStringLiteral("bars.mp4"));
-    QVERIFY(ffmpeg({"-f", "lavfi", "-i", "smptebars=duration=2:size=320x240:rate=25", "-c:v",
+    QVERIFY(ffmpeg({"-f", "lavfi", "-i", "smptebars=duration=10:size=320x240:rate=25", "-c:v",
                     "mpeg4", "-q:v", "2", m_video}));
     // The picture as the engine should show it in the preview window's panel.
     const QString reference = m_dir.filePath(QStringLiteral("reference.png"));
@@ -125,6 +128,37 @@ void tst_PreviewScreen::videoFrameShowsInsideWindow()
     QCOMPARE(shot.pixel(frmMovie->width() / 2, 10), navy);
     QVERIFY(shot.pixel(2, 2) != navy);
     QVERIFY(shot.pixel(frmMovie->width() - 3, frmMovie->height() - 3) != navy);
+
+    frmVelloren->StopPreview();
+    QVERIFY(QTest::qWaitFor([] { return frmVelloren->Player->DeviceID() == 0; }, 5000));
+}
+
+// The picture lies in a window of its own over the panel; presses of the real pointer on it
+// still reach the panel: a right press pauses and the next one resumes.
+void tst_PreviewScreen::pressesOnVideoReachPanel()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        QSKIP("xdotool is needed to press the real pointer");
+    frmVelloren->lstFiles->SetItemIndex(0);
+    frmMovie->move(100, 100);
+    frmVelloren->PlaySelected();
+    QVERIFY(QTest::qWaitForWindowExposed(frmMovie));
+    QTRY_COMPARE(frmMovie->geometry().topLeft(), QPoint(100, 100));
+    const int before = frmVelloren->Player->FramesShown();
+    QVERIFY(QTest::qWaitFor([&] { return frmVelloren->Player->FramesShown() > before; }, 10000));
+    QCOMPARE(frmVelloren->Player->Mode(), int(mpPlaying));
+
+    const QPoint centre =
+        frmMovie->MovieScreen->mapToGlobal(frmMovie->MovieScreen->rect().center());
+    auto rightClick = [&centre] {
+        return QProcess::execute(
+            QStringLiteral("xdotool"),
+            {"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "3"});
+    };
+    QCOMPARE(rightClick(), 0);
+    QTRY_COMPARE(frmVelloren->Player->Mode(), int(mpPaused));
+    QCOMPARE(rightClick(), 0);
+    QTRY_COMPARE(frmVelloren->Player->Mode(), int(mpPlaying));
 
     frmVelloren->StopPreview();
     QVERIFY(QTest::qWaitFor([] { return frmVelloren->Player->DeviceID() == 0; }, 5000));
