@@ -9,8 +9,6 @@ class tst_Edit : public QObject
 {
     Q_OBJECT
 private slots:
-    void dropFiles_data();
-    void dropFiles();
     void moveBlock_data();
     void moveBlock();
     void removeMarked_data();
@@ -43,39 +41,6 @@ edit::Marks marks(const Entries &list, const char *selected)
 }
 
 } // namespace
-
-void tst_Edit::dropFiles_data()
-{
-    QTest::addColumn<QByteArray>("list");
-    QTest::addColumn<int>("target");
-    QTest::addColumn<QByteArray>("files");
-    QTest::addColumn<QByteArray>("result");
-    QTest::addColumn<int>("first");
-    QTest::newRow("three files on C")
-        << QByteArray("ABC") << 2 << QByteArray("123") << QByteArray("AB321C") << 2;
-    QTest::newRow("blank area appends in order")
-        << QByteArray("ABC") << -1 << QByteArray("123") << QByteArray("ABC123") << 3;
-    QTest::newRow("on the first entry")
-        << QByteArray("AB") << 0 << QByteArray("12") << QByteArray("21AB") << 0;
-    QTest::newRow("empty playlist")
-        << QByteArray() << -1 << QByteArray("12") << QByteArray("12") << 0;
-    QTest::newRow("nothing selected")
-        << QByteArray("AB") << 1 << QByteArray() << QByteArray("AB") << 1;
-    QTest::newRow("duplicates kept")
-        << QByteArray("AA") << -1 << QByteArray("A") << QByteArray("AAA") << 2;
-}
-
-void tst_Edit::dropFiles()
-{
-    QFETCH(QByteArray, list);
-    QFETCH(int, target);
-    QFETCH(QByteArray, files);
-    QFETCH(QByteArray, result);
-    QFETCH(int, first);
-    Entries entries = letters(list.constData());
-    QCOMPARE(edit::dropFiles(entries, target, letters(files.constData())), first);
-    QCOMPARE(entries, letters(result.constData()));
-}
 
 void tst_Edit::moveBlock_data()
 {

@@ -116,6 +116,8 @@ void tst_Editor::dropFiles_data()
     QTest::addColumn<bool>("saveShown");
     QTest::newRow("three files on C")
         << QByteArray("ABC") << QList<int>{0, 1, 2} << 2 << QByteArray("AB321C") << true << true;
+    QTest::newRow("two files on the first entry")
+        << QByteArray("AB") << QList<int>{0, 1} << 0 << QByteArray("21AB") << true << true;
     QTest::newRow("on blank area, in file-list order")
         << QByteArray("ABC") << QList<int>{0, 2} << -1 << QByteArray("ABC13") << true << true;
     QTest::newRow("into an empty playlist")
@@ -276,7 +278,7 @@ void tst_Editor::shuffle()
     for (int attempt = 0; attempt < 5; ++attempt) {
         setPlaylist(start);
         list()->SetItemIndex(7);
-        frmVelloren->Modified = false;
+        frmVelloren->Modified = true;
         frmVelloren->btnSave->SetVisible(true);
         const auto before = quint32(QDateTime::currentSecsSinceEpoch());
         frmVelloren->btnRandomizeClick();
@@ -288,7 +290,7 @@ void tst_Editor::shuffle()
         edit::reorder(expected, edit::shuffle(start.size(), before));
         QCOMPARE(list()->Items(), expected);
         QCOMPARE(list()->Item(list()->ItemIndex()), QByteArray(1, start[7]));
-        QVERIFY(!frmVelloren->Modified);
+        QVERIFY(frmVelloren->Modified);
         QVERIFY(frmVelloren->btnSave->isVisibleTo(frmVelloren));
         // A one-entry playlist keeps its selection.
         setPlaylist("A");
@@ -329,35 +331,67 @@ void tst_Editor::selectAllFiles()
     QCOMPARE(letters(), QByteArray("ABC"));
 }
 
+// What an operation does to a flag: leaves it as it was, or sets it to one value.
+enum class After { Kept, True, False };
+Q_DECLARE_METATYPE(After)
+
+static bool flagAfter(After after, bool before)
+{
+    return after == After::Kept ? before : after == After::True;
+}
+
 void tst_Editor::stateTable_data()
 {
-    // From a playlist [A, B] that belongs to /x/list.asx, saved, Save hidden.
+    // From a playlist [A, B] that belongs to /x/list.asx, run from two starting states: saved
+    // (Modified false, FileNamed true, Save hidden) and the opposite (Modified true, FileNamed
+    // false, Save shown), so that a flag an operation must leave alone is seen to stay either way.
     QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("startSaved");
     QTest::addColumn<int>("count");
-    QTest::addColumn<bool>("modified");
-    QTest::addColumn<bool>("fileNamed");
-    QTest::addColumn<bool>("saveShown");
-    QTest::newRow("double click on the file list") << "file dblclick" << 3 << true << true << true;
-    QTest::newRow("drop from the file list") << "file drop" << 4 << true << true << true;
-    QTest::newRow("drop inside the playlist") << "move" << 2 << false << true << true;
-    QTest::newRow("double click on the playlist") << "dblclick" << 1 << false << true << true;
-    QTest::newRow("Delete key") << "delete" << 1 << false << true << false;
-    QTest::newRow("shuffle") << "shuffle" << 2 << false << true << false;
-    QTest::newRow("clear") << "clear" << 0 << false << false << false;
-    QTest::newRow("select all") << "select all" << 2 << false << true << false;
-    QTest::newRow("deselect all") << "deselect all" << 2 << false << true << false;
+    QTest::addColumn<After>("modified");
+    QTest::addColumn<After>("fileNamed");
+    QTest::addColumn<After>("saveShown");
+    struct Row
+    {
+        const char *name;
+        const char *operation;
+        int count;
+        After modified, fileNamed, saveShown;
+    };
+    const Row rows[] = {
+        {"double click on the file list", "file dblclick", 3, After::True, After::Kept,
+         After::True},
+        {"drop from the file list", "file drop", 4, After::True, After::Kept, After::True},
+        {"drop inside the playlist", "move", 2, After::Kept, After::Kept, After::True},
+        {"double click on the playlist", "dblclick", 1, After::Kept, After::Kept, After::True},
+        {"Delete key", "delete", 1, After::Kept, After::Kept, After::Kept},
+        {"shuffle", "shuffle", 2, After::Kept, After::Kept, After::Kept},
+        {"clear", "clear", 0, After::False, After::False, After::False},
+        {"select all", "select all", 2, After::Kept, After::Kept, After::Kept},
+        {"deselect all", "deselect all", 2, After::Kept, After::Kept, After::Kept},
+    };
+    for (const Row &r : rows) {
+        for (bool saved : {true, false}) {
+            QTest::addRow("%s, from %s", r.name, saved ? "saved" : "modified")
+                << QString::fromLatin1(r.operation) << saved << r.count << r.modified << r.fileNamed
+                << r.saveShown;
+        }
+    }
 }
 
 void tst_Editor::stateTable()
 {
     QFETCH(QString, operation);
+    QFETCH(bool, startSaved);
     QFETCH(int, count);
-    QFETCH(bool, modified);
-    QFETCH(bool, fileNamed);
-    QFETCH(bool, saveShown);
+    QFETCH(After, modified);
+    QFETCH(After, fileNamed);
+    QFETCH(After, saveShown);
     setPlaylist("AB");
-    frmVelloren->FileNamed = true;
+    frmVelloren->Modified = !startSaved;
+    frmVelloren->FileNamed = startSaved;
     frmVelloren->CurrentFile = "/x/list.asx";
+    frmVelloren->btnSave->SetVisible(!startSaved);
     list()->SetItemIndex(0);
     list()->SetSelected(0, true);
     files()->SetItemIndex(0);
@@ -380,11 +414,13 @@ void tst_Editor::stateTable()
         frmVelloren->btnSelectAllClick();
     else if (operation == "deselect all")
         frmVelloren->btnUnSelectAllClick();
+    else
+        QFAIL("unknown operation");
     QCOMPARE(list()->Count(), count);
-    QCOMPARE(frmVelloren->Modified, modified);
-    QCOMPARE(frmVelloren->FileNamed, fileNamed);
+    QCOMPARE(frmVelloren->Modified, flagAfter(modified, !startSaved));
+    QCOMPARE(frmVelloren->FileNamed, flagAfter(fileNamed, startSaved));
     QCOMPARE(frmVelloren->CurrentFile, QStringLiteral("/x/list.asx"));
-    QCOMPARE(frmVelloren->btnSave->isVisibleTo(frmVelloren), saveShown);
+    QCOMPARE(frmVelloren->btnSave->isVisibleTo(frmVelloren), flagAfter(saveShown, !startSaved));
 }
 
 QTEST_MAIN(tst_Editor)

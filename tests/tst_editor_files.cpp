@@ -7,11 +7,14 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <csignal>
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 using Entries = QList<QByteArray>;
@@ -32,11 +35,13 @@ private slots:
     void keepsPermissions();
     void readOnlyFolder();
     void fullDisk();
+    void largeRoundTrip();
     void openRoundTrip();
     void openQuestion_data();
     void openQuestion();
     void openCancelled();
-    void openMissing();
+    void openUnusable_data();
+    void openUnusable();
     void openNotAPlaylist();
 
 private:
@@ -55,6 +60,16 @@ QByteArray contents(const QString &file)
 {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+// `count` entries of some length, each one different.
+Entries manyEntries(int count)
+{
+    Entries entries;
+    entries.reserve(count);
+    for (int i = 0; i < count; ++i)
+        entries << "/m/a rather long folder name/song number " + QByteArray::number(i) + ".mp3";
+    return entries;
 }
 
 void write(const QString &file, const QByteArray &data)
@@ -292,9 +307,9 @@ void tst_EditorFiles::fullDisk()
 {
     const QByteArray old = asx::playlistText({"/m/old.mp3"});
     write(path("list.asx"), old);
-    Entries many;
-    for (int i = 0; i < 3000; ++i)
-        many << "/m/a rather long folder name/song number " + QByteArray::number(i) + ".mp3";
+    // More than one piece of the writer (1 MiB), so that the writes in the middle hit the limit.
+    const Entries many = manyEntries(12000);
+    QVERIFY(asx::playlistText(many).size() > 1 << 20);
     setPlaylist(many);
     frmVelloren->Modified = true;
     frmVelloren->btnSave->SetVisible(true);
@@ -315,6 +330,27 @@ void tst_EditorFiles::fullDisk()
     dialogs::answerNext(IDYES);
     frmVelloren->btnSaveClick();
     QCOMPARE(contents(path("list.asx")), asx::playlistText(many));
+}
+
+void tst_EditorFiles::largeRoundTrip()
+{
+    // Several pieces of the writer and of the reader (1 MiB each), the last one partly filled.
+    const Entries many = manyEntries(30000);
+    const QByteArray text = asx::playlistText(many);
+    QVERIFY(text.size() > 2 << 20);
+    QVERIFY(text.size() % (1 << 20) != 0);
+    setPlaylist(many);
+    dialogs::answerNextFile({true, path("big"), 1});
+    frmVelloren->btnSaveClick();
+    QVERIFY(dialogs::asked().isEmpty());
+    QCOMPARE(contents(path("big.asx")), text);
+    QCOMPARE(folder(), QStringList{"big.asx"});
+    frmVelloren->btnClearClick();
+    dialogs::answerNextFile({true, path("big.asx"), 1});
+    frmVelloren->btnOpenClick();
+    QCOMPARE(frmVelloren->lstFiles->Items(), many);
+    QVERIFY(frmVelloren->FileNamed);
+    QCOMPARE(frmVelloren->CurrentFile, path("big.asx"));
 }
 
 void tst_EditorFiles::openRoundTrip()
@@ -392,17 +428,54 @@ void tst_EditorFiles::openCancelled()
     QVERIFY(!saveShown());
 }
 
-void tst_EditorFiles::openMissing()
+void tst_EditorFiles::openUnusable_data()
 {
-    dialogs::answerNextFile({true, path("missing.asx"), 1});
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing file") << "missing";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("named pipe") << "fifo";
+}
+
+// Names that cannot be opened as a playlist file: the playlist stays empty, unnamed, and
+// nothing is reported.
+void tst_EditorFiles::openUnusable()
+{
+    QFETCH(QString, kind);
+    const QString name = path("list.asx");
+    const QByteArray native = QFile::encodeName(name);
+    std::atomic<bool> done = false;
+    std::thread writer;
+    if (kind == "folder") {
+        QVERIFY(QDir(m_dir->path()).mkdir("list.asx"));
+    } else if (kind == "fifo") {
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        // Should the pipe be opened for reading after all, a playlist comes through it instead
+        // of the window hanging.
+        writer = std::thread([&] {
+            while (!done) {
+                const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    const QByteArray text = asx::playlistText({"/m/piped.mp3"});
+                    [[maybe_unused]] const auto n = ::write(fd, text.constData(), text.size());
+                    ::close(fd);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    }
+    setPlaylist(kEntries);
+    dialogs::answerNextFile({true, name, 1});
     frmVelloren->btnOpenClick();
+    done = true;
+    if (writer.joinable())
+        writer.join();
     QCOMPARE(frmVelloren->lstFiles->Count(), 0);
     QVERIFY(!frmVelloren->FileNamed);
     QVERIFY(frmVelloren->CurrentFile.isEmpty());
+    QVERIFY(!saveShown());
     QVERIFY(dialogs::asked().isEmpty());
-    // A folder cannot be read as a playlist either.
-    frmVelloren->LoadPlaylist(m_dir->path());
-    QVERIFY(!frmVelloren->FileNamed);
+    QVERIFY(!frmVelloren->PlaylistStream.isOpen());
 }
 
 void tst_EditorFiles::openNotAPlaylist()

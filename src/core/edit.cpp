@@ -20,19 +20,6 @@ Entries droppedOrder(qsizetype target, const Entries &files)
     return Entries(files.crbegin(), files.crend());
 }
 
-qsizetype dropFiles(Entries &entries, qsizetype target, const Entries &files)
-{
-    Entries block = droppedOrder(target, files);
-    if (target < 0 || target > entries.size()) {
-        const qsizetype first = entries.size();
-        entries.append(block);
-        return first;
-    }
-    entries.insert(target, block.size(), QByteArray());
-    std::move(block.begin(), block.end(), entries.begin() + target);
-    return target;
-}
-
 qsizetype moveBlock(Entries &entries, const Marks &marked, qsizetype target)
 {
     Entries block;

@@ -16,11 +16,9 @@ using Marks = std::vector<bool>;
 // this gives two slashes in a row.
 QByteArray browserEntry(const QByteArray &directory, const QByteArray &fileName);
 
-// Files dropped on the entry at `target`: each one is inserted before that entry in turn, so
-// they end up there in reverse order. With target -1 (blank area) they are appended in order.
-// Returns the index of the first new entry.
-qsizetype dropFiles(Entries &entries, qsizetype target, const Entries &files);
-// The dropped files in the order they stand in the list afterwards, as one block.
+// Files dropped on the entry at `target` are each inserted before that entry in turn, so they
+// end up there in reverse order; with target -1 (blank area) they are appended in order. This is
+// the dropped files in the order they stand in the list afterwards, as one block.
 Entries droppedOrder(qsizetype target, const Entries &files);
 
 // Entries dragged inside the list: the marked entries, in order, are taken out and put back as

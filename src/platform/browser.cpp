@@ -79,7 +79,7 @@ bool isUnder(const QByteArray &path, const QByteArray &root)
 class IndentDelegate : public QStyledItemDelegate
 {
 public:
-    IndentDelegate(QObject *parent, const int *height)
+    IndentDelegate(QObject *parent, int height)
         : QStyledItemDelegate(parent)
         , m_height(height)
     {
@@ -93,11 +93,11 @@ public:
     }
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), *m_height};
+        return {QStyledItemDelegate::sizeHint(option, index).width(), m_height};
     }
 
 private:
-    const int *m_height;
+    int m_height;
 };
 
 } // namespace
@@ -106,6 +106,8 @@ TDriveComboBox::TDriveComboBox(QWidget *parent)
     : QComboBox(parent)
 {
     setEditable(false);
+    // Not reached with Tab: the filter box is the window's only tab stop.
+    setFocusPolicy(Qt::ClickFocus);
     auto add = [this](const QByteArray &path, const QString &name) {
         const QByteArray root = normalised(path);
         if (m_roots.contains(root) || !QFileInfo(QFile::decodeName(root)).isDir())
@@ -168,7 +170,7 @@ TDirectoryListBox::TDirectoryListBox(QWidget *parent)
     : QListWidget(parent)
     , m_directory(normalised(QFile::encodeName(QDir::currentPath())))
 {
-    setItemDelegate(new IndentDelegate(this, &m_itemHeight));
+    setItemDelegate(new IndentDelegate(this, kItemHeight));
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -209,12 +211,6 @@ void TDirectoryListBox::SetFileList(TFileListBox *fileList)
     m_fileList = fileList;
     if (fileList)
         fileList->SetNativeDirectory(m_directory);
-}
-
-void TDirectoryListBox::SetItemHeight(int height)
-{
-    m_itemHeight = height;
-    scheduleDelayedItemsLayout();
 }
 
 QByteArray TDirectoryListBox::ItemPath(int row) const

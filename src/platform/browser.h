@@ -52,7 +52,6 @@ public:
     void SetDirectory(const QString &directory);
     void SetNativeDirectory(const QByteArray &directory);
     void SetFileList(TFileListBox *fileList);
-    void SetItemHeight(int height);
     // The folder an item opens.
     QByteArray ItemPath(int row) const;
     // Opens the folder of the item at `row` (what a double click does).
@@ -67,7 +66,7 @@ private:
 
     QByteArray m_directory;
     TFileListBox *m_fileList = nullptr;
-    int m_itemHeight = 16;
+    static constexpr int kItemHeight = 16;
 };
 
 // The ordinary, non-hidden files of one directory whose names match the mask, each once, sorted

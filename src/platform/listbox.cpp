@@ -16,18 +16,18 @@ const QString kDragFormat = QStringLiteral("application/x-velloren-items");
 class ItemHeightDelegate : public QStyledItemDelegate
 {
 public:
-    ItemHeightDelegate(QObject *parent, const int *height)
+    ItemHeightDelegate(QObject *parent, int height)
         : QStyledItemDelegate(parent)
         , m_height(height)
     {
     }
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), *m_height};
+        return {QStyledItemDelegate::sizeHint(option, index).width(), m_height};
     }
 
 private:
-    const int *m_height;
+    int m_height;
 };
 
 } // namespace
@@ -93,7 +93,7 @@ TByteListView::TByteListView(QWidget *parent)
     , m_model(new TByteListModel(this))
 {
     setModel(m_model);
-    setItemDelegate(new ItemHeightDelegate(this, &m_itemHeight));
+    setItemDelegate(new ItemHeightDelegate(this, kItemHeight));
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -172,12 +172,6 @@ int TByteListView::ItemAtPos(QPoint point, bool existing) const
     return existing ? -1 : Count();
 }
 
-void TByteListView::SetItemHeight(int height)
-{
-    m_itemHeight = height;
-    scheduleDelayedItemsLayout();
-}
-
 void TByteListView::startDrag(Qt::DropActions)
 {
     // The items travel by reference: the target reads the source's selection.
@@ -215,11 +209,6 @@ TListBox::TListBox(QWidget *parent)
 void TListBox::Add(const QByteArray &entry)
 {
     listModel()->insert(-1, {entry});
-}
-
-void TListBox::Insert(int index, const QByteArray &entry)
-{
-    listModel()->insert(index, {entry});
 }
 
 void TListBox::InsertItems(int index, const QList<QByteArray> &entries)

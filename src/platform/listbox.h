@@ -55,8 +55,6 @@ public:
     // The item whose rectangle holds `point` (item-area pixels), -1 for none; with
     // `existing` false a point below the last item gives Count().
     int ItemAtPos(QPoint point, bool existing) const;
-    void SetItemHeight(int height);
-    int ItemHeight() const { return m_itemHeight; }
 
     std::function<void()> OnClick;
     std::function<void()> OnDblClick;
@@ -72,7 +70,7 @@ protected:
 
 private:
     TByteListModel *m_model;
-    int m_itemHeight = 13;
+    static constexpr int kItemHeight = 13;
 };
 
 // The playlist list: one entry per item, the full path of a media file as bytes.
@@ -84,8 +82,6 @@ public:
 
     // Appends an entry.
     void Add(const QByteArray &entry);
-    // Inserts before `index`; -1 (or Count()) appends.
-    void Insert(int index, const QByteArray &entry);
     // Inserts the entries, in order, as one block before `index`; -1 appends.
     void InsertItems(int index, const QList<QByteArray> &entries);
     void Delete(int index);

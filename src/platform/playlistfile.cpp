@@ -3,12 +3,44 @@
 #include "core/asx.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace playlistfile {
 namespace {
 
 constexpr qsizetype kChunk = 1 << 20;
+
+// Opens `fileName` for reading when it is a regular file. Anything else (a folder, a named pipe,
+// a device) cannot be opened as a playlist: a pipe with no writer would block the reading for
+// good. The open itself does not wait, and the type is checked again on what was opened, so a
+// file replaced in between is refused too.
+bool openRegular(QFile &stream, const QString &fileName)
+{
+    if (!QFileInfo(fileName).isFile())
+        return false;
+    const int fd =
+        ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return false;
+    }
+    stream.setFileName(fileName);
+    if (!stream.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -44,8 +76,7 @@ bool load(QFile &stream, const QString &fileName, QList<QByteArray> &entries)
 {
     if (stream.isOpen())
         stream.close();
-    stream.setFileName(fileName);
-    if (!stream.open(QIODevice::ReadOnly))
+    if (!openRegular(stream, fileName))
         return false;
     asx::Scanner scanner;
     QByteArray buffer(kChunk, Qt::Uninitialized);

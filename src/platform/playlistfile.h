@@ -15,8 +15,8 @@ namespace playlistfile {
 bool save(const QString &fileName, const QList<QByteArray> &entries);
 
 // Reads the entries of the playlist file `fileName` through `stream`, which is opened, read and
-// closed again. False when the file cannot be opened; a read error ends the reading and keeps
-// the entries read before it.
+// closed again. False when the file cannot be opened, or is not a regular file (a folder, a named
+// pipe, a device); a read error ends the reading and keeps the entries read before it.
 bool load(QFile &stream, const QString &fileName, QList<QByteArray> &entries);
 
 } // namespace playlistfile

@@ -5,9 +5,11 @@
 set -u
 . "$(dirname "$0")/lib.bash"
 velloren=$(realpath "$1")
+# Screenshots stay in $E2E_SHOTS when it is set; otherwise they go with the run.
 shots=${E2E_SHOTS:-$(mktemp -d)}
 dir=$(cd "$(mktemp -d)" && pwd -P)
-trap 'kill $VELLOREN_PID 2>/dev/null; rm -rf "$dir"' EXIT
+trap '[ -n "${VELLOREN_PID:-}" ] && kill "$VELLOREN_PID" 2>/dev/null
+      rm -rf "$dir"; [ -n "${E2E_SHOTS:-}" ] || rm -rf "$shots"' EXIT
 for f in alpha.mp3 beta.wav gamma.avi notes.txt; do head -c 64 /dev/urandom >"$dir/$f"; done
 
 # The file browser starts in the program's current directory.
