@@ -176,7 +176,7 @@ void tst_Preview::endOfMediumClosesEverything_data()
 void tst_Preview::endOfMediumClosesEverything()
 {
     QFETCH(QString, file);
-    TestMedia::useHeadlessEngine(true);
+    // Real time: the first notification finds the medium playing, the last one at its end.
     setPlaylist({file});
     frmVelloren->PlaySelected();
     QVERIFY(frmMovie->isVisible());

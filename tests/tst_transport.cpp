@@ -137,13 +137,6 @@ QStringList namesOf(const QList<Command> &commands)
     return out;
 }
 
-TForm *windowNamed(const QString &name)
-{
-    return name == "pause"  ? static_cast<TForm *>(frmCtlLeft)
-           : name == "play" ? static_cast<TForm *>(frmCtlMiddle)
-                            : static_cast<TForm *>(frmCtlRight);
-}
-
 TImage *pictureNamed(const QString &name)
 {
     return name == "pause"  ? frmCtlLeft->Image1

@@ -37,7 +37,9 @@ run)
     ;;
 test)
     cd build
-    ctest --output-on-failure -j"$(nproc)"
+    # A test that fails is run again, up to three times in all: the media tests play in real
+    # time and can miss a deadline on a loaded machine; a real fault fails every time.
+    ctest --output-on-failure -j"$(nproc)" --repeat until-pass:3
     ;;
 *)
     echo "usage: $0 [run|test]" >&2

@@ -28,6 +28,17 @@ QStringList nameFilters(const QString &filter)
     return out;
 }
 
+// The entry (counted from 1) of the filter the dialog reports; with the patterns hidden it
+// reports the label alone.
+int chosenEntry(const QStringList &filters, const QString &selected)
+{
+    const QString label = selected.trimmed();
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (filters[i] == selected || filters[i].startsWith(label + QLatin1String(" (")))
+            return int(i) + 1;
+    return 0;
+}
+
 dialogs::FileAnswer run(const dialogs::FileRequest &request, void *data)
 {
     const auto *context = static_cast<Context *>(data);
@@ -48,7 +59,7 @@ dialogs::FileAnswer run(const dialogs::FileRequest &request, void *data)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return {true, dialog.selectedFiles().front(),
-            int(filters.indexOf(dialog.selectedNameFilter())) + 1};
+            chosenEntry(filters, dialog.selectedNameFilter())};
 }
 
 } // namespace

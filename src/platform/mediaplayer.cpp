@@ -231,6 +231,7 @@ void TMediaPlayer::attachSurface()
 
 void TMediaPlayer::Open()
 {
+    m_readPosition.reset();
     if (m_deviceId != 0)
         unloadMedia();
     const bool notify = takeNotify(false);
@@ -327,6 +328,7 @@ void TMediaPlayer::unloadMedia()
 
 void TMediaPlayer::Close()
 {
+    m_readPosition.reset();
     if (m_deviceId == 0)
         return;
     const bool notify = takeNotify(false);
@@ -337,6 +339,7 @@ void TMediaPlayer::Close()
 
 void TMediaPlayer::Play()
 {
+    m_readPosition.reset();
     if (m_deviceId == 0)
         return;
     cutPlayShort();
@@ -366,6 +369,7 @@ void TMediaPlayer::Play()
 
 void TMediaPlayer::Stop()
 {
+    m_readPosition.reset();
     if (m_deviceId == 0)
         return;
     cutPlayShort();
@@ -378,6 +382,7 @@ void TMediaPlayer::Stop()
 
 void TMediaPlayer::Pause()
 {
+    m_readPosition.reset();
     requireOpen();
     if (m_mode == mpPaused) {
         Resume();
@@ -395,6 +400,7 @@ void TMediaPlayer::Pause()
 
 void TMediaPlayer::Resume()
 {
+    m_readPosition.reset();
     if (m_deviceId == 0)
         return;
     if (m_mode != mpPaused) {
@@ -429,13 +435,19 @@ int TMediaPlayer::Position() const
         return 0;
     if (atEnd())
         return m_length;
+    if (m_readPosition)
+        return *m_readPosition;
     bool ok = false;
     const int position = toMs(doubleProperty(m_mpv, "time-pos", &ok));
-    return ok ? qBound(0, position, m_length) : 0;
+    m_readPosition = ok ? qBound(0, position, m_length) : 0;
+    QMetaObject::invokeMethod(
+        const_cast<TMediaPlayer *>(this), [this] { m_readPosition.reset(); }, Qt::QueuedConnection);
+    return *m_readPosition;
 }
 
 void TMediaPlayer::SetPosition(int ms)
 {
+    m_readPosition.reset();
     if (m_deviceId == 0)
         return;
     cutPlayShort();

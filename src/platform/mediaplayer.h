@@ -140,6 +140,9 @@ private:
     int m_mode = mpNotReady;
     bool m_atEnd = false;
     int m_length = 0;
+    // The position read last, kept until control returns to the event loop or a command is
+    // sent: reads within one handler agree, however far the engine's clock moves meanwhile.
+    mutable std::optional<int> m_readPosition;
     std::optional<QRect> m_videoRect;
     std::optional<int> m_startPos;
     std::optional<int> m_standing; // where paused media stands, while known exactly
