@@ -1,6 +1,8 @@
 #include "velloren.h"
 
 #include "app/windowset.h"
+#include "controls/leftctl.h"
+#include "controls/middlectl.h"
 #include "controls/rightctl.h"
 #include "core/previewentry.h"
 #include "movie/movie.h"
@@ -47,6 +49,11 @@ void TfrmVelloren::PlaySelected()
         Tracker->SetPageSize(Player->Length() / 25);
         Tracker->SetPosition(0);
         frmMovie->SetVisible(true);
+        // The transport buttons stay reachable above the preview where the two overlap.
+        for (TForm *control : {static_cast<TForm *>(frmCtlLeft), static_cast<TForm *>(frmCtlMiddle),
+                               static_cast<TForm *>(frmCtlRight)})
+            if (control->Visible())
+                control->raise();
         Player->Play();
         Timer->start();
     } catch (const Exception &e) {
