@@ -2,6 +2,9 @@
 
 #include "x11.h"
 
+#include <QMoveEvent>
+#include <QTimer>
+
 TForm::TForm(FormStyle style, QWidget *parent)
     : QWidget(parent)
 {
@@ -16,9 +19,29 @@ TForm::TForm(FormStyle style, QWidget *parent)
 
 void TForm::SetVisible(bool visible)
 {
-    if (visible && !isVisible())
+    const bool showing = visible && !isVisible();
+    if (showing)
         SkipTaskbar(this);
     setVisible(visible);
+    if (showing) {
+        m_placedAt = pos();
+        QTimer::singleShot(2000, this, [this] { m_placedAt.reset(); });
+    }
+}
+
+void TForm::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (!m_placedAt)
+        return;
+    if (!event->spontaneous()) {
+        // Moved by the program (or the user's drag): that place holds from now on.
+        m_placedAt.reset();
+    } else if (event->pos() != *m_placedAt) {
+        const QPoint placed = *m_placedAt;
+        m_placedAt.reset();
+        move(placed);
+    }
 }
 
 void TForm::showEvent(QShowEvent *event)

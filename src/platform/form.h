@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 // A borderless top-level window of the program. Every window is a utility window kept out of the
 // taskbar and the task switcher; the program is reached through its tray icon.
 class TForm : public QWidget
@@ -31,4 +33,10 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    // Where the program placed the window as it showed it; held until the window manager has
+    // mapped it, so that a placement of the manager's own cannot move it elsewhere.
+    std::optional<QPoint> m_placedAt;
 };
