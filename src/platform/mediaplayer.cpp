@@ -372,10 +372,15 @@ void TMediaPlayer::Stop()
     m_readPosition.reset();
     if (m_deviceId == 0)
         return;
+    holdStill(mpStopped);
+}
+
+void TMediaPlayer::holdStill(int mode)
+{
     cutPlayShort();
     const bool notify = takeNotify(false);
     setPause(m_mpv, true);
-    m_mode = mpStopped;
+    m_mode = mode;
     if (notify)
         post();
 }
@@ -390,12 +395,7 @@ void TMediaPlayer::Pause()
     }
     if (m_mode != mpPlaying)
         return;
-    cutPlayShort();
-    const bool notify = takeNotify(false);
-    setPause(m_mpv, true);
-    m_mode = mpPaused;
-    if (notify)
-        post();
+    holdStill(mpPaused);
 }
 
 void TMediaPlayer::Resume()

@@ -110,6 +110,8 @@ private:
     bool takeNotify(bool byDefault);
     void post();
     void cutPlayShort();
+    // Cuts a running play short and holds the media still in `mode`, reporting when asked to.
+    void holdStill(int mode);
     void deliverNotify();
     void drainEvents();
     void waitEvent(qint64 ms);
