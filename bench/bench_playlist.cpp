@@ -1,62 +1,35 @@
-// Figures for the playlist at scale: saving, opening, editing commands and listing a folder,
-// each beside the time the system's own tools need on the same data (the floor).
+// Figures for the playlist at scale: opening (in a fresh process, up to the list painted),
+// saving (to memory and to a real disk), the editing commands and listing a folder, each beside
+// the system's own tool on the same data. A tool's floor is its processor time on the file minus
+// its time on an empty file, so process start-up is not counted.
+//
+//   bench_playlist [--quick]     --quick leaves out the million entries
+#include "benchsupport.h"
+
 #include "app/windowset.h"
-#include "core/asx.h"
 #include "main/velloren.h"
+#include "platform/bitbtn.h"
 #include "platform/browser.h"
 #include "platform/dialogs.h"
 #include "platform/listbox.h"
-#include "platform/playlistfile.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScrollBar>
+#include <QStorageInfo>
+#include <QTimer>
+#include <QWindow>
 
-#include <cstdio>
-#include <functional>
 #include <malloc.h>
-#include <unistd.h>
+
+using bench::Cost;
 
 namespace {
 
-QString g_folder;
-
-double milliseconds(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// Best of `runs`: the figure least disturbed by other work on the machine.
-double best(int runs, const std::function<void()> &prepare, const std::function<void()> &work)
-{
-    double fastest = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        if (prepare)
-            prepare();
-        fastest = std::min(fastest, milliseconds(work));
-    }
-    return fastest;
-}
-
-double shell(const QString &command, int runs = 5)
-{
-    return best(runs, nullptr, [&] {
-        QProcess p;
-        p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
-        p.waitForFinished(-1);
-    });
-}
-
-// The time of a command minus the time of starting the shell: what the tool itself needs.
-double floorOf(const QString &command)
-{
-    return std::max(0.0, shell(command) - shell(QStringLiteral("true")));
-}
+QString g_memory; // a folder in memory (tmpfs)
+QString g_disk;   // a folder on a real disk
 
 double residentMb()
 {
@@ -68,14 +41,39 @@ double residentMb()
     return double(fields.value(1).toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+QByteArray entryNumber(int i)
+{
+    return "/home/user/Music/Artist " + QByteArray::number(i % 997) + "/Song title " +
+           QByteArray::number(i) + ".mp3";
+}
+
 QList<QByteArray> generated(int count)
 {
     QList<QByteArray> entries;
     entries.reserve(count);
     for (int i = 0; i < count; ++i)
-        entries << "/home/user/Music/Artist " + QByteArray::number(i % 997) + "/Song title " +
-                       QByteArray::number(i) + ".mp3";
+        entries << entryNumber(i);
     return entries;
+}
+
+// Runs the event loop until `done` holds, then paints what is pending: the cost of a command
+// counts until the user sees its result.
+void settle(TListBox *list)
+{
+    QCoreApplication::processEvents();
+    list->viewport()->repaint();
+}
+
+bool waitFor(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+    return true;
 }
 
 void selectEvery(TListBox *list, int step, int count)
@@ -86,87 +84,228 @@ void selectEvery(TListBox *list, int step, int count)
     list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
-void line(const char *what, double ms, const char *floorName, double floorMs)
+// Counts the paints of a widget.
+class PaintCounter : public QObject
 {
-    if (floorMs > 0)
-        std::printf("%-46s %9.1f ms   (%s %.1f ms, x%.1f)\n", what, ms, floorName, floorMs,
-                    ms / floorMs);
-    else
-        std::printf("%-46s %9.1f ms\n", what, ms);
-    std::fflush(stdout);
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+bool showMainWindow()
+{
+    if (!CreateWindowSet())
+        return false;
+    return waitFor(
+        [] { return frmVelloren->windowHandle() && frmVelloren->windowHandle()->isExposed(); },
+        10000);
 }
 
-void playlistFigures(int count, bool withFloor)
+// In a fresh process: the playlist `file` chosen in the open dialog (what Return there does),
+// until the list with its first entry is painted. Prints "cpu wall entries".
+int firstOpenChild(const QString &file)
+{
+    if (!showMainWindow())
+        return 1;
+    TListBox *list = frmVelloren->lstFiles;
+    settle(list);
+    PaintCounter counter;
+    list->viewport()->installEventFilter(&counter);
+    const Cost c = bench::measure([&] {
+        frmVelloren->LoadPlaylist(file);
+        waitFor([&] { return counter.paints > 0 && list->Count() > 0; }, 60000);
+    });
+    std::printf("%f %f %d\n", c.cpuMs, c.wallMs, list->Count());
+    return 0;
+}
+
+Cost firstOpen(const QString &file, int count)
+{
+    return bench::best(3, [&] {
+        QProcess p;
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-open"), file});
+        p.waitForFinished(-1);
+        const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
+        if (f.size() != 3 || f[2].toInt() != count) {
+            std::printf("!! the fresh program opened %s entries\n", f.value(2).constData());
+            return Cost{};
+        }
+        return Cost{f[0].toDouble(), f[1].toDouble()};
+    });
+}
+
+// The window's save to `folder`; the result is on disk once the save button is hidden again.
+Cost saveTo(const QString &folder, int count, QString *file)
+{
+    TfrmVelloren *w = frmVelloren;
+    *file = folder + QStringLiteral("/bench-%1.asx").arg(count);
+    w->FileNamed = true;
+    w->CurrentFile = *file;
+    return bench::best(3, [&] {
+        w->btnSave->SetVisible(true);
+        return bench::measure([&] {
+            w->SavePlaylist();
+            waitFor([&] { return !w->btnSave->Visible(); }, 60000);
+        });
+    });
+}
+
+// How long the window's thread is held up at most while saving to `folder`: the longest gap
+// between two turns of its event loop.
+double longestStall(const QString &folder, int count)
+{
+    TfrmVelloren *w = frmVelloren;
+    w->FileNamed = true;
+    w->CurrentFile = folder + QStringLiteral("/bench-%1.asx").arg(count);
+    w->btnSave->SetVisible(true);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.nsecsElapsed() - last);
+        last = clock.nsecsElapsed();
+    });
+    tick.start(1);
+    QTimer::singleShot(0, [&] {
+        const qint64 before = clock.nsecsElapsed();
+        w->SavePlaylist();
+        longest = std::max(longest, clock.nsecsElapsed() - before);
+        last = clock.nsecsElapsed();
+    });
+    waitFor([&] { return clock.elapsed() > 5 && !w->btnSave->Visible(); }, 60000);
+    return double(longest) / 1e6;
+}
+
+void playlistFigures(int count)
 {
     TfrmVelloren *w = frmVelloren;
     TListBox *list = w->lstFiles;
-    const QString file = g_folder + QStringLiteral("/bench-%1.asx").arg(count);
     std::printf("\n-- %d entries\n", count);
+    const QString empty = g_memory + QStringLiteral("/empty");
+    QFile(empty).open(QIODevice::WriteOnly);
 
     list->Clear();
-    const double emptyMb = residentMb();
-    list->Assign(generated(count), 0);
-    w->FileNamed = true;
-    w->CurrentFile = file;
-    const double save = best(3, nullptr, [&] { w->SavePlaylist(); });
-    const double size = double(QFile(file).size()) / (1024.0 * 1024.0);
-    const double wc = withFloor ? floorOf(QStringLiteral("wc -l '%1' >/dev/null").arg(file)) : 0;
-    std::printf("file: %.1f MB\n", size);
-    line("save (to tmpfs)", save, "wc -l", wc);
+    qint64 entryBytes = 0;
+    {
+        const QList<QByteArray> all = generated(count);
+        for (const QByteArray &e : all)
+            entryBytes += e.size();
+        list->Assign(all, 0);
+    }
 
-    list->Clear();
-    const double open = best(
-        3, [&] { list->Clear(); },
-        [&] {
-            w->LoadPlaylist(file);
-            list->repaint();
+    QString memFile;
+    QString diskFile;
+    const Cost saveMem = saveTo(g_memory, count, &memFile);
+    const Cost saveDisk = saveTo(g_disk, count, &diskFile);
+    const double stall = longestStall(g_disk, count);
+    std::printf("file: %.1f MB\n", double(QFile(memFile).size()) / (1024.0 * 1024.0));
+    const Cost wc = bench::toolFloor({QStringLiteral("wc"), QStringLiteral("-l")}, memFile, empty);
+    const QString copy = g_memory + QStringLiteral("/copy");
+    const Cost cp = bench::best(5, [&] {
+        QFile::remove(copy);
+        return bench::child({QStringLiteral("cp"), memFile, copy});
+    });
+    const QString diskCopy = g_disk + QStringLiteral("/copy");
+    const Cost cpSync = bench::best(3, [&] {
+        QFile::remove(diskCopy);
+        const Cost a = bench::child({QStringLiteral("cp"), memFile, diskCopy});
+        const Cost b = bench::child({QStringLiteral("sync"), diskCopy});
+        return Cost{a.cpuMs + b.cpuMs, a.wallMs + b.wallMs};
+    });
+    bench::row("save to memory (tmpfs)", saveMem, "cp", cp);
+    bench::row("save to disk, synced", saveDisk, "cp+sync", cpSync);
+    std::printf("%-44s %8.1f ms   (cp+sync wall %.1f ms)\n", "  longest the window waits during it",
+                stall, cpSync.wallMs);
+
+    const Cost fresh = firstOpen(memFile, count);
+    bench::row("first open in a fresh program, to painted", fresh, "wc -l", wc);
+    const Cost warm = bench::best(3, [&] {
+        list->Clear();
+        settle(list);
+        return bench::measure([&] {
+            w->LoadPlaylist(memFile);
+            settle(list);
         });
-    line("open (file to visible list)", open, "wc -l", wc);
-    QFile stream;
-    QList<QByteArray> read;
-    const double scan = best(
-        3, [&] { read.clear(); }, [&] { playlistfile::load(stream, file, read); });
-    line("  of which reading the file", scan, "wc -l", wc);
-    read.clear();
-    std::printf("%-46s %9.1f MB\n", "resident memory the entries add", residentMb() - emptyMb);
+    });
+    bench::row("open in a running program, to painted", warm, "wc -l", wc);
     if (list->Count() != count)
         std::printf("!! opened %d entries\n", list->Count());
+    list->Clear();
+    const double emptyMb = residentMb();
+    w->LoadPlaylist(memFile);
+    const double entriesMb = residentMb() - emptyMb;
+    std::printf("%-44s %8.1f MB  %.1f bytes per entry (entries average %.1f bytes)\n",
+                "resident memory the entries add", entriesMb,
+                entriesMb * 1024 * 1024 / double(count), double(entryBytes) / double(count));
 
-    const double shuffle = best(3, nullptr, [&] { w->btnRandomizeClick(); });
-    line("shuffle", shuffle, "", 0);
-
-    const QList<QByteArray> all = list->Items();
-    const double del = best(
-        3,
-        [&] {
-            list->Assign(all, 0);
-            selectEvery(list, 2, count / 2);
-        },
-        [&] { w->lstFilesKeyDown(Qt::Key_Delete, {}); });
-    line("Delete half the entries (every other selected)", del, "", 0);
-    if (list->Count() != count - count / 2)
-        std::printf("!! %d entries left\n", list->Count());
-
-    const double move = best(
-        3,
-        [&] {
-            list->Assign(all, 0);
-            selectEvery(list, 10, 10000);
+    // The editing commands, each on the list as opened from the file, until the result is
+    // painted.
+    auto edit = [&](const char *what, const std::function<void()> &prepare,
+                    const std::function<void()> &work, int expected) {
+        const Cost c = bench::best(3, [&] {
+            list->Clear();
+            w->LoadPlaylist(memFile);
+            list->SetItemIndex(0);
             list->scrollToTop();
-        },
+            if (prepare)
+                prepare();
+            settle(list);
+            return bench::measure([&] {
+                work();
+                settle(list);
+            });
+        });
+        bench::row(what, c);
+        if (expected >= 0 && list->Count() != expected)
+            std::printf("!! %d entries after it, %d expected\n", list->Count(), expected);
+    };
+    edit(
+        "add one (double click in the file list)", [&] { w->FileListBox->SetItemIndex(0); },
+        [&] { w->FileListBoxDblClick(); }, count + 1);
+    edit(
+        "remove one (double click in the middle)", [&] { list->SetItemIndex(count / 2); },
+        [&] { w->lstFilesDblClick(); }, count - 1);
+    edit(
+        "remove 10,000 selected (Delete)", [&] { selectEvery(list, count / 10000, 10000); },
+        [&] { w->lstFilesKeyDown(Qt::Key_Delete, {}); }, count - 10000);
+    edit(
+        "remove every other entry (Delete)", [&] { selectEvery(list, 2, count / 2); },
+        [&] { w->lstFilesKeyDown(Qt::Key_Delete, {}); }, count - count / 2);
+    edit(
+        "move 10,000 selected to the top (drag)", [&] { selectEvery(list, 10, 10000); },
         [&] {
             const QPoint p = list->visualRect(list->model()->index(5, 0)).center();
             w->lstFilesDragDrop(list, p.x(), p.y());
-        });
-    line("block move of 10,000 selected entries", move, "", 0);
+        },
+        count);
+    edit(
+        "shuffle", nullptr, [&] { w->btnRandomizeClick(); }, count);
+    edit(
+        "select all (Ctrl+A)", nullptr, [&] { list->selectAll(); }, count);
+    edit(
+        "clear", nullptr, [&] { w->btnClearClick(); }, 0);
+    edit(
+        "clear after a shuffle", [&] { w->btnRandomizeClick(); }, [&] { w->btnClearClick(); }, 0);
+    w->btnSave->SetVisible(false);
+    w->Modified = false;
 
-    QFile::remove(file);
+    for (const QString &f : {memFile, diskFile, copy, diskCopy, empty})
+        QFile::remove(f);
 }
 
 void folderFigures(int files)
 {
-    const QString dir = g_folder + QStringLiteral("/folder");
+    const QString dir = g_memory + QStringLiteral("/folder");
+    const QString emptyDir = g_memory + QStringLiteral("/emptyfolder");
     QDir().mkpath(dir);
+    QDir().mkpath(emptyDir);
     const char *extensions[] = {".mp3", ".avi", ".txt", ".wav", ".jpg", ".MOV", ".mpg", ".doc"};
     for (int i = 0; i < files; ++i) {
         QFile f(dir + QStringLiteral("/File %1%2").arg(i).arg(QLatin1String(extensions[i % 8])));
@@ -174,17 +313,42 @@ void folderFigures(int files)
     }
     std::printf("\n-- a folder of %d files\n", files);
     TfrmVelloren *w = frmVelloren;
-    const double list = best(3, nullptr, [&] {
-        w->DirectoryListBox->SetDirectory(dir);
-        w->FileListBox->repaint();
+    const Cost ls = bench::toolFloor({QStringLiteral("ls"), QStringLiteral("-f")}, dir, emptyDir);
+    const Cost list = bench::best(3, [&] {
+        w->DirectoryListBox->SetDirectory(emptyDir);
+        settle(w->lstFiles);
+        return bench::measure([&] {
+            w->DirectoryListBox->SetDirectory(dir);
+            w->FileListBox->repaint();
+        });
     });
-    const double ls = floorOf(QStringLiteral("ls -f '%1' >/dev/null").arg(dir));
-    line("list the folder with filter 1", list, "ls -f", ls);
-    std::printf("%-46s %9d\n", "files shown", w->FileListBox->Count());
-    const double all = best(3, nullptr, [&] { w->btnSelectAllClick(); });
-    line("select all files", all, "", 0);
-    w->DirectoryListBox->SetDirectory(g_folder);
+    bench::row("list the folder with the first filter", list, "ls -f", ls);
+    std::printf("%-44s %9d\n", "files shown", w->FileListBox->Count());
+    const Cost again = bench::best(3, [&] {
+        return bench::measure([&] {
+            w->FileListBox->Update();
+            w->FileListBox->repaint();
+        });
+    });
+    bench::row("list it again, unchanged (preview closed)", again, "ls -f", ls);
+    const Cost all = bench::best(3, [&] {
+        return bench::measure([&] {
+            w->btnSelectAllClick();
+            w->FileListBox->repaint();
+        });
+    });
+    bench::row("select all files", all);
+    w->DirectoryListBox->SetDirectory(g_memory);
     QDir(dir).removeRecursively();
+    QDir(emptyDir).removeRecursively();
+}
+
+QString benchFolder(const QString &base)
+{
+    const QString folder =
+        base + QStringLiteral("/velloren-bench-%1").arg(QCoreApplication::applicationPid());
+    QDir().mkpath(folder);
+    return folder;
 }
 
 } // namespace
@@ -195,22 +359,28 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     dialogs::scriptAnswers(true);
-    const QString base =
-        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-    g_folder = base + QStringLiteral("/velloren-bench-%1").arg(QCoreApplication::applicationPid());
-    QDir().mkpath(g_folder);
-    if (!CreateWindowSet())
-        return 1;
-    frmVelloren->DirectoryListBox->SetDirectory(g_folder);
-    std::printf("folder: %s\n", qPrintable(g_folder));
+    if (argc == 3 && QByteArray(argv[1]) == "--first-open")
+        return firstOpenChild(QString::fromLocal8Bit(argv[2]));
 
-    playlistFigures(50000, true);
-    playlistFigures(100000, true);
-    folderFigures(20000);
+    g_memory = benchFolder(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
+                                                                     : QDir::tempPath());
+    g_disk = benchFolder(QStringLiteral("/var/tmp"));
+    if (!showMainWindow())
+        return 1;
+    std::printf("in memory: %s (%s)\non disk:   %s (%s)\n", qPrintable(g_memory),
+                QStorageInfo(g_memory).fileSystemType().constData(), qPrintable(g_disk),
+                QStorageInfo(g_disk).fileSystemType().constData());
+    // One file for the double click in the file list to add.
+    QFile(g_memory + QStringLiteral("/a.mp3")).open(QIODevice::WriteOnly);
+    frmVelloren->DirectoryListBox->SetDirectory(g_memory);
+
+    playlistFigures(100000);
+    folderFigures(100000);
     if (!app.arguments().contains(QStringLiteral("--quick")))
-        playlistFigures(1000000, true);
+        playlistFigures(1000000);
 
     DestroyWindowSet();
-    QDir(g_folder).removeRecursively();
+    QDir(g_memory).removeRecursively();
+    QDir(g_disk).removeRecursively();
     return 0;
 }

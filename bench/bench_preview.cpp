@@ -1,7 +1,9 @@
-// Measures the preview beside Debian's mpv player on the same 320 x 240 file: the time from the
-// play command to the first frame shown, and the processor time of 10 s of playback. Also the
-// start of the program to its first window, which must not include starting the media engine.
+// Measures the program beside the floors it is held to: its start up to the main window painted,
+// beside a minimal Qt Widgets program doing the same (both fresh processes, measured to their
+// first paint), and the preview beside an mpv that is already running with the same options:
+// loadfile to its first frame shown, and the processor time of playing the same 10 s file.
 // Run it on an X server: tests/with-xserver.sh build/bench/bench_preview
+#include "benchsupport.h"
 
 #include "app/windowset.h"
 #include "main/velloren.h"
@@ -11,23 +13,27 @@
 #include "platform/mediaplayer.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 
-#include <sys/resource.h>
-
 #include <clocale>
 #include <cstdio>
+#include <ctime>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+
+using bench::Cost;
 
 namespace {
 
 // Runs the event loop as the program does, blocking between events, until done() holds: a
-// polling loop would charge its own spinning to the preview's processor time. done() is checked
-// after every batch of events, so a frame is seen as soon as it is drawn.
+// polling loop would charge its own spinning to the preview's processor time.
 template <typename Pred> bool waitFor(Pred done, int ms)
 {
     QElapsedTimer t;
@@ -42,136 +48,312 @@ template <typename Pred> bool waitFor(Pred done, int ms)
     return true;
 }
 
-double cpuSeconds()
+double realtimeMs()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-bool run(const QString &program, const QStringList &args, QByteArray *err = nullptr)
+// Prints the processor time used since the process began and the wall clock, at the first
+// paint of the main window, and ends the process there (as the floor program does).
+class FirstPaint : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, [] {
+                std::printf("%f %f\n", bench::selfCpuMs(), realtimeMs());
+                std::fflush(stdout);
+                std::_Exit(0);
+            });
+        return false;
+    }
+};
+
+int startChild(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    FirstPaint paint;
+    app.installEventFilter(&paint);
+    if (!CreateWindowSet())
+        return 1;
+    return app.exec();
+}
+
+// Starts `program` (with `args`) fresh `runs` times; the least processor time and wall time from
+// the start to its first paint.
+Cost startToPaint(const QString &program, const QStringList &args, int runs)
+{
+    return bench::best(runs, [&] {
+        QProcess p;
+        const double before = realtimeMs();
+        p.start(program, args);
+        p.waitForFinished(30000);
+        const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
+        if (f.size() != 2)
+            return Cost{1e300, 1e300};
+        return Cost{f[0].toDouble(), f[1].toDouble() - before};
+    });
+}
+
+bool run(const QString &program, const QStringList &args)
 {
     QProcess p;
     p.start(program, args);
-    const bool ok = p.waitForFinished(120000) && p.exitCode() == 0;
-    if (err)
-        *err = p.readAllStandardError() + p.readAllStandardOutput();
-    return ok;
+    return p.waitForFinished(120000) && p.exitCode() == 0;
 }
 
-// --gpu-sw: this machine's OpenGL is Mesa's software renderer, as the preview's is.
-const QStringList kMpv = {"--no-config",        "--vo=gpu",   "--gpu-sw",       "--ao=null",
-                          "--no-audio-display", "--hwdec=no", "--keepaspect=no"};
+// The options the preview gives its engine, for the mpv it is compared with. --gpu-sw: this
+// machine's OpenGL is Mesa's software renderer, as the preview's is.
+const QStringList kMpv = {"--no-config",
+                          "--vo=gpu",
+                          "--gpu-sw",
+                          "--ao=null",
+                          "--no-audio-display",
+                          "--hwdec=no",
+                          "--keepaspect=no",
+                          "--load-scripts=no",
+                          "--osc=no",
+                          "--ytdl=no",
+                          "--sub-auto=no",
+                          "--audio-file-auto=no",
+                          "--hr-seek=yes",
+                          "--geometry=354x279",
+                          "--input-default-bindings=no",
+                          "--load-stats-overlay=no",
+                          "--load-osd-console=no",
+                          "--load-auto-profiles=no"};
 
-// mpv's own time from its start to its first frame shown, in ms (its log's clock).
-double mpvFirstFrame(const QString &file)
+double processCpuMs(qint64 pid)
 {
-    QByteArray log;
-    if (!run(QStringLiteral("mpv"),
-             kMpv + QStringList{"--msg-level=all=v", "--msg-time", "--frames=1",
-                                "--geometry=354x279", file},
-             &log))
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
         return -1;
-    const QRegularExpression line(
-        QStringLiteral(R"(\[\s*([0-9.]+)\] \[cplayer\] first video frame after restart shown)"));
-    const auto m = line.match(QString::fromUtf8(log));
-    return m.hasMatch() ? m.captured(1).toDouble() * 1000.0 : -1;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> f = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return (f.value(11).toDouble() + f.value(12).toDouble()) * 1000.0 /
+           double(sysconf(_SC_CLK_TCK));
 }
 
-// Processor time mpv takes to play the whole file, in s.
-double mpvCpu(const QString &file)
+// An mpv started idle and left running, driven through its IPC socket.
+class RunningMpv
 {
-    QByteArray out;
-    const QString cmd =
-        QStringLiteral("TIMEFORMAT='%U %S'; { time mpv %1 '%2' >/dev/null 2>&1 ; } 2>&1")
-            .arg(kMpv.join(' '), file);
-    if (!run(QStringLiteral("bash"), {"-c", cmd}, &out))
+public:
+    explicit RunningMpv(const QString &socket)
+        : m_socket(socket)
+    {
+        m_mpv.setProcessChannelMode(QProcess::MergedChannels);
+        m_mpv.start(QStringLiteral("mpv"),
+                    kMpv + QStringList{"--idle=yes", "--keep-open=no", "--force-window=no",
+                                       "--msg-level=all=no,cplayer=v",
+                                       "--input-ipc-server=" + socket});
+        m_mpv.waitForStarted();
+        QElapsedTimer t;
+        t.start();
+        while (m_fd < 0 && t.elapsed() < 10000) {
+            m_mpv.waitForReadyRead(20);
+            m_fd = connectTo(socket);
+        }
+    }
+    ~RunningMpv()
+    {
+        if (m_fd >= 0) {
+            send(R"({"command":["quit"]})");
+            ::close(m_fd);
+        }
+        m_mpv.waitForFinished(5000);
+    }
+    bool ready() const { return m_fd >= 0; }
+    qint64 pid() const { return m_mpv.processId(); }
+
+    void send(const QByteArray &json)
+    {
+        const QByteArray line = json + '\n';
+        if (::write(m_fd, line.constData(), size_t(line.size())) < 0)
+            std::perror("mpv socket");
+    }
+    // Waits for a line of mpv's log holding `text`.
+    bool waitLog(const QByteArray &text, int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            while (m_mpv.canReadLine())
+                if (m_mpv.readLine().contains(text))
+                    return true;
+            m_mpv.waitForReadyRead(5);
+        }
+        return false;
+    }
+    // Waits for an event named `name` on the socket.
+    bool waitEvent(const QByteArray &name, int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        const QByteArray needle = "\"event\":\"" + name + '"';
+        while (t.elapsed() < ms) {
+            const qsizetype lf = m_pending.indexOf('\n');
+            if (lf >= 0) {
+                const QByteArray line = m_pending.left(lf);
+                m_pending.remove(0, lf + 1);
+                if (line.contains(needle))
+                    return true;
+                continue;
+            }
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) > 0) {
+                char buffer[4096];
+                const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+                if (n <= 0)
+                    return false;
+                m_pending.append(buffer, n);
+            }
+            m_mpv.readAll(); // keeps the log pipe from filling up
+        }
+        return false;
+    }
+
+private:
+    static int connectTo(const QString &path)
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray p = QFile::encodeName(path);
+        std::memcpy(addr.sun_path, p.constData(), size_t(std::min<qsizetype>(p.size(), 100)));
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0)
+            return fd;
+        ::close(fd);
         return -1;
-    const QStringList parts = QString::fromUtf8(out).trimmed().split(' ');
-    return parts.size() == 2 ? parts[0].toDouble() + parts[1].toDouble() : -1;
+    }
+
+    QString m_socket;
+    QProcess m_mpv;
+    QByteArray m_pending;
+    int m_fd = -1;
+};
+
+double residentMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return double(fields.value(1).toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QElapsedTimer sinceStart;
-    sinceStart.start();
+    if (argc >= 2 && QByteArray(argv[1]) == "--start-child")
+        return startChild(argc, argv);
+
+    // Start-up, fresh processes both, measured to their first paint.
+    const QString self = QString::fromLocal8Bit(argv[0]);
+    const QString floorProgram = QFileInfo(self).dir().filePath(QStringLiteral("floor_widgets"));
+    const Cost start = startToPaint(self, {QStringLiteral("--start-child")}, 7);
+    const Cost floor = startToPaint(floorProgram, {}, 7);
+
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("clip.mp4"));
-    const double setupMs = double(sinceStart.nsecsElapsed()) / 1e6;
-
-    // Start-up: the window set up to the main window on the screen.
-    QElapsedTimer clock;
-    clock.start();
-    if (!CreateWindowSet())
-        return 1;
-    if (!waitFor(
-            [] { return frmVelloren->windowHandle() && frmVelloren->windowHandle()->isExposed(); },
-            5000))
-        return 1;
-    const double startMs = double(clock.nsecsElapsed()) / 1e6;
-    const bool engineAtStart = frmVelloren->Player->EngineStarted();
-
     if (!run(QStringLiteral("ffmpeg"),
              {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=duration=10:size=320x240:rate=25",
               "-c:v", "mpeg4", "-q:v", "4", file})) {
         std::fputs("ffmpeg failed\n", stderr);
         return 1;
     }
+    if (!CreateWindowSet())
+        return 1;
+    waitFor([] { return frmVelloren->windowHandle() && frmVelloren->windowHandle()->isExposed(); },
+            5000);
+    const bool engineAtStart = frmVelloren->Player->EngineStarted();
     TMediaPlayer::SetTestOptions({{"ao", "null"}}); // no sound device here; mpv gets the same
     dialogs::scriptAnswers(true);
     frmVelloren->lstFiles->Add(QFile::encodeName(file));
     frmVelloren->lstFiles->SetItemIndex(0);
+    const double memoryBefore = residentMb();
 
     auto firstFrame = [] {
         QElapsedTimer t;
         const int before = frmVelloren->Player->FramesShown();
         t.start();
         frmVelloren->PlaySelected();
-        std::printf("  (the play command itself returned after %.1f ms)\n",
-                    double(t.nsecsElapsed()) / 1e6);
         if (!waitFor([before] { return frmVelloren->Player->FramesShown() > before; }, 10000))
             return -1.0;
         return double(t.nsecsElapsed()) / 1e6;
     };
-    // First preview of the run (starts the engine), then a later one.
+    auto stop = [] {
+        frmVelloren->StopPreview();
+        waitFor([] { return frmVelloren->Player->DeviceID() == 0; }, 5000);
+    };
+    // The first preview of the run (starts the engine), then later ones.
     const double firstMs = firstFrame();
-    frmVelloren->StopPreview();
-    waitFor([] { return frmVelloren->Player->DeviceID() == 0; }, 5000);
-    const double laterMs = firstFrame();
-    frmVelloren->StopPreview();
-    waitFor([] { return frmVelloren->Player->DeviceID() == 0; }, 5000);
-
+    const double memoryPreview = residentMb();
+    stop();
+    double laterMs = 1e300;
+    for (int i = 0; i < 3; ++i) {
+        laterMs = std::min(laterMs, firstFrame());
+        stop();
+    }
     // 10 s of preview: from play to the closing at the end of the medium.
-    const double cpu0 = cpuSeconds();
-    clock.restart();
-    frmVelloren->PlaySelected();
-    waitFor([] { return frmVelloren->Player->DeviceID() == 0; }, 30000);
-    const double playS = double(clock.nsecsElapsed()) / 1e9;
-    const double cpu = cpuSeconds() - cpu0;
-    const int frames = frmVelloren->Player->FramesShown();
+    const Cost play = bench::measure([] {
+        frmVelloren->PlaySelected();
+        waitFor([] { return frmVelloren->Player->DeviceID() == 0; }, 30000);
+    });
+    frmVelloren->ClosePreview();
+    QCoreApplication::processEvents();
+    const double memoryAfter = residentMb();
     DestroyWindowSet();
 
-    const double mpvFrameMs = mpvFirstFrame(file);
-    const double mpvCpuS = mpvCpu(file);
+    // The same with an mpv already running.
+    double mpvFrameMs = 1e300;
+    Cost mpvPlay{-1, -1};
+    {
+        RunningMpv mpv(dir.filePath(QStringLiteral("mpv.socket")));
+        if (mpv.ready()) {
+            const QByteArray load =
+                R"({"command":["loadfile",")" + QFile::encodeName(file) + R"("]})";
+            for (int i = 0; i < 3; ++i) {
+                QElapsedTimer t;
+                t.start();
+                mpv.send(load);
+                if (mpv.waitLog("first video frame after restart shown", 10000))
+                    mpvFrameMs = std::min(mpvFrameMs, double(t.nsecsElapsed()) / 1e6);
+                mpv.send(R"({"command":["stop"]})");
+                mpv.waitEvent("idle", 5000);
+            }
+            const double cpu0 = processCpuMs(mpv.pid());
+            QElapsedTimer t;
+            t.start();
+            mpv.send(load);
+            if (mpv.waitEvent("end-file", 30000))
+                mpvPlay = {processCpuMs(mpv.pid()) - cpu0, double(t.nsecsElapsed()) / 1e6};
+        }
+    }
 
-    std::printf("program start to first window:        %7.1f ms (engine started: %s; "
-                "QApplication %0.1f ms before)\n",
-                startMs, engineAtStart ? "yes" : "no", setupMs);
+    std::printf("start to first paint:                 cpu %7.1f ms  wall %7.1f ms  (engine "
+                "started at start: %s)\n",
+                start.cpuMs, start.wallMs, engineAtStart ? "yes" : "no");
+    std::printf("minimal Qt Widgets program:           cpu %7.1f ms  wall %7.1f ms   ratio cpu "
+                "%.2f, wall %.2f\n",
+                floor.cpuMs, floor.wallMs, start.cpuMs / floor.cpuMs, start.wallMs / floor.wallMs);
     std::printf("play to first frame, first preview:   %7.1f ms (includes starting the engine)\n",
                 firstMs);
     std::printf("play to first frame, later preview:   %7.1f ms\n", laterMs);
-    std::printf("mpv start to first frame (its log):   %7.1f ms   ratio first/mpv %.2f, "
-                "later/mpv %.2f\n",
-                mpvFrameMs, firstMs / mpvFrameMs, laterMs / mpvFrameMs);
-    std::printf("CPU for the 10 s preview:             %7.2f s over %.1f s, %d frames drawn "
-                "(all three previews)\n",
-                cpu, playS, frames);
-    std::printf("CPU for mpv playing the same file:    %7.2f s   ratio %.2f\n", mpvCpuS,
-                cpu / mpvCpuS);
+    std::printf("running mpv, loadfile to first frame: %7.1f ms   ratio later/mpv %.2f\n",
+                mpvFrameMs, laterMs / mpvFrameMs);
+    std::printf("CPU for the 10 s preview:             %7.1f ms over %.1f s\n", play.cpuMs,
+                play.wallMs / 1000);
+    std::printf("CPU for the running mpv, same file:   %7.1f ms over %.1f s   ratio %.2f\n",
+                mpvPlay.cpuMs, mpvPlay.wallMs / 1000, play.cpuMs / mpvPlay.cpuMs);
+    std::printf("resident memory: before the first preview %.0f MB, during it %.0f MB, after "
+                "the preview window closed %.0f MB\n",
+                memoryBefore, memoryPreview, memoryAfter);
     return 0;
 }

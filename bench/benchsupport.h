@@ -1,0 +1,112 @@
+#pragma once
+// Measuring helpers shared by the benches: processor and wall time of this process and of child
+// processes, each child's figure read from the kernel (wait4), so no shell start-up is counted.
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace bench {
+
+struct Cost
+{
+    double cpuMs = 0;
+    double wallMs = 0;
+};
+
+inline double cpuMsOf(const rusage &u)
+{
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+inline double selfCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return cpuMsOf(u);
+}
+
+// The cost of `work` in this process: processor time of all its threads, and wall time.
+inline Cost measure(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    const double cpu0 = selfCpuMs();
+    timer.start();
+    work();
+    return {selfCpuMs() - cpu0, double(timer.nsecsElapsed()) / 1e6};
+}
+
+// Runs `argv` with its output sent to /dev/null; its own processor time as the kernel counted it.
+inline Cost child(const QStringList &argv)
+{
+    QList<QByteArray> bytes;
+    for (const QString &a : argv)
+        bytes << a.toLocal8Bit();
+    std::vector<char *> args;
+    for (QByteArray &b : bytes)
+        args.push_back(b.data());
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    Cost cost;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
+        int status = 0;
+        rusage u{};
+        wait4(pid, &status, 0, &u);
+        cost = {cpuMsOf(u), double(timer.nsecsElapsed()) / 1e6};
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return cost;
+}
+
+// The least of `runs` figures: the one least disturbed by other work on the machine.
+inline Cost best(int runs, const std::function<Cost()> &once)
+{
+    Cost low{1e300, 1e300};
+    for (int i = 0; i < runs; ++i) {
+        const Cost c = once();
+        low.cpuMs = std::min(low.cpuMs, c.cpuMs);
+        low.wallMs = std::min(low.wallMs, c.wallMs);
+    }
+    return low;
+}
+
+// What a tool spends on `file` beyond what it spends on `empty`: its own work, without the cost
+// of starting a process.
+inline Cost toolFloor(const QStringList &tool, const QString &file, const QString &empty,
+                      int runs = 5)
+{
+    const Cost full = best(runs, [&] { return child(tool + QStringList{file}); });
+    const Cost none = best(runs, [&] { return child(tool + QStringList{empty}); });
+    return {std::max(0.0, full.cpuMs - none.cpuMs), std::max(0.0, full.wallMs - none.wallMs)};
+}
+
+inline void row(const char *what, const Cost &c, const char *floorName = nullptr,
+                const Cost &floor = {})
+{
+    std::printf("%-44s cpu %8.1f ms  wall %8.1f ms", what, c.cpuMs, c.wallMs);
+    if (floorName && floor.cpuMs > 0)
+        std::printf("   %s cpu %.1f ms: x%.2f", floorName, floor.cpuMs, c.cpuMs / floor.cpuMs);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+} // namespace bench
