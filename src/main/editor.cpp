@@ -53,10 +53,7 @@ void TfrmVelloren::lstFilesDragDrop(QObject *Source, int X, int Y)
 {
     const int target = lstFiles->ItemAtPos(QPoint(X, Y), true);
     if (Source == lstFiles) {
-        QList<QByteArray> entries = lstFiles->Items();
-        const qsizetype first = edit::moveBlock(entries, lstFiles->SelectedMask(), target);
-        if (first >= 0)
-            lstFiles->Assign(std::move(entries), int(first));
+        lstFiles->MoveSelected(target);
     } else if (Source == FileListBox) {
         const std::vector<bool> selected = FileListBox->SelectedMask();
         const QByteArray directory = DirectoryListBox->NativeDirectory();
@@ -84,26 +81,14 @@ void TfrmVelloren::lstFilesKeyDown(int Key, Qt::KeyboardModifiers)
 {
     if (Key != Qt::Key_Delete)
         return;
-    const std::vector<bool> selected = lstFiles->SelectedMask();
-    if (std::find(selected.begin(), selected.end(), true) == selected.end())
-        return;
-    QList<QByteArray> entries = lstFiles->Items();
-    const qsizetype current =
-        edit::indexAfterRemoval(selected, lstFiles->ItemIndex(), entries.size());
-    edit::removeMarked(entries, selected);
-    lstFiles->Assign(std::move(entries), int(current));
+    lstFiles->DeleteSelected();
 }
 
 void TfrmVelloren::btnRandomizeClick()
 {
     if (lstFiles->Count() < 2)
         return;
-    const auto seed = static_cast<quint32>(QDateTime::currentSecsSinceEpoch());
-    const std::vector<qsizetype> order = edit::shuffle(lstFiles->Count(), seed);
-    QList<QByteArray> entries = lstFiles->Items();
-    edit::reorder(entries, order);
-    lstFiles->Assign(std::move(entries),
-                     int(edit::indexAfterReorder(order, lstFiles->ItemIndex())));
+    lstFiles->Shuffle(static_cast<quint32>(QDateTime::currentSecsSinceEpoch()));
 }
 
 void TfrmVelloren::btnClearClick()

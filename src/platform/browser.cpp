@@ -281,7 +281,7 @@ void TFileListBox::Update()
     }
     const qsizetype keep = current.isEmpty() ? -1 : names.indexOf(current);
     const int scroll = verticalScrollBar()->value();
-    listModel()->assign(std::move(names));
+    listModel()->assign(edit::EntryList::fromList(names));
     SetItemIndex(keep >= 0 ? int(keep) : (Count() > 0 ? 0 : -1));
     verticalScrollBar()->setValue(scroll);
 }

@@ -1,5 +1,7 @@
 #include "listbox.h"
 
+#include "core/edit.h"
+
 #include <QDrag>
 #include <QDropEvent>
 #include <QFile>
@@ -30,6 +32,22 @@ private:
     int m_height;
 };
 
+// Keeps the list scrolled where it was while its rows change.
+class KeepScroll
+{
+public:
+    explicit KeepScroll(QAbstractItemView *view)
+        : m_bar(view->verticalScrollBar())
+        , m_value(m_bar->value())
+    {
+    }
+    ~KeepScroll() { m_bar->setValue(m_value); }
+
+private:
+    QScrollBar *m_bar;
+    int m_value;
+};
+
 } // namespace
 
 int TByteListModel::rowCount(const QModelIndex &parent) const
@@ -42,9 +60,9 @@ QVariant TByteListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_items.size())
         return {};
     if (role == Qt::DisplayRole)
-        return QFile::decodeName(m_items[index.row()]);
+        return QFile::decodeName(m_items.at(index.row()).toByteArray());
     if (role == Qt::UserRole)
-        return m_items[index.row()];
+        return m_items.at(index.row()).toByteArray();
     return {};
 }
 
@@ -63,12 +81,7 @@ void TByteListModel::insert(qsizetype row, const QList<QByteArray> &items)
     if (row < 0 || row > m_items.size())
         row = m_items.size();
     beginInsertRows({}, int(row), int(row + items.size() - 1));
-    if (row == m_items.size()) {
-        m_items.append(items);
-    } else {
-        m_items.insert(row, items.size(), QByteArray());
-        std::copy(items.begin(), items.end(), m_items.begin() + row);
-    }
+    m_items.insert(row, items);
     endInsertRows();
 }
 
@@ -76,12 +89,47 @@ void TByteListModel::remove(qsizetype row)
 {
     if (row < 0 || row >= m_items.size())
         return;
-    beginRemoveRows({}, int(row), int(row));
-    m_items.removeAt(row);
+    std::vector<bool> marked(size_t(m_items.size()), false);
+    marked[size_t(row)] = true;
+    removeMarked(marked);
+}
+
+qsizetype TByteListModel::removeMarked(const std::vector<bool> &marked)
+{
+    return m_items.removeMarked(
+        marked,
+        [this](qsizetype first, qsizetype last) { beginRemoveRows({}, int(first), int(last)); },
+        [this] { endRemoveRows(); });
+}
+
+qsizetype TByteListModel::moveBlock(const std::vector<bool> &marked, qsizetype target)
+{
+    qsizetype first = -1;
+    qsizetype last = -1;
+    const qsizetype at = m_items.moveBlock(marked, target, &first, &last);
+    if (first >= 0)
+        emit dataChanged(index(int(first)), index(int(last)), {Qt::DisplayRole, Qt::UserRole});
+    return at;
+}
+
+void TByteListModel::reorder(const std::vector<qsizetype> &order)
+{
+    if (m_items.isEmpty())
+        return;
+    m_items.reorder(order);
+    emit dataChanged(index(0), index(int(m_items.size() - 1)), {Qt::DisplayRole, Qt::UserRole});
+}
+
+void TByteListModel::clear()
+{
+    if (m_items.isEmpty())
+        return;
+    beginRemoveRows({}, 0, int(m_items.size() - 1));
+    m_items.clear();
     endRemoveRows();
 }
 
-void TByteListModel::assign(QList<QByteArray> items)
+void TByteListModel::assign(edit::EntryList items)
 {
     beginResetModel();
     m_items = std::move(items);
@@ -106,6 +154,13 @@ TByteListView::TByteListView(QWidget *parent)
         if (OnClick)
             OnClick();
     });
+}
+
+QByteArray TByteListView::Item(int index) const
+{
+    if (index < 0 || index >= Count())
+        return {};
+    return m_model->entries().at(index).toByteArray();
 }
 
 int TByteListView::ItemIndex() const
@@ -229,15 +284,55 @@ void TListBox::Delete(int index)
 
 void TListBox::Clear()
 {
-    Assign({}, -1);
+    selectionModel()->clear();
+    listModel()->clear();
 }
 
-void TListBox::Assign(QList<QByteArray> entries, int itemIndex)
+void TListBox::Assign(const QList<QByteArray> &entries, int itemIndex)
 {
-    const int scroll = verticalScrollBar()->value();
+    Assign(edit::EntryList::fromList(entries), itemIndex);
+}
+
+void TListBox::Assign(edit::EntryList entries, int itemIndex)
+{
+    KeepScroll keep(this);
     listModel()->assign(std::move(entries));
     SetItemIndex(itemIndex);
-    verticalScrollBar()->setValue(scroll);
+}
+
+bool TListBox::DeleteSelected()
+{
+    const std::vector<bool> selected = SelectedMask();
+    if (std::find(selected.begin(), selected.end(), true) == selected.end())
+        return false;
+    const qsizetype current = edit::indexAfterRemoval(selected, ItemIndex(), Count());
+    KeepScroll keep(this);
+    // Nothing stays selected; with the selection and the focus let go first, taking the rows out
+    // costs the view nothing per row.
+    selectionModel()->clear();
+    listModel()->removeMarked(selected);
+    SetItemIndex(int(current));
+    return true;
+}
+
+void TListBox::MoveSelected(int target)
+{
+    const std::vector<bool> selected = SelectedMask();
+    KeepScroll keep(this);
+    selectionModel()->clearSelection();
+    const qsizetype first = listModel()->moveBlock(selected, target);
+    if (first >= 0)
+        SetItemIndex(int(first));
+}
+
+void TListBox::Shuffle(quint32 seed)
+{
+    const std::vector<qsizetype> order = edit::shuffle(Count(), seed);
+    const qsizetype current = edit::indexAfterReorder(order, ItemIndex());
+    KeepScroll keep(this);
+    selectionModel()->clearSelection();
+    listModel()->reorder(order);
+    SetItemIndex(int(current));
 }
 
 void TListBox::keyDown(QKeyEvent *event)

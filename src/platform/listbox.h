@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/entrylist.h"
+
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QList>
@@ -9,7 +11,8 @@
 #include <vector>
 
 // The items of a list control: byte strings (file names or paths exactly as the file system
-// holds them), shown decoded with the file-name encoding.
+// holds them), shown decoded with the file-name encoding. Every change is reported with signals
+// for the rows it touches only, so a view keeps its place and its cost follows the change.
 class TByteListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -20,13 +23,21 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    const QList<QByteArray> &items() const { return m_items; }
+    const edit::EntryList &entries() const { return m_items; }
     void insert(qsizetype row, const QList<QByteArray> &items);
     void remove(qsizetype row);
-    void assign(QList<QByteArray> items);
+    // Removes the marked items, each run of them with its own row signals.
+    qsizetype removeMarked(const std::vector<bool> &marked);
+    // edit::EntryList::moveBlock, reported as a change of the rows that moved.
+    qsizetype moveBlock(const std::vector<bool> &marked, qsizetype target);
+    // Puts the items in `order` (order[i]: the item to stand at i), a change of every row.
+    void reorder(const std::vector<qsizetype> &order);
+    void clear();
+    // Replaces every item: the view starts afresh.
+    void assign(edit::EntryList items);
 
 private:
-    QList<QByteArray> m_items;
+    edit::EntryList m_items;
 };
 
 // A multi-select list of byte strings with uniform item heights, sized for a million items.
@@ -39,9 +50,11 @@ class TByteListView : public QListView
 public:
     explicit TByteListView(QWidget *parent);
 
-    int Count() const { return int(m_model->items().size()); }
-    QByteArray Item(int index) const { return m_model->items().value(index); }
-    const QList<QByteArray> &Items() const { return m_model->items(); }
+    int Count() const { return int(m_model->entries().size()); }
+    QByteArray Item(int index) const;
+    // A copy of every item, one block each: for tests and small lists.
+    QList<QByteArray> Items() const { return m_model->entries().toList(); }
+    const edit::EntryList &Entries() const { return m_model->entries(); }
 
     int ItemIndex() const;
     void SetItemIndex(int index);
@@ -87,7 +100,16 @@ public:
     void Delete(int index);
     void Clear();
     // Replaces every entry at once (the selection is cleared) and sets the current entry.
-    void Assign(QList<QByteArray> entries, int itemIndex);
+    void Assign(const QList<QByteArray> &entries, int itemIndex);
+    void Assign(edit::EntryList entries, int itemIndex);
+    // Removes the selected entries; the current entry becomes the one that took the place of the
+    // old current one (edit::indexAfterRemoval). False when none was selected.
+    bool DeleteSelected();
+    // Moves the selected entries as one block before the entry at `target` (edit::moveBlock);
+    // the first of them becomes the current entry and the selection is cleared.
+    void MoveSelected(int target);
+    // Shuffles the entries (edit::shuffle with `seed`); the current entry stays current.
+    void Shuffle(quint32 seed);
 
     // Accept a drag from `source` over the point (item-area pixels)?
     std::function<bool(QObject *source, int x, int y)> OnDragOver;

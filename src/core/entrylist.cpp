@@ -1,0 +1,277 @@
+#include "entrylist.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace edit {
+namespace {
+
+constexpr qsizetype kNoGap = INTPTR_MAX;
+
+// Grows a malloc'ed block to hold at least `need` items, by half again at least, so appending
+// one at a time costs amortised O(1); the C library can often grow big blocks in place.
+template <typename T> void grow(T *&data, qsizetype &capacity, qsizetype need)
+{
+    if (need <= capacity)
+        return;
+    const qsizetype wanted = std::max(need, capacity + capacity / 2 + 16);
+    void *grown = std::realloc(static_cast<void *>(data), size_t(wanted) * sizeof(T));
+    if (!grown)
+        throw std::bad_alloc();
+    data = static_cast<T *>(grown);
+    capacity = wanted;
+}
+
+template <typename T> void shrink(T *&data, qsizetype &capacity, qsizetype used)
+{
+    if (used == capacity)
+        return;
+    if (used == 0) {
+        std::free(data);
+        data = nullptr;
+        capacity = 0;
+        return;
+    }
+    if (void *shrunk = std::realloc(static_cast<void *>(data), size_t(used) * sizeof(T))) {
+        data = static_cast<T *>(shrunk);
+        capacity = used;
+    }
+}
+
+} // namespace
+
+EntryList::EntryList(const EntryList &other)
+{
+    *this = other;
+}
+
+EntryList &EntryList::operator=(const EntryList &other)
+{
+    if (this == &other)
+        return *this;
+    clear();
+    reserve(other.size(), other.liveBytes());
+    for (qsizetype i = 0; i < other.size(); ++i)
+        append(other.at(i));
+    return *this;
+}
+
+EntryList::EntryList(EntryList &&other) noexcept
+{
+    *this = std::move(other);
+}
+
+EntryList &EntryList::operator=(EntryList &&other) noexcept
+{
+    std::swap(m_bytes, other.m_bytes);
+    std::swap(m_used, other.m_used);
+    std::swap(m_byteCapacity, other.m_byteCapacity);
+    std::swap(m_live, other.m_live);
+    std::swap(m_refs, other.m_refs);
+    std::swap(m_count, other.m_count);
+    std::swap(m_refCapacity, other.m_refCapacity);
+    std::swap(m_gapAt, other.m_gapAt);
+    std::swap(m_gap, other.m_gap);
+    return *this;
+}
+
+EntryList::~EntryList()
+{
+    std::free(m_bytes);
+    std::free(m_refs);
+}
+
+void EntryList::growRefs(qsizetype count)
+{
+    grow(m_refs, m_refCapacity, m_count + count);
+}
+
+void EntryList::growBytes(qsizetype bytes)
+{
+    grow(m_bytes, m_byteCapacity, m_used + bytes);
+}
+
+void EntryList::reserve(qsizetype entries, qsizetype bytes)
+{
+    if (m_count + entries > m_refCapacity) {
+        void *grown = std::realloc(m_refs, size_t(m_count + entries) * sizeof(Ref));
+        if (!grown)
+            throw std::bad_alloc();
+        m_refs = static_cast<Ref *>(grown);
+        m_refCapacity = m_count + entries;
+    }
+    if (m_used + bytes > m_byteCapacity) {
+        void *grown = std::realloc(m_bytes, size_t(m_used + bytes));
+        if (!grown)
+            throw std::bad_alloc();
+        m_bytes = static_cast<char *>(grown);
+        m_byteCapacity = m_used + bytes;
+    }
+}
+
+void EntryList::squeeze()
+{
+    shrink(m_refs, m_refCapacity, m_count);
+    shrink(m_bytes, m_byteCapacity, m_used);
+}
+
+void EntryList::append(QByteArrayView entry)
+{
+    const qsizetype length = std::min(entry.size(), kMaxEntry);
+    growRefs(1);
+    growBytes(length);
+    if (length > 0)
+        std::memcpy(m_bytes + m_used, entry.data(), size_t(length));
+    m_refs[m_count++] = Ref{std::uint64_t(m_used), std::uint64_t(length)};
+    m_used += length;
+    m_live += length;
+}
+
+void EntryList::insert(qsizetype row, const QList<QByteArray> &entries)
+{
+    if (row < 0 || row > m_count)
+        row = m_count;
+    const qsizetype first = m_count;
+    qsizetype bytes = 0;
+    for (const QByteArray &e : entries)
+        bytes += std::min(e.size(), kMaxEntry);
+    reserve(entries.size(), bytes);
+    for (const QByteArray &e : entries)
+        append(e);
+    // The new references were appended; rotate them into place.
+    std::rotate(m_refs + row, m_refs + first, m_refs + m_count);
+}
+
+void EntryList::clear()
+{
+    std::free(m_bytes);
+    std::free(m_refs);
+    m_bytes = nullptr;
+    m_refs = nullptr;
+    m_used = m_byteCapacity = m_live = m_count = m_refCapacity = 0;
+    m_gapAt = kNoGap;
+    m_gap = 0;
+}
+
+qsizetype EntryList::removeMarked(const std::vector<bool> &marked,
+                                  const std::function<void(qsizetype, qsizetype)> &before,
+                                  const std::function<void()> &after)
+{
+    const qsizetype n = m_count;
+    const qsizetype marks = std::min(n, qsizetype(marked.size()));
+    // The references kept so far are [0, kept); the ones not yet looked at are [next, n).
+    qsizetype kept = 0;
+    qsizetype next = 0;
+    qsizetype removedBytes = 0;
+    m_gapAt = 0;
+    m_gap = 0;
+    qsizetype i = 0;
+    while (i < marks) {
+        if (!marked[size_t(i)]) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < marks && marked[size_t(end)])
+            ++end;
+        // Entries [next, i) stay: move them down to the kept ones.
+        if (kept != next)
+            std::memmove(m_refs + kept, m_refs + next, size_t(i - next) * sizeof(Ref));
+        kept += i - next;
+        next = i;
+        m_gapAt = kept;
+        m_gap = next - kept;
+        m_count = n - m_gap;
+        if (before)
+            before(kept, kept + (end - i) - 1);
+        for (qsizetype k = i; k < end; ++k)
+            removedBytes += qsizetype(m_refs[k].length);
+        next = end;
+        m_gap = next - kept;
+        m_count = n - m_gap;
+        if (after)
+            after();
+        i = end;
+    }
+    if (kept != next)
+        std::memmove(m_refs + kept, m_refs + next, size_t(n - next) * sizeof(Ref));
+    m_count = kept + (n - next);
+    m_gapAt = kNoGap;
+    m_gap = 0;
+    m_live -= removedBytes;
+    compactIfWasteful();
+    return n - m_count;
+}
+
+qsizetype EntryList::moveBlock(const std::vector<bool> &marked, qsizetype target,
+                               qsizetype *changedFirst, qsizetype *changedLast)
+{
+    const qsizetype marks = std::min(m_count, qsizetype(marked.size()));
+    qsizetype firstMarked = -1;
+    qsizetype lastMarked = -1;
+    qsizetype blockSize = 0;
+    for (qsizetype i = 0; i < marks; ++i) {
+        if (marked[size_t(i)]) {
+            if (firstMarked < 0)
+                firstMarked = i;
+            lastMarked = i;
+            ++blockSize;
+        }
+    }
+    *changedFirst = *changedLast = -1;
+    if (blockSize == 0)
+        return -1;
+    const qsizetype rest = m_count - blockSize;
+    const qsizetype at = (target < 0 || target > rest) ? rest : target;
+    // Outside [lo, hi] every entry keeps its place: before it the shortened list and the result
+    // agree, and after it both hold the same entries in the same order.
+    const qsizetype lo = std::min(firstMarked, at);
+    const qsizetype hi = std::max(lastMarked, at + blockSize - 1);
+    std::vector<Ref> block;
+    std::vector<Ref> others;
+    block.reserve(size_t(blockSize));
+    others.reserve(size_t(hi - lo + 1 - blockSize));
+    for (qsizetype i = lo; i <= hi; ++i)
+        (i < marks && marked[size_t(i)] ? block : others).push_back(m_refs[i]);
+    // In the shortened list the entries before lo are the same, so `others` starts at lo there.
+    const size_t split = size_t(at - lo);
+    Ref *out = m_refs + lo;
+    out = std::copy(others.begin(), others.begin() + qsizetype(split), out);
+    out = std::copy(block.begin(), block.end(), out);
+    std::copy(others.begin() + qsizetype(split), others.end(), out);
+    *changedFirst = lo;
+    *changedLast = hi;
+    return at;
+}
+
+void EntryList::compactIfWasteful()
+{
+    const qsizetype waste = m_used - m_live;
+    if (waste < (qsizetype(1) << 20) || waste < m_live)
+        return;
+    EntryList compact;
+    compact.reserve(m_count, m_live);
+    for (qsizetype i = 0; i < m_count; ++i)
+        compact.append(at(i));
+    *this = std::move(compact);
+}
+
+QList<QByteArray> EntryList::toList() const
+{
+    QList<QByteArray> out;
+    out.reserve(m_count);
+    for (qsizetype i = 0; i < m_count; ++i)
+        out.append(at(i).toByteArray());
+    return out;
+}
+
+EntryList EntryList::fromList(const QList<QByteArray> &entries)
+{
+    EntryList list;
+    list.insert(0, entries);
+    return list;
+}
+
+} // namespace edit

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace edit {
+
+// The playlist's entries, sized for millions: the bytes of every entry in one block, and per
+// entry one 8-byte reference to its bytes, so an entry costs its bytes plus 8 to 16 bytes and no
+// heap block of its own; clearing frees two blocks. Reordering moves references only; removed
+// entries' bytes stay in the block (a later command can bring them back) until they outweigh the
+// live ones, when the block is rewritten.
+//
+// Commands that change the row count report each changed run through callbacks, before and after
+// the change, with the list consistent at every call: a view's model can turn them into
+// targeted row signals.
+class EntryList
+{
+public:
+    // The longest entry kept; longer ones are cut there (a path is at most a few KiB).
+    static constexpr qsizetype kMaxEntry = (qsizetype(1) << 24) - 1;
+
+    EntryList() = default;
+    EntryList(const EntryList &other);
+    EntryList &operator=(const EntryList &other);
+    EntryList(EntryList &&other) noexcept;
+    EntryList &operator=(EntryList &&other) noexcept;
+    ~EntryList();
+
+    qsizetype size() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
+    QByteArrayView at(qsizetype index) const
+    {
+        const Ref r = m_refs[index < m_gapAt ? index : index + m_gap];
+        return {m_bytes + r.offset, qsizetype(r.length)};
+    }
+    // Bytes held for the entries, removed ones included, and the live entries' own bytes.
+    qsizetype heldBytes() const { return m_used; }
+    qsizetype liveBytes() const { return m_live; }
+
+    // Room for `entries` more entries with `bytes` more bytes, so appending them moves nothing.
+    void reserve(qsizetype entries, qsizetype bytes);
+    // Gives back the room reserved beyond what is used.
+    void squeeze();
+    void append(QByteArrayView entry);
+    // Inserts `entries`, in order, as one block before `row` (clamped to the list).
+    void insert(qsizetype row, const QList<QByteArray> &entries);
+    // Removes every entry at once.
+    void clear();
+
+    // Removes the marked entries, in one pass. For every run of marked entries, `before(first,
+    // last)` is called with the run's indices as the list stands then, and `after()` once it is
+    // gone. Returns the number removed.
+    qsizetype removeMarked(const std::vector<bool> &marked,
+                           const std::function<void(qsizetype, qsizetype)> &before = {},
+                           const std::function<void()> &after = {});
+    // Takes the marked entries out and puts them back, in order, as one block before the entry
+    // that stood at `target` (counted in the shortened list; -1 or past its end: at the end).
+    // Returns the index of the first moved entry (-1 when none was marked) and sets
+    // `changedFirst`..`changedLast` to the only rows that changed.
+    qsizetype moveBlock(const std::vector<bool> &marked, qsizetype target, qsizetype *changedFirst,
+                        qsizetype *changedLast);
+    // Puts the entries in `order`: order[i] is the index of the entry to stand at i.
+    template <typename Index> void reorder(const std::vector<Index> &order)
+    {
+        std::vector<Ref> refs(order.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            refs[i] = m_refs[size_t(order[i])];
+        std::copy(refs.begin(), refs.end(), m_refs);
+    }
+
+    QList<QByteArray> toList() const;
+    static EntryList fromList(const QList<QByteArray> &entries);
+
+private:
+    struct Ref
+    {
+        std::uint64_t offset : 40;
+        std::uint64_t length : 24;
+    };
+    static_assert(sizeof(Ref) == 8);
+
+    void growRefs(qsizetype count);
+    void growBytes(qsizetype bytes);
+    void compactIfWasteful();
+
+    char *m_bytes = nullptr;
+    qsizetype m_used = 0;
+    qsizetype m_byteCapacity = 0;
+    qsizetype m_live = 0;
+    Ref *m_refs = nullptr;
+    qsizetype m_count = 0;
+    qsizetype m_refCapacity = 0;
+    // While a removal runs: the entries from m_gapAt on are found m_gap references further on.
+    qsizetype m_gapAt = INTPTR_MAX;
+    qsizetype m_gap = 0;
+};
+
+} // namespace edit
