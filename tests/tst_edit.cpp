@@ -1,4 +1,5 @@
 #include "core/edit.h"
+#include "core/entrylist.h"
 #include "core/mask.h"
 
 #include <QtTest>
@@ -16,6 +17,10 @@ private slots:
     void shuffle();
     void shuffleSmall();
     void browserEntry();
+    void entryList_data();
+    void entryList();
+    void entryListRemovalRuns();
+    void entryListGivesBackRemovedBytes();
 
     void matches_data();
     void matches();
@@ -146,6 +151,133 @@ void tst_Edit::browserEntry()
     QCOMPARE(edit::browserEntry("/home/u", "a b.mp3"), QByteArray("/home/u/a b.mp3"));
     QCOMPARE(edit::browserEntry("/", "a.mp3"), QByteArray("//a.mp3"));
     QCOMPARE(edit::browserEntry("/m", "\xff.wav"), QByteArray("/m/\xff.wav"));
+}
+
+// The block-stored list must give what the plain commands give on a list of byte arrays, for
+// lists and selections of every shape: here random ones of a few sizes, each from its own seed.
+void tst_Edit::entryList_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("percentMarked");
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("empty") << 0 << 50 << 1u;
+    QTest::newRow("one, marked") << 1 << 100 << 2u;
+    QTest::newRow("one, not marked") << 1 << 0 << 3u;
+    QTest::newRow("few marked") << 40 << 10 << 4u;
+    QTest::newRow("half marked") << 40 << 50 << 5u;
+    QTest::newRow("most marked") << 40 << 90 << 6u;
+    QTest::newRow("all marked") << 25 << 100 << 7u;
+    QTest::newRow("longer list") << 500 << 30 << 8u;
+}
+
+void tst_Edit::entryList()
+{
+    QFETCH(int, size);
+    QFETCH(int, percentMarked);
+    QFETCH(quint32, seed);
+    std::mt19937 random(seed);
+    for (int round = 0; round < 20; ++round) {
+        Entries plain;
+        for (int i = 0; i < size; ++i)
+            plain << QByteArray(int(random() % 12), char('a' + random() % 26)) + // empty too
+                         QByteArray::number(i);
+        edit::Marks marked(static_cast<size_t>(size));
+        for (auto &&m : marked)
+            m = int(random() % 100) < percentMarked;
+        const auto target = qsizetype(random() % quint32(size + 3)) - 1; // -1 and past the end
+
+        const edit::EntryList list = edit::EntryList::fromList(plain);
+        QCOMPARE(list.size(), plain.size());
+        QCOMPARE(list.toList(), plain);
+
+        Entries moved = plain;
+        edit::EntryList movedList = list;
+        qsizetype changedFirst = 0;
+        qsizetype changedLast = 0;
+        const qsizetype first = edit::moveBlock(moved, marked, target);
+        QCOMPARE(movedList.moveBlock(marked, target, &changedFirst, &changedLast), first);
+        QCOMPARE(movedList.toList(), moved);
+        // Rows outside the reported range are untouched.
+        for (qsizetype i = 0; i < size; ++i)
+            if (i < changedFirst || i > changedLast)
+                QCOMPARE(moved[i], plain[i]);
+
+        Entries kept = plain;
+        edit::EntryList keptList = list;
+        QCOMPARE(keptList.removeMarked(marked), edit::removeMarked(kept, marked));
+        QCOMPARE(keptList.toList(), kept);
+        keptList.append("new");
+        QCOMPARE(keptList.at(keptList.size() - 1), QByteArrayView("new"));
+
+        const auto order = edit::shuffle(size, seed + quint32(round));
+        Entries shuffled = plain;
+        edit::reorder(shuffled, order);
+        edit::EntryList shuffledList = list;
+        shuffledList.reorder(order);
+        QCOMPARE(shuffledList.toList(), shuffled);
+
+        const qsizetype at = qsizetype(random() % quint32(size + 1));
+        Entries inserted = plain;
+        const Entries block{"x", QByteArray(), "y"};
+        for (qsizetype k = 0; k < block.size(); ++k)
+            inserted.insert(at + k, block[k]);
+        edit::EntryList insertedList = list;
+        insertedList.insert(at, block);
+        QCOMPARE(insertedList.toList(), inserted);
+    }
+}
+
+// A view is told of each run of removed entries while the list is consistent: the run's entries
+// are still there at the indices given, and after each run the size has gone down by its length.
+void tst_Edit::entryListRemovalRuns()
+{
+    const Entries plain = letters("ABCDEFGHIJ");
+    edit::EntryList list = edit::EntryList::fromList(plain);
+    const edit::Marks marked = marks(plain, "ABDGHJ");
+    QList<QByteArray> runs;
+    qsizetype expectedSize = list.size();
+    qsizetype runLength = 0;
+    list.removeMarked(
+        marked,
+        [&](qsizetype first, qsizetype last) {
+            QCOMPARE(list.size(), expectedSize);
+            QByteArray run;
+            for (qsizetype i = first; i <= last; ++i)
+                run += list.at(i).toByteArray();
+            runs << QByteArray::number(first) + ':' + run;
+            runLength = last - first + 1;
+            // The entries around the run are the ones that stay.
+            if (first > 0)
+                QVERIFY(!marks(plain, "ABDGHJ")[size_t(plain.indexOf(list.at(first - 1)))]);
+        },
+        [&] {
+            expectedSize -= runLength;
+            QCOMPARE(list.size(), expectedSize);
+        });
+    QCOMPARE(runs, QList<QByteArray>({"0:AB", "1:D", "3:GH", "4:J"}));
+    QCOMPARE(list.toList(), letters("CEFI"));
+}
+
+void tst_Edit::entryListGivesBackRemovedBytes()
+{
+    // 4 MB of entries; removing three quarters rewrites the block to the live bytes.
+    edit::EntryList list;
+    const QByteArray entry(1000, 'e');
+    for (int i = 0; i < 4000; ++i)
+        list.append(entry + QByteArray::number(i));
+    const qsizetype live = list.liveBytes();
+    QCOMPARE(list.heldBytes(), live);
+    edit::Marks marked(4000);
+    for (size_t i = 0; i < marked.size(); ++i)
+        marked[i] = i % 4 != 0;
+    list.removeMarked(marked);
+    QCOMPARE(list.size(), 1000);
+    QVERIFY(list.liveBytes() < live / 3);
+    QCOMPARE(list.heldBytes(), list.liveBytes());
+    QCOMPARE(list.at(1), QByteArrayView(entry + "4"));
+    list.clear();
+    QCOMPARE(list.size(), 0);
+    QCOMPARE(list.heldBytes(), 0);
 }
 
 void tst_Edit::matches_data()

@@ -32,6 +32,8 @@ private slots:
     void selectAllFiles();
     void stateTable_data();
     void stateTable();
+    void editsReportChangedRows_data();
+    void editsReportChangedRows();
 
 private:
     TListBox *list() const { return frmVelloren->lstFiles; }
@@ -421,6 +423,78 @@ void tst_Editor::stateTable()
     QCOMPARE(frmVelloren->FileNamed, flagAfter(fileNamed, startSaved));
     QCOMPARE(frmVelloren->CurrentFile, QStringLiteral("/x/list.asx"));
     QCOMPARE(frmVelloren->btnSave->isVisibleTo(frmVelloren), flagAfter(saveShown, !startSaved));
+}
+
+// Each command tells the view which rows changed, never that the whole list is new: the view
+// keeps its place and the cost follows the size of the change, however long the list.
+void tst_Editor::editsReportChangedRows_data()
+{
+    QTest::addColumn<QByteArray>("selected");
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("signal");
+    QTest::addColumn<QList<int>>("rows"); // first and last row of each signal, in order
+    QTest::addColumn<QByteArray>("result");
+    QTest::newRow("Delete key, two runs")
+        << QByteArray("BCF") << QByteArray("delete") << QByteArray("rowsRemoved")
+        << QList<int>{1, 2, 3, 3} << QByteArray("ADEGH");
+    QTest::newRow("drag inside onto D")
+        << QByteArray("BD") << QByteArray("move") << QByteArray("dataChanged") << QList<int>{1, 4}
+        << QByteArray("ACEBDFGH");
+    QTest::newRow("double click removes one")
+        << QByteArray("E") << QByteArray("doubleClick") << QByteArray("rowsRemoved")
+        << QList<int>{4, 4} << QByteArray("ABCDFGH");
+    QTest::newRow("add from the file list")
+        << QByteArray() << QByteArray("add") << QByteArray("rowsInserted") << QList<int>{8, 8}
+        << QByteArray("ABCDEFGH1");
+    QTest::newRow("clear") << QByteArray() << QByteArray("clear") << QByteArray("rowsRemoved")
+                           << QList<int>{0, 7} << QByteArray();
+}
+
+void tst_Editor::editsReportChangedRows()
+{
+    QFETCH(QByteArray, selected);
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, signal);
+    QFETCH(QList<int>, rows);
+    QFETCH(QByteArray, result);
+    setPlaylist("ABCDEFGH");
+    QAbstractItemModel *model = list()->model();
+    for (char c : selected)
+        list()->SetSelected(int(QByteArray("ABCDEFGH").indexOf(c)), true);
+    list()->SetItemIndex(
+        int(QByteArray("ABCDEFGH").indexOf(selected.isEmpty() ? 'A' : selected[0])));
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy layouts(model, &QAbstractItemModel::layoutChanged);
+    QSignalSpy changes(model, ("2" + signal + "(QModelIndex,int,int)").constData());
+    QSignalSpy dataChanges(model, &QAbstractItemModel::dataChanged);
+    if (command == "delete") {
+        frmVelloren->lstFilesKeyDown(Qt::Key_Delete, {});
+    } else if (command == "move") {
+        frmVelloren->lstFilesDragDrop(list(), pointOf(3).x(), pointOf(3).y());
+    } else if (command == "doubleClick") {
+        frmVelloren->lstFilesDblClick();
+    } else if (command == "add") {
+        files()->SetItemIndex(0);
+        frmVelloren->FileListBoxDblClick();
+    } else {
+        frmVelloren->btnClearClick();
+    }
+    QCOMPARE(letters(), result);
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(layouts.count(), 0);
+    QSignalSpy &spy = signal == "dataChanged" ? dataChanges : changes;
+    QList<int> reported;
+    for (const QList<QVariant> &args : spy) {
+        if (signal == "dataChanged") {
+            reported << args[0].toModelIndex().row() << args[1].toModelIndex().row();
+        } else {
+            reported << args[1].toInt() << args[2].toInt();
+        }
+    }
+    QCOMPARE(reported, rows);
+    // What the view shows is the list.
+    for (int row = 0; row < list()->Count(); ++row)
+        QCOMPARE(model->index(row, 0).data().toString(), QFile::decodeName(list()->Item(row)));
 }
 
 QTEST_MAIN(tst_Editor)
