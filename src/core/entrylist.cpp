@@ -52,9 +52,21 @@ EntryList &EntryList::operator=(const EntryList &other)
     if (this == &other)
         return *this;
     clear();
-    reserve(other.size(), other.liveBytes());
-    for (qsizetype i = 0; i < other.size(); ++i)
-        append(other.at(i));
+    if (other.m_gap != 0) { // in the middle of a removal: copy entry by entry
+        reserve(other.size(), other.liveBytes());
+        for (qsizetype i = 0; i < other.size(); ++i)
+            append(other.at(i));
+        return *this;
+    }
+    // Two block copies; the removed bytes come along, as they may be needed again.
+    reserve(other.m_count, other.m_used);
+    if (other.m_count > 0)
+        std::memcpy(m_refs, other.m_refs, size_t(other.m_count) * sizeof(Ref));
+    if (other.m_used > 0)
+        std::memcpy(m_bytes, other.m_bytes, size_t(other.m_used));
+    m_count = other.m_count;
+    m_used = other.m_used;
+    m_live = other.m_live;
     return *this;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/filedialog.h"
 #include "platform/listbox.h"
 #include "platform/playlistfile.h"
+#include "platform/savethread.h"
 
 #include <QFileInfo>
 
@@ -28,7 +29,7 @@ void TfrmVelloren::SavePlaylist()
         MessageBox(QStringLiteral("File Already Exists! Overwrite?"), QString(), MB_YESNO) != IDYES)
         return;
     // The old file is replaced only by a complete new one, so a failure loses nothing.
-    if (!playlistfile::save(name, lstFiles->Items())) {
+    if (!playlistfile::saveAside(name, lstFiles->Entries())) {
         MessageBox(QStringLiteral("Error Creating File!"), QString(), MB_OK);
         return;
     }
