@@ -1,5 +1,6 @@
 #include "core/edit.h"
 #include "core/entrylist.h"
+#include "core/folderlist.h"
 #include "core/mask.h"
 
 #include <QtTest>
@@ -25,6 +26,7 @@ private slots:
     void matches_data();
     void matches();
     void filters();
+    void folderOrderAndMasks();
 };
 
 namespace {
@@ -278,6 +280,58 @@ void tst_Edit::entryListGivesBackRemovedBytes()
     list.clear();
     QCOMPARE(list.size(), 0);
     QCOMPARE(list.heldBytes(), 0);
+}
+
+// The folder listing's precomputed keys and extension lookup must give exactly the order of the
+// case-insensitive comparison and the outcome of the wildcard matcher, for every filter and for
+// names with capitals, accents, letters folding to ASCII, surrogate pairs, several dots and none.
+void tst_Edit::folderOrderAndMasks()
+{
+    const QStringList pieces = {
+        "a",    "A",          "b",          "\u00e9",     "\u00c9", "\u212a", "k",      "\u00df",
+        "ss",   ".",          "mp3",        "MP3",        "Mp3",    "mpe",    "mpeg",   "aif",
+        "AIFC", "\U0001F3B5", "\U00010400", "\U00010428", "1",      "_",      "\u0130", "i",
+        "I",    "\u03a3",     "\u03c2",     "\u03c3",     "*"};
+    std::mt19937 random(42);
+    std::vector<folderlist::Name> names;
+    for (int i = 0; i < 3000; ++i) {
+        QString name;
+        const int parts = 1 + int(random() % 5);
+        for (int k = 0; k < parts; ++k)
+            name += pieces[int(random() % pieces.size())];
+        names.push_back({name.toUtf8(), name, folderlist::sortKey(name)});
+    }
+    std::vector<folderlist::Name> sorted = names;
+    folderlist::sortNames(sorted);
+    std::vector<folderlist::Name> expected = names;
+    std::sort(expected.begin(), expected.end(),
+              [](const folderlist::Name &a, const folderlist::Name &b) {
+                  const int c = a.shown.compare(b.shown, Qt::CaseInsensitive);
+                  return c != 0 ? c < 0 : a.bytes < b.bytes;
+              });
+    for (size_t i = 0; i < sorted.size(); ++i)
+        QCOMPARE(sorted[i].bytes, expected[i].bytes);
+
+    QStringList masks;
+    for (const mask::Filter &f : mask::filters())
+        masks << f.mask;
+    masks << "a?.wav;*.mp3"
+          << "*.tar.gz;*.\u00c9T\u00c9"
+          << "*\U0001F3B5;*.mpe" << QString();
+    for (const QString &m : masks) {
+        const QStringList patterns = mask::patterns(m);
+        const folderlist::MaskMatcher matcher(patterns);
+        for (const folderlist::Name &n : names)
+            QVERIFY2(matcher.matches(n.shown, n.key) == mask::matchesMask(n.shown, patterns),
+                     qPrintable(m + " / " + n.shown));
+        for (const QString &name :
+             {QStringLiteral("x.mp3"), QStringLiteral("x.MPE"), QStringLiteral("a.b.aif"),
+              QStringLiteral("\u00e9t\u00e9.\u00c9T\u00c9"), QStringLiteral("a.tar.gz"),
+              QStringLiteral("a1.wav")})
+            QVERIFY2(matcher.matches(name, folderlist::sortKey(name)) ==
+                         mask::matchesMask(name, patterns),
+                     qPrintable(m + " / " + name));
+    }
 }
 
 void tst_Edit::matches_data()

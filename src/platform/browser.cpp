@@ -1,5 +1,6 @@
 #include "browser.h"
 
+#include "core/folderlist.h"
 #include "core/mask.h"
 
 #include <QDir>
@@ -15,18 +16,39 @@
 #include <sys/stat.h>
 
 namespace browser {
+namespace {
 
-QList<QByteArray> listDirectory(const QByteArray &directory, bool folders)
+// One entry of a folder as the system lists it.
+struct RawEntry
 {
-    struct Named
-    {
-        QString shown;
-        QByteArray name;
-    };
-    std::vector<Named> found;
+    QByteArray name;
+    bool folder;
+    bool operator==(const RawEntry &other) const = default;
+};
+
+// The last folder read: what the system listed, in its order, and the outcome sorted. A folder
+// read again with the same entries in the same order gives the same outcome without sorting.
+struct Listing
+{
+    QByteArray directory;
+    std::vector<RawEntry> raw;
+    std::vector<folderlist::Name> folders;
+    std::vector<folderlist::Name> files;
+};
+
+Listing &lastListing()
+{
+    static Listing listing;
+    return listing;
+}
+
+// The folders and ordinary files of `directory` (hidden names left out), in the system's order.
+// False when it cannot be read.
+bool readRaw(const QByteArray &directory, std::vector<RawEntry> &raw)
+{
     DIR *dir = opendir(directory.constData());
     if (!dir)
-        return {};
+        return false;
     const QByteArray prefix = directory.endsWith('/') ? directory : directory + '/';
     while (const dirent *entry = readdir(dir)) {
         if (entry->d_name[0] == '.')
@@ -40,20 +62,54 @@ QList<QByteArray> listDirectory(const QByteArray &directory, bool folders)
             isDir = S_ISDIR(st.st_mode);
             isFile = S_ISREG(st.st_mode);
         }
-        if (folders ? isDir : isFile) {
-            QByteArray name(entry->d_name);
-            found.push_back({QFile::decodeName(name), std::move(name)});
-        }
+        if (isDir || isFile)
+            raw.push_back({QByteArray(entry->d_name), isDir});
     }
     closedir(dir);
-    std::sort(found.begin(), found.end(), [](const Named &a, const Named &b) {
-        const int c = a.shown.compare(b.shown, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a.name < b.name;
-    });
+    return true;
+}
+
+// The folder's listing; with `reuse`, the last one read when it is of the same folder (read a
+// moment ago for the other list of the browser).
+const Listing &readFolder(const QByteArray &directory, bool reuse)
+{
+    Listing &last = lastListing();
+    if (reuse && directory == last.directory)
+        return last;
+    std::vector<RawEntry> raw;
+    raw.reserve(last.raw.size());
+    if (!readRaw(directory, raw))
+        raw.clear();
+    if (directory == last.directory && raw == last.raw)
+        return last;
+    last.directory = directory;
+    last.folders.clear();
+    last.files.clear();
+    for (const RawEntry &entry : raw) {
+        QString shown = QFile::decodeName(entry.name);
+        QString key = folderlist::sortKey(shown);
+        (entry.folder ? last.folders : last.files)
+            .push_back({entry.name, std::move(shown), std::move(key)});
+    }
+    folderlist::sortNames(last.folders);
+    folderlist::sortNames(last.files);
+    last.raw = std::move(raw);
+    return last;
+}
+
+} // namespace
+
+const std::vector<folderlist::Name> &fileNames(const QByteArray &directory, bool reuse)
+{
+    return readFolder(directory, reuse).files;
+}
+
+QList<QByteArray> listDirectory(const QByteArray &directory, bool folders, bool reuse)
+{
+    const Listing &listing = readFolder(directory, reuse);
     QList<QByteArray> names;
-    names.reserve(qsizetype(found.size()));
-    for (Named &n : found)
-        names.append(std::move(n.name));
+    for (const folderlist::Name &n : folders ? listing.folders : listing.files)
+        names.append(n.bytes);
     return names;
 }
 
@@ -267,21 +323,31 @@ void TFileListBox::SetMask(const QString &mask)
 void TFileListBox::SetNativeDirectory(const QByteArray &directory)
 {
     m_directory = directory;
-    Update();
+    refresh(true);
 }
 
 void TFileListBox::Update()
 {
+    refresh(false);
+}
+
+void TFileListBox::refresh(bool reuseListing)
+{
     const QByteArray current = Item(ItemIndex());
-    QList<QByteArray> names;
+    edit::EntryList names;
+    qsizetype keep = -1;
     if (!m_directory.isEmpty()) {
-        for (QByteArray &name : browser::listDirectory(m_directory, false))
-            if (mask::matchesMask(QFile::decodeName(name), m_patterns))
-                names.append(std::move(name));
+        const folderlist::MaskMatcher matcher(m_patterns);
+        for (const folderlist::Name &name : browser::fileNames(m_directory, reuseListing)) {
+            if (!matcher.matches(name.shown, name.key))
+                continue;
+            if (keep < 0 && !current.isEmpty() && name.bytes == current)
+                keep = names.size();
+            names.append(name.bytes);
+        }
     }
-    const qsizetype keep = current.isEmpty() ? -1 : names.indexOf(current);
     const int scroll = verticalScrollBar()->value();
-    listModel()->assign(edit::EntryList::fromList(names));
+    listModel()->assign(std::move(names));
     SetItemIndex(keep >= 0 ? int(keep) : (Count() > 0 ? 0 : -1));
     verticalScrollBar()->setValue(scroll);
 }

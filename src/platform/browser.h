@@ -2,6 +2,8 @@
 
 #include "listbox.h"
 
+#include "core/folderlist.h"
+
 #include <QComboBox>
 #include <QListWidget>
 #include <QStringList>
@@ -85,6 +87,8 @@ public:
     void Update();
 
 private:
+    void refresh(bool reuseListing);
+
     QByteArray m_directory;
     QString m_mask;
     QStringList m_patterns;
@@ -113,7 +117,10 @@ namespace browser {
 
 // Names (bytes) in `directory`: with `folders` the subfolders, otherwise the ordinary files;
 // hidden names (starting with ".") are left out. Sorted without regard to case. An unreadable
-// directory gives none.
-QList<QByteArray> listDirectory(const QByteArray &directory, bool folders);
+// directory gives none. The folder is read once for both: with `reuse`, what was read last when it
+// was this folder; a folder read again unchanged is not sorted again.
+QList<QByteArray> listDirectory(const QByteArray &directory, bool folders, bool reuse = false);
+// The ordinary files as listDirectory gives them, with their shown names and sort keys.
+const std::vector<folderlist::Name> &fileNames(const QByteArray &directory, bool reuse);
 
 } // namespace browser
