@@ -208,6 +208,24 @@ void tst_Edit::entryList()
         edit::EntryList keptList = list;
         QCOMPARE(keptList.removeMarked(marked), edit::removeMarked(kept, marked));
         QCOMPARE(keptList.toList(), kept);
+        // Told as one span out and its kept entries back in: at each step the list reads as
+        // the view is told it is.
+        edit::EntryList spanList = list;
+        qsizetype spanFirst = -1;
+        qsizetype spanLast = -1;
+        edit::EntryList::SpanCallbacks steps;
+        steps.beforeRemove = [&](qsizetype first, qsizetype last) {
+            QCOMPARE(spanList.toList(), plain);
+            spanFirst = first;
+            spanLast = last;
+        };
+        steps.afterRemove = [&] {
+            QCOMPARE(spanList.toList(), plain.first(spanFirst) + plain.sliced(spanLast + 1));
+        };
+        steps.afterInsert = [&] { QCOMPARE(spanList.toList(), kept); };
+        QCOMPARE(spanList.removeMarkedSpan(marked, steps), plain.size() - kept.size());
+        QCOMPARE(spanList.toList(), kept);
+        QCOMPARE(edit::EntryList::runs(marked, size) > 0, kept.size() < plain.size());
         keptList.append("new");
         QCOMPARE(keptList.at(keptList.size() - 1), QByteArrayView("new"));
 

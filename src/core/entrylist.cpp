@@ -217,6 +217,65 @@ qsizetype EntryList::removeMarked(const std::vector<bool> &marked,
     return n - m_count;
 }
 
+qsizetype EntryList::runs(const std::vector<bool> &marked, qsizetype count)
+{
+    const qsizetype marks = std::min(count, qsizetype(marked.size()));
+    qsizetype runs = 0;
+    for (qsizetype i = 0; i < marks; ++i)
+        if (marked[size_t(i)] && (i == 0 || !marked[size_t(i - 1)]))
+            ++runs;
+    return runs;
+}
+
+qsizetype EntryList::removeMarkedSpan(const std::vector<bool> &marked,
+                                      const SpanCallbacks &callbacks)
+{
+    const qsizetype n = m_count;
+    const qsizetype marks = std::min(n, qsizetype(marked.size()));
+    qsizetype lo = 0;
+    while (lo < marks && !marked[size_t(lo)])
+        ++lo;
+    if (lo == marks)
+        return 0;
+    qsizetype hi = marks - 1;
+    while (!marked[size_t(hi)])
+        --hi;
+    if (callbacks.beforeRemove)
+        callbacks.beforeRemove(lo, hi);
+    // The span's kept entries go to its front; hidden behind a gap over the whole span, the
+    // list reads as if the span were gone.
+    qsizetype kept = lo;
+    qsizetype removedBytes = 0;
+    for (qsizetype i = lo; i <= hi; ++i) {
+        if (marked[size_t(i)])
+            removedBytes += qsizetype(m_refs[i].length);
+        else
+            m_refs[kept++] = m_refs[i];
+    }
+    const qsizetype stay = kept - lo;
+    m_gapAt = lo;
+    m_gap = hi + 1 - lo;
+    m_count = n - m_gap;
+    if (callbacks.afterRemove)
+        callbacks.afterRemove();
+    if (stay > 0) {
+        if (callbacks.beforeInsert)
+            callbacks.beforeInsert(lo, lo + stay - 1);
+        m_gapAt = lo + stay;
+        m_gap = hi + 1 - lo - stay;
+        m_count = n - m_gap;
+        if (callbacks.afterInsert)
+            callbacks.afterInsert();
+    }
+    std::memmove(m_refs + kept, m_refs + hi + 1, size_t(n - hi - 1) * sizeof(Ref));
+    m_count = n - (hi + 1 - kept);
+    m_gapAt = kNoGap;
+    m_gap = 0;
+    m_live -= removedBytes;
+    compactIfWasteful();
+    return n - m_count;
+}
+
 qsizetype EntryList::moveBlock(const std::vector<bool> &marked, qsizetype target,
                                qsizetype *changedFirst, qsizetype *changedLast)
 {

@@ -59,6 +59,20 @@ public:
     qsizetype removeMarked(const std::vector<bool> &marked,
                            const std::function<void(qsizetype, qsizetype)> &before = {},
                            const std::function<void()> &after = {});
+    // The same for many runs, told as two changes: the span from the first marked entry to the
+    // last goes (`beforeRemove(first, last)`, `afterRemove()`), then the entries of that span that
+    // stay come back in its place (`beforeInsert(first, last)`, `afterInsert()`; not called when
+    // none stays).
+    struct SpanCallbacks
+    {
+        std::function<void(qsizetype, qsizetype)> beforeRemove;
+        std::function<void()> afterRemove;
+        std::function<void(qsizetype, qsizetype)> beforeInsert;
+        std::function<void()> afterInsert;
+    };
+    qsizetype removeMarkedSpan(const std::vector<bool> &marked, const SpanCallbacks &callbacks);
+    // The number of runs of marked entries.
+    static qsizetype runs(const std::vector<bool> &marked, qsizetype count);
     // Takes the marked entries out and puts them back, in order, as one block before the entry
     // that stood at `target` (counted in the shortened list; -1 or past its end: at the end).
     // Returns the index of the first moved entry (-1 when none was marked) and sets

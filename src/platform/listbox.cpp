@@ -96,6 +96,18 @@ void TByteListModel::remove(qsizetype row)
 
 qsizetype TByteListModel::removeMarked(const std::vector<bool> &marked)
 {
+    // A view pays for every signal; many runs go as one span out and its remaining rows back in.
+    constexpr qsizetype kMostRunSignals = 16;
+    if (edit::EntryList::runs(marked, m_items.size()) > kMostRunSignals) {
+        return m_items.removeMarkedSpan(marked, {[this](qsizetype first, qsizetype last) {
+                                                     beginRemoveRows({}, int(first), int(last));
+                                                 },
+                                                 [this] { endRemoveRows(); },
+                                                 [this](qsizetype first, qsizetype last) {
+                                                     beginInsertRows({}, int(first), int(last));
+                                                 },
+                                                 [this] { endInsertRows(); }});
+    }
     return m_items.removeMarked(
         marked,
         [this](qsizetype first, qsizetype last) { beginRemoveRows({}, int(first), int(last)); },
