@@ -62,6 +62,7 @@ private slots:
     void initTestCase();
     void cleanup() { TestMedia::useHeadlessEngine(); }
     void engineStartsWithFirstOpen();
+    void engineLeavesMemoryWhenIdle();
     void openReportsMediaFacts_data();
     void openReportsMediaFacts();
     void openFailureCarriesEngineText_data();
@@ -101,6 +102,37 @@ void tst_MediaPlayer::engineStartsWithFirstOpen()
     QCOMPARE(f.player->DeviceID(), 0);
     f.open(m_media.audio());
     QVERIFY(f.player->EngineStarted());
+}
+
+namespace {
+
+bool engineLibraryMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libmpv.so");
+}
+
+} // namespace
+
+// The engine's library is loaded by the first Open, not with the program, and leaves the
+// process again once media has stayed closed for the time asked; an Open after the release
+// starts it afresh.
+void tst_MediaPlayer::engineLeavesMemoryWhenIdle()
+{
+    Fixture f;
+    QVERIFY(!engineLibraryMapped());
+    f.open(m_media.audio());
+    QVERIFY(engineLibraryMapped());
+    f.player->Close();
+    f.player->ReleaseEngineAfter(50);
+    QTRY_VERIFY(!f.player->EngineStarted());
+    QVERIFY(!engineLibraryMapped());
+    f.open(m_media.audio());
+    QVERIFY(f.player->EngineStarted());
+    f.player->Play();
+    QVERIFY(f.waitForEnd());
+    f.settle();
+    QCOMPARE(f.notifications, 1);
 }
 
 void tst_MediaPlayer::openReportsMediaFacts_data()

@@ -14,6 +14,13 @@
 
 #include <QTimer>
 
+namespace {
+
+// How long the engine stays loaded after a preview closes, for the next one to start at once.
+constexpr int kEngineIdleMs = 5000;
+
+} // namespace
+
 // The preview plays one playlist entry in the preview window. Its state lives in the player
 // (open or not, mode, position), the timer (running or not) and the preview window (shown or
 // not); the player's notifications keep the lamps in step and close the media once it stops.
@@ -113,6 +120,8 @@ void TfrmVelloren::PlayerNotify()
 void TfrmVelloren::ClosePreview()
 {
     Player->Close();
+    // The engine and its libraries leave memory when no preview follows soon.
+    Player->ReleaseEngineAfter(kEngineIdleMs);
     FileListBox->repaint();
     FileListBox->Update();
     frmMovie->SetVisible(false);

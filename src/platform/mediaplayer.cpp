@@ -1,15 +1,16 @@
 #include "mediaplayer.h"
 
+#include "mpvlib.h"
 #include "videosurface.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 #include <QWidget>
-
-#include <mpv/client.h>
 
 #include <clocale>
 #include <cmath>
+#include <malloc.h>
 
 namespace {
 
@@ -22,8 +23,8 @@ constexpr int kSeekTimeoutMs = 5000;
 
 QString errorText(int error)
 {
-    if (error < 0) {
-        const char *text = mpv_error_string(error);
+    if (error < 0 && mpvlib::loaded()) {
+        const char *text = mpvlib::api().error_string(error);
         if (text && *text && qstrcmp(text, "unknown error") != 0)
             return QString::fromUtf8(text);
     }
@@ -41,7 +42,7 @@ bool testOption(const char *name)
 double doubleProperty(mpv_handle *mpv, const char *name, bool *ok = nullptr)
 {
     double value = 0;
-    const bool got = mpv_get_property(mpv, name, MPV_FORMAT_DOUBLE, &value) >= 0;
+    const bool got = mpvlib::api().get_property(mpv, name, MPV_FORMAT_DOUBLE, &value) >= 0;
     if (ok)
         *ok = got;
     return got ? value : 0;
@@ -50,7 +51,7 @@ double doubleProperty(mpv_handle *mpv, const char *name, bool *ok = nullptr)
 qint64 intProperty(mpv_handle *mpv, const char *name, bool *ok = nullptr)
 {
     int64_t value = 0;
-    const bool got = mpv_get_property(mpv, name, MPV_FORMAT_INT64, &value) >= 0;
+    const bool got = mpvlib::api().get_property(mpv, name, MPV_FORMAT_INT64, &value) >= 0;
     if (ok)
         *ok = got;
     return got ? value : 0;
@@ -59,13 +60,13 @@ qint64 intProperty(mpv_handle *mpv, const char *name, bool *ok = nullptr)
 bool flagProperty(mpv_handle *mpv, const char *name)
 {
     int value = 0;
-    return mpv_get_property(mpv, name, MPV_FORMAT_FLAG, &value) >= 0 && value;
+    return mpvlib::api().get_property(mpv, name, MPV_FORMAT_FLAG, &value) >= 0 && value;
 }
 
 void setPause(mpv_handle *mpv, bool pause)
 {
     int value = pause ? 1 : 0;
-    mpv_set_property(mpv, "pause", MPV_FORMAT_FLAG, &value);
+    mpvlib::api().set_property(mpv, "pause", MPV_FORMAT_FLAG, &value);
 }
 
 // The size of the video the engine has chosen: as it is to be shown (pixel aspect applied) once
@@ -96,16 +97,42 @@ TMediaPlayer::TMediaPlayer(QObject *owner)
 
 TMediaPlayer::~TMediaPlayer()
 {
+    // No engine thread calls back into this object once the engine is gone; queued calls die
+    // with the object.
+    ReleaseEngine();
+}
+
+void TMediaPlayer::ReleaseEngine()
+{
     if (m_mpv) {
-        // No engine thread calls back into this object once the callback is cleared; queued
-        // calls die with the object.
-        mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
+        // No engine thread calls back into this object once the callback is cleared; a drain
+        // still queued finds no engine.
+        mpvlib::api().set_wakeup_callback(m_mpv, nullptr, nullptr);
         if (m_surface)
             m_surface->Detach();
-        mpv_terminate_destroy(m_mpv);
+        mpvlib::api().terminate_destroy(m_mpv);
         m_mpv = nullptr;
     }
     delete m_surface.data();
+    if (mpvlib::loaded()) {
+        mpvlib::unload();
+#ifdef __GLIBC__
+        malloc_trim(0); // the engine's freed memory goes back to the system
+#endif
+    }
+}
+
+void TMediaPlayer::ReleaseEngineAfter(int ms)
+{
+    if (!m_releaseTimer) {
+        m_releaseTimer = new QTimer(this);
+        m_releaseTimer->setSingleShot(true);
+        connect(m_releaseTimer, &QTimer::timeout, this, [this] {
+            if (m_deviceId == 0)
+                ReleaseEngine();
+        });
+    }
+    m_releaseTimer->start(ms);
 }
 
 void TMediaPlayer::SetTestOptions(const QList<QPair<QByteArray, QByteArray>> &options)
@@ -161,7 +188,11 @@ void TMediaPlayer::startEngine()
 {
     // The engine reads numbers in the C locale and refuses to start in any other.
     std::setlocale(LC_NUMERIC, "C");
-    mpv_handle *mpv = mpv_create();
+    QString why;
+    if (!mpvlib::load(&why))
+        throw EMCIDeviceError(
+            QStringLiteral("The media engine (libmpv) could not be loaded: %1").arg(why));
+    mpv_handle *mpv = mpvlib::api().create();
     if (!mpv)
         throw EMCIDeviceError(errorText(MPV_ERROR_NOMEM));
     const QList<QPair<QByteArray, QByteArray>> options = {
@@ -191,19 +222,20 @@ void TMediaPlayer::startEngine()
     };
     for (const auto &option : options)
         if (!testOption(option.first.constData()))
-            mpv_set_option_string(mpv, option.first.constData(), option.second.constData());
+            mpvlib::api().set_option_string(mpv, option.first.constData(),
+                                            option.second.constData());
     for (const auto &option : g_testOptions)
-        mpv_set_option_string(mpv, option.first.constData(), option.second.constData());
-    const int error = mpv_initialize(mpv);
+        mpvlib::api().set_option_string(mpv, option.first.constData(), option.second.constData());
+    const int error = mpvlib::api().initialize(mpv);
     if (error < 0) {
-        mpv_terminate_destroy(mpv);
+        mpvlib::api().terminate_destroy(mpv);
         throw EMCIDeviceError(errorText(error));
     }
     m_mpv = mpv;
     // Both only wake the drain up; what they say is read from the engine there.
-    mpv_observe_property(m_mpv, 0, "eof-reached", MPV_FORMAT_FLAG);
-    mpv_observe_property(m_mpv, 0, "pause", MPV_FORMAT_FLAG);
-    mpv_set_wakeup_callback(
+    mpvlib::api().observe_property(m_mpv, 0, "eof-reached", MPV_FORMAT_FLAG);
+    mpvlib::api().observe_property(m_mpv, 0, "pause", MPV_FORMAT_FLAG);
+    mpvlib::api().set_wakeup_callback(
         m_mpv,
         [](void *self) {
             // Runs on an engine thread: only queue the draining on the program's thread.
@@ -226,11 +258,13 @@ void TMediaPlayer::attachSurface()
         m_surface = new TVideoSurface(m_display);
     const bool video = m_surface && m_surface->Attach(m_mpv);
     // Without a renderer the engine would fail on the first video it meets.
-    mpv_set_property_string(m_mpv, "vo", video ? "libmpv" : "null");
+    mpvlib::api().set_property_string(m_mpv, "vo", video ? "libmpv" : "null");
 }
 
 void TMediaPlayer::Open()
 {
+    if (m_releaseTimer)
+        m_releaseTimer->stop();
     m_readPosition.reset();
     if (m_deviceId != 0)
         unloadMedia();
@@ -243,7 +277,7 @@ void TMediaPlayer::Open()
         const QByteArray path = QFile::encodeName(m_fileName);
         const char *args[] = {"loadfile", path.constData(), "replace", nullptr};
         mpv_node result;
-        int error = mpv_command_ret(m_mpv, args, &result);
+        int error = mpvlib::api().command_ret(m_mpv, args, &result);
         if (error < 0)
             throw EMCIDeviceError(errorText(error));
         m_entryId = -1;
@@ -253,7 +287,7 @@ void TMediaPlayer::Open()
                     result.u.list->values[i].format == MPV_FORMAT_INT64)
                     m_entryId = result.u.list->values[i].u.int64;
         }
-        mpv_free_node_contents(&result);
+        mpvlib::api().free_node_contents(&result);
 
         m_loading = true;
         m_loadDone = false;
@@ -270,7 +304,7 @@ void TMediaPlayer::Open()
         m_loading = false;
         if (!m_loadDone || m_loadError != 0) {
             const char *stop[] = {"stop", nullptr};
-            mpv_command(m_mpv, stop);
+            mpvlib::api().command(m_mpv, stop);
             m_entryId = -1;
             throw EMCIDeviceError(errorText(m_loadDone ? m_loadError : MPV_ERROR_LOADING_FAILED));
         }
@@ -302,7 +336,7 @@ void TMediaPlayer::unloadMedia()
     if (m_mpv) {
         setPause(m_mpv, true);
         const char *stop[] = {"stop", nullptr};
-        mpv_command(m_mpv, stop);
+        mpvlib::api().command(m_mpv, stop);
         // The engine takes its video output down once the file has ended; that waits for the
         // frame it may still hold back for the display, which only this thread can draw. Left
         // alone, the next command to the engine would wait for that instead.
@@ -489,7 +523,7 @@ bool TMediaPlayer::seekTo(int ms)
     }
     const QByteArray target = QByteArray::number(ms / 1000.0, 'f', 3);
     const char *args[] = {"seek", target.constData(), "absolute+exact", nullptr};
-    if (mpv_command(m_mpv, args) < 0)
+    if (mpvlib::api().command(m_mpv, args) < 0)
         return false;
     m_seeking = true;
     m_seekStarted = false;
@@ -509,7 +543,7 @@ bool TMediaPlayer::seekTo(int ms)
 void TMediaPlayer::waitEvent(qint64 ms)
 {
     const double step = m_surface ? 0.005 : 1e9;
-    handleEvent(*mpv_wait_event(m_mpv, qMin(double(qMax<qint64>(ms, 0)) / 1000.0, step)));
+    handleEvent(*mpvlib::api().wait_event(m_mpv, qMin(double(qMax<qint64>(ms, 0)) / 1000.0, step)));
     if (m_surface)
         m_surface->RenderPending();
 }
@@ -520,7 +554,7 @@ void TMediaPlayer::drainEvents()
     if (!m_mpv)
         return;
     for (;;) {
-        const mpv_event *event = mpv_wait_event(m_mpv, 0);
+        const mpv_event *event = mpvlib::api().wait_event(m_mpv, 0);
         if (event->event_id == MPV_EVENT_NONE)
             break;
         handleEvent(*event);

@@ -16,6 +16,7 @@
 
 struct mpv_handle;
 struct mpv_event;
+class QTimer;
 class QWidget;
 class TVideoSurface;
 
@@ -99,6 +100,12 @@ public:
     // Test seam: options given to every engine started from now on, in place of the program's
     // own choice where they overlap (e.g. "vo" "null", "ao" "null", "untimed" "yes").
     static void SetTestOptions(const QList<QPair<QByteArray, QByteArray>> &options);
+    // Destroys the engine and lets its library and memory go; the next Open starts them again.
+    // Call with no media open.
+    void ReleaseEngine();
+    // ReleaseEngine once `ms` have passed with no media open, so previews one after another
+    // share one engine.
+    void ReleaseEngineAfter(int ms);
     // Whether this player has started its engine yet.
     bool EngineStarted() const { return m_mpv != nullptr; }
     // Frames drawn on the display so far (0 without a video surface).
@@ -123,6 +130,7 @@ private:
     void requireOpen() const;
 
     mpv_handle *m_mpv = nullptr;
+    QTimer *m_releaseTimer = nullptr;
     QPointer<TVideoSurface> m_surface;
     std::atomic<bool> m_wakeupQueued{false};
 

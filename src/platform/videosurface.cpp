@@ -1,5 +1,7 @@
 #include "videosurface.h"
 
+#include "mpvlib.h"
+
 #include <QEvent>
 #include <QExposeEvent>
 #include <QGuiApplication>
@@ -7,8 +9,6 @@
 #include <QOpenGLFunctions>
 #include <QResizeEvent>
 #include <QWindow>
-
-#include <mpv/render_gl.h>
 
 #include <atomic>
 
@@ -93,13 +93,13 @@ bool TVideoWindow::Attach(mpv_handle *mpv)
         {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advanced},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    const bool ok = mpv_render_context_create(&m_render, mpv, params) >= 0;
+    const bool ok = mpvlib::api().render_context_create(&m_render, mpv, params) >= 0;
     m_context->doneCurrent();
     if (!ok) {
         m_render = nullptr;
         return false;
     }
-    mpv_render_context_set_update_callback(
+    mpvlib::api().render_context_set_update_callback(
         m_render,
         [](void *self) {
             // Runs on an engine thread: only queue the drawing.
@@ -117,7 +117,7 @@ void TVideoWindow::Detach()
         return;
     m_context->makeCurrent(this);
     // Returns only after the engine has stopped using the renderer; no update callback follows.
-    mpv_render_context_free(m_render);
+    mpvlib::api().render_context_free(m_render);
     m_render = nullptr;
     m_context->doneCurrent();
 }
@@ -126,7 +126,7 @@ void TVideoWindow::Detach()
 // drawn before it goes on.
 void TVideoWindow::drawNow()
 {
-    if (!m_render || !(mpv_render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME))
+    if (!m_render || !(mpvlib::api().render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME))
         return;
     m_newFrame = true;
     if (isExposed()) {
@@ -172,7 +172,7 @@ void TVideoWindow::renderFrame()
         {MPV_RENDER_PARAM_FLIP_Y, &flipY},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    mpv_render_context_render(m_render, params);
+    mpvlib::api().render_context_render(m_render, params);
 }
 
 TVideoSurface::TVideoSurface(QWidget *display)
