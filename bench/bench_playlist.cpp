@@ -173,12 +173,7 @@ double longestStall(const QString &folder, int count)
         last = clock.nsecsElapsed();
     });
     tick.start(1);
-    QTimer::singleShot(0, [&] {
-        const qint64 before = clock.nsecsElapsed();
-        w->SavePlaylist();
-        longest = std::max(longest, clock.nsecsElapsed() - before);
-        last = clock.nsecsElapsed();
-    });
+    QTimer::singleShot(0, [&] { w->SavePlaylist(); });
     waitFor([&] { return clock.elapsed() > 5 && !w->btnSave->Visible(); }, 60000);
     return double(longest) / 1e6;
 }

@@ -307,7 +307,8 @@ int main(int argc, char **argv)
         waitFor([] { return frmVelloren->Player->DeviceID() == 0; }, 30000);
     });
     frmVelloren->ClosePreview();
-    QCoreApplication::processEvents();
+    // The engine leaves once the preview has stayed closed for a while.
+    waitFor([] { return !frmVelloren->Player->EngineStarted(); }, 30000);
     const double memoryAfter = residentMb();
     DestroyWindowSet();
 

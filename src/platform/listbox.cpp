@@ -32,6 +32,20 @@ private:
     int m_height;
 };
 
+// Drops the selection and the focus without telling the view range by range (a selection of
+// every other row of a million would cost it seconds); the view only repaints.
+void dropSelection(QAbstractItemView *view, bool keepCurrent)
+{
+    {
+        const QSignalBlocker quiet(view->selectionModel());
+        if (keepCurrent)
+            view->selectionModel()->clearSelection();
+        else
+            view->selectionModel()->clear();
+    }
+    view->viewport()->update();
+}
+
 // Keeps the list scrolled where it was while its rows change.
 class KeepScroll
 {
@@ -296,7 +310,7 @@ void TListBox::Delete(int index)
 
 void TListBox::Clear()
 {
-    selectionModel()->clear();
+    dropSelection(this, false);
     listModel()->clear();
 }
 
@@ -321,7 +335,7 @@ bool TListBox::DeleteSelected()
     KeepScroll keep(this);
     // Nothing stays selected; with the selection and the focus let go first, taking the rows out
     // costs the view nothing per row.
-    selectionModel()->clear();
+    dropSelection(this, false);
     listModel()->removeMarked(selected);
     SetItemIndex(int(current));
     return true;
@@ -331,7 +345,7 @@ void TListBox::MoveSelected(int target)
 {
     const std::vector<bool> selected = SelectedMask();
     KeepScroll keep(this);
-    selectionModel()->clearSelection();
+    dropSelection(this, true);
     const qsizetype first = listModel()->moveBlock(selected, target);
     if (first >= 0)
         SetItemIndex(int(first));
@@ -342,7 +356,7 @@ void TListBox::Shuffle(quint32 seed)
     const std::vector<qsizetype> order = edit::shuffle(Count(), seed);
     const qsizetype current = edit::indexAfterReorder(order, ItemIndex());
     KeepScroll keep(this);
-    selectionModel()->clearSelection();
+    dropSelection(this, true);
     listModel()->reorder(order);
     SetItemIndex(int(current));
 }
