@@ -1,5 +1,7 @@
 #include "asx.h"
 
+#include "entrylist.h"
+
 #include <cstring>
 
 namespace asx {
@@ -125,7 +127,7 @@ bool holdsReference(QByteArrayView line)
     return false;
 }
 
-QByteArray referenceOf(QByteArrayView line)
+QByteArrayView referenceIn(QByteArrayView line)
 {
     const qsizetype first = line.indexOf('"');
     if (first < 0)
@@ -134,7 +136,12 @@ QByteArray referenceOf(QByteArrayView line)
     const qsizetype second = rest.indexOf('"');
     if (second < 0)
         return {};
-    return rest.first(second).toByteArray();
+    return rest.first(second);
+}
+
+QByteArray referenceOf(QByteArrayView line)
+{
+    return referenceIn(line).toByteArray();
 }
 
 void Scanner::line(QByteArrayView text)
@@ -150,7 +157,11 @@ void Scanner::line(QByteArrayView text)
             return;
         }
     }
-    if (holdsReference(text))
+    if (!holdsReference(text))
+        return;
+    if (m_sink)
+        m_sink->append(referenceIn(text));
+    else
         m_entries.append(referenceOf(text));
 }
 

@@ -5,6 +5,10 @@
 #include <QList>
 #include <QString>
 
+namespace edit {
+class EntryList;
+}
+
 // The playlist file: ASX version 3 text, one reference line per entry, CR LF line ends.
 // Entries are the bytes of file paths and are copied unchanged both ways.
 namespace asx {
@@ -43,12 +47,15 @@ public:
     void finish();
     bool stopped() const { return m_stopped; }
     QList<QByteArray> &entries() { return m_entries; }
+    // Entries go straight into `list` (kept by the caller) instead of entries().
+    void setSink(edit::EntryList *list) { m_sink = list; }
 
 private:
     void line(QByteArrayView text);
     void appendPartial(QByteArrayView text);
 
     QList<QByteArray> m_entries;
+    edit::EntryList *m_sink = nullptr;
     QByteArray m_partial;
     bool m_first = true;
     bool m_stopped = false;
@@ -59,6 +66,7 @@ QList<QByteArray> readEntries(QByteArrayView data);
 
 // The entry of a reference line (exposed for tests): between the line's first two quotes.
 QByteArray referenceOf(QByteArrayView line);
+QByteArrayView referenceIn(QByteArrayView line);
 bool holdsReference(QByteArrayView line);
 bool isHeader(QByteArrayView line);
 

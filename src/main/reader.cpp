@@ -32,10 +32,10 @@ void TfrmVelloren::btnOpenClick()
 
 void TfrmVelloren::LoadPlaylist(const QString &FileName)
 {
-    QList<QByteArray> entries;
+    edit::EntryList entries;
     if (!playlistfile::load(PlaylistStream, FileName, entries))
         return;
-    lstFiles->InsertItems(-1, entries);
+    lstFiles->Append(std::move(entries));
     CurrentFile = FileName;
     FileNamed = true;
     btnSave->SetVisible(false);

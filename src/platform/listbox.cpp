@@ -99,6 +99,22 @@ void TByteListModel::insert(qsizetype row, const QList<QByteArray> &items)
     endInsertRows();
 }
 
+void TByteListModel::append(edit::EntryList items)
+{
+    if (items.isEmpty())
+        return;
+    const qsizetype first = m_items.size();
+    beginInsertRows({}, int(first), int(first + items.size() - 1));
+    if (m_items.isEmpty()) {
+        m_items = std::move(items);
+    } else {
+        m_items.reserve(items.size(), items.liveBytes());
+        for (qsizetype i = 0; i < items.size(); ++i)
+            m_items.append(items.at(i));
+    }
+    endInsertRows();
+}
+
 void TByteListModel::remove(qsizetype row)
 {
     if (row < 0 || row >= m_items.size())
@@ -295,6 +311,11 @@ void TListBox::Add(const QByteArray &entry)
 void TListBox::InsertItems(int index, const QList<QByteArray> &entries)
 {
     listModel()->insert(index, entries);
+}
+
+void TListBox::Append(edit::EntryList entries)
+{
+    listModel()->append(std::move(entries));
 }
 
 void TListBox::Delete(int index)

@@ -25,6 +25,7 @@ public:
 
     const edit::EntryList &entries() const { return m_items; }
     void insert(qsizetype row, const QList<QByteArray> &items);
+    void append(edit::EntryList items);
     void remove(qsizetype row);
     // Removes the marked items, each run of them with its own row signals.
     qsizetype removeMarked(const std::vector<bool> &marked);
@@ -97,6 +98,8 @@ public:
     void Add(const QByteArray &entry);
     // Inserts the entries, in order, as one block before `index`; -1 appends.
     void InsertItems(int index, const QList<QByteArray> &entries);
+    // Appends the entries as one block; into an empty list they move without a copy.
+    void Append(edit::EntryList entries);
     void Delete(int index);
     void Clear();
     // Replaces every entry at once (the selection is cleared) and sets the current entry.

@@ -1,6 +1,7 @@
 #include "playlistfile.h"
 
 #include "core/asx.h"
+#include "core/entrylist.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -72,13 +73,15 @@ bool save(const QString &fileName, const QList<QByteArray> &entries)
     return file.commit();
 }
 
-bool load(QFile &stream, const QString &fileName, QList<QByteArray> &entries)
+namespace {
+
+// Feeds the file through `scanner`; false when it cannot be opened.
+bool scan(QFile &stream, const QString &fileName, asx::Scanner &scanner)
 {
     if (stream.isOpen())
         stream.close();
     if (!openRegular(stream, fileName))
         return false;
-    asx::Scanner scanner;
     QByteArray buffer(kChunk, Qt::Uninitialized);
     while (!scanner.stopped()) {
         const qint64 n = stream.read(buffer.data(), buffer.size());
@@ -88,8 +91,27 @@ bool load(QFile &stream, const QString &fileName, QList<QByteArray> &entries)
     }
     scanner.finish();
     stream.close();
+    return true;
+}
+
+} // namespace
+
+bool load(QFile &stream, const QString &fileName, QList<QByteArray> &entries)
+{
+    asx::Scanner scanner;
+    if (!scan(stream, fileName, scanner))
+        return false;
     entries = std::move(scanner.entries());
     return true;
+}
+
+bool load(QFile &stream, const QString &fileName, edit::EntryList &entries)
+{
+    asx::Scanner scanner;
+    scanner.setSink(&entries);
+    const bool ok = scan(stream, fileName, scanner);
+    entries.squeeze();
+    return ok;
 }
 
 } // namespace playlistfile

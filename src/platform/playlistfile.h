@@ -6,6 +6,10 @@
 
 class QFile;
 
+namespace edit {
+class EntryList;
+}
+
 // Playlist files on disk.
 namespace playlistfile {
 
@@ -18,5 +22,7 @@ bool save(const QString &fileName, const QList<QByteArray> &entries);
 // closed again. False when the file cannot be opened, or is not a regular file (a folder, a named
 // pipe, a device); a read error ends the reading and keeps the entries read before it.
 bool load(QFile &stream, const QString &fileName, QList<QByteArray> &entries);
+// The same, appending the entries to `entries` without a heap block per entry.
+bool load(QFile &stream, const QString &fileName, edit::EntryList &entries);
 
 } // namespace playlistfile
