@@ -83,21 +83,49 @@ qsizetype indexAfterRemoval(const Marks &marked, qsizetype current, qsizetype co
     return std::min(before, remaining - 1);
 }
 
+namespace {
+
+// x % d for 32-bit x and d without a division (Lemire's exact remainder by multiplication).
+class Remainder
+{
+public:
+    explicit Remainder(quint32 d)
+        : m_d(d)
+        , m_m(~quint64(0) / d + 1)
+    {
+    }
+    quint32 of(quint32 x) const
+    {
+        const quint64 low = m_m * x;
+        return quint32((static_cast<unsigned __int128>(low) * m_d) >> 64);
+    }
+
+private:
+    quint64 m_d;
+    quint64 m_m;
+};
+
+} // namespace
+
 std::vector<qsizetype> shuffle(qsizetype count, quint32 seed)
 {
     std::vector<qsizetype> order(size_t(std::max<qsizetype>(count, 0)));
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = qsizetype(i);
     if (count <= 0)
         return order;
+    // Exchanged as 32-bit indices: half the memory to jump around in.
+    std::vector<quint32> small(static_cast<size_t>(count));
+    for (size_t i = 0; i < small.size(); ++i)
+        small[i] = quint32(i);
     // A generator of uniformly distributed non-negative 31-bit integers.
     std::mt19937 generator(seed);
+    const Remainder remainder{quint32(count)};
     for (int pass = 0; pass < 5; ++pass) {
         for (qsizetype j = 0; j < count; ++j) {
-            const qsizetype r = qsizetype((generator() >> 1) % quint32(count));
-            std::swap(order[size_t(j)], order[size_t(r)]);
+            const quint32 r = remainder.of(quint32(generator() >> 1));
+            std::swap(small[size_t(j)], small[r]);
         }
     }
+    std::copy(small.begin(), small.end(), order.begin());
     return order;
 }
 
