@@ -96,6 +96,11 @@ public:
     // Writer (writer.cpp) and reader (reader.cpp)
     void SavePlaylist();
     void btnOpenClick();
+    // Asks "Do you wish to save current list" when there are unsaved entries (Yes saves first);
+    // false when the user cancelled.
+    bool AskToSaveList();
+    // Replaces the playlist by the entries of the playlist file FileName.
+    void OpenPlaylist(const QString &FileName);
     void LoadPlaylist(const QString &FileName);
 
     // Launcher (launcher.cpp)
