@@ -20,8 +20,8 @@ bool TfrmVelloren::AskToSaveList()
 {
     if (!Modified || lstFiles->Count() == 0)
         return true;
-    switch (MessageBox(QStringLiteral("Do you wish to save current list"), QString(),
-                       MB_YESNOCANCEL)) {
+    switch (
+        MessageBox(QStringLiteral("Do you wish to save current list"), QString(), MB_YESNOCANCEL)) {
     case IDYES:
         SavePlaylist();
         return true;
