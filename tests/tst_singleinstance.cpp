@@ -26,7 +26,8 @@ private slots:
     void cleanup();
     void privateFolder_data();
     void privateFolder();
-    void unsafeFolderRunsAlone();
+    void unsafeChannelRunsAlone_data();
+    void unsafeChannelRunsAlone();
     void runtimeFolderFallback();
     void staleSocket();
     void malformedMessage_data();
@@ -148,19 +149,40 @@ void tst_SingleInstance::privateFolder()
         QVERIFY2(why.endsWith(problem), qPrintable(why));
 }
 
-// A channel folder someone else owns is never used: the program runs on its own.
-void tst_SingleInstance::unsafeFolderRunsAlone()
+void tst_SingleInstance::unsafeChannelRunsAlone_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder of another user") << "foreign folder";
+    QTest::newRow("folder open to the group") << "open folder";
+    QTest::newRow("socket of another user") << "foreign socket";
+    QTest::newRow("a file where the socket goes") << "file";
+}
+
+// A channel someone else could have set up is never used, nor removed: the program runs on its
+// own.
+void tst_SingleInstance::unsafeChannelRunsAlone()
+{
+    QFETCH(QString, kind);
     const QByteArray folder = runtime() + "/velloren";
+    const QByteArray socket = folder + "/instance";
     QCOMPARE(::mkdir(folder.constData(), 0700), 0);
-    if (::geteuid() == 0)
-        QCOMPARE(::chown(folder.constData(), 65534, 65534), 0);
-    else
+    if (kind == "foreign folder" || kind == "foreign socket") {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        QVERIFY(kind == "foreign folder" || makeStaleSocket(socket));
+        QCOMPARE(::chown(kind == "foreign folder" ? folder.constData() : socket.constData(), 65534,
+                         65534),
+                 0);
+    } else if (kind == "open folder") {
         QCOMPARE(::chmod(folder.constData(), 0770), 0);
+    } else {
+        QVERIFY(QFile(QFile::decodeName(socket)).open(QIODevice::WriteOnly));
+    }
+    const mode_t before = modeOf(socket);
     TSingleInstance instance;
     QCOMPARE(instance.Start({}), Role::Alone);
     QVERIFY(!instance.Problem().isEmpty());
-    QVERIFY(!QFileInfo::exists(QFile::decodeName(folder + "/instance")));
+    QCOMPARE(modeOf(socket), before);
 }
 
 // Without a usable XDG_RUNTIME_DIR the channel lives in a private folder of the temporary
