@@ -38,6 +38,7 @@ private slots:
     void openRoundTrip();
     void openQuestion_data();
     void openQuestion();
+    void openCancelled_data();
     void openCancelled();
     void openUnusable_data();
     void openUnusable();
@@ -384,18 +385,40 @@ void tst_EditorFiles::openQuestion()
     }
 }
 
+void tst_EditorFiles::openCancelled_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<int>("answer"); // to the save question; 0: not asked
+    QTest::newRow("saved list") << false << 0;
+    QTest::newRow("unsaved list, No") << true << int(IDNO);
+    QTest::newRow("unsaved list, Yes, save dialog cancelled") << true << int(IDYES);
+}
+
+// Cancelling the open dialog leaves the playlist, its flags and its file as they were.
 void tst_EditorFiles::openCancelled()
 {
+    QFETCH(bool, modified);
+    QFETCH(int, answer);
     setPlaylist(kEntries);
-    frmVelloren->FileNamed = true;
-    frmVelloren->CurrentFile = path("list.asx");
-    frmVelloren->btnSave->SetVisible(true);
+    frmVelloren->lstFiles->SetItemIndex(1);
+    frmVelloren->FileNamed = !modified;
+    frmVelloren->Modified = modified;
+    frmVelloren->CurrentFile = modified ? QString() : path("list.asx");
+    frmVelloren->btnSave->SetVisible(modified);
+    if (answer)
+        dialogs::answerNext(answer);
+    if (answer == IDYES)
+        dialogs::answerNextFile({false, {}, 1});
     dialogs::answerNextFile({false, {}, 1});
     frmVelloren->btnOpenClick();
-    QCOMPARE(frmVelloren->lstFiles->Count(), 0);
-    QVERIFY(!frmVelloren->FileNamed);
-    QVERIFY(frmVelloren->CurrentFile.isEmpty());
-    QVERIFY(!saveShown());
+    QCOMPARE(dialogs::asked().size(), answer ? 1 : 0);
+    QCOMPARE(dialogs::fileRequests().size(), answer == IDYES ? 2 : 1);
+    QCOMPARE(frmVelloren->lstFiles->Items(), kEntries);
+    QCOMPARE(frmVelloren->lstFiles->ItemIndex(), 1);
+    QCOMPARE(frmVelloren->FileNamed, !modified);
+    QCOMPARE(frmVelloren->Modified, modified);
+    QCOMPARE(frmVelloren->CurrentFile, modified ? QString() : path("list.asx"));
+    QCOMPARE(saveShown(), modified);
 }
 
 void tst_EditorFiles::openUnusable_data()

@@ -32,16 +32,23 @@ void TfrmVelloren::UpdateSaveButton()
     Modified = false;
 }
 
+void TfrmVelloren::AddToPlaylist(int Index, const QList<QByteArray> &Files)
+{
+    if (Files.isEmpty())
+        return;
+    lstFiles->InsertItems(Index, Files);
+    btnSave->SetVisible(true);
+    Modified = true;
+    UpdateSaveButton();
+}
+
 void TfrmVelloren::FileListBoxDblClick()
 {
     const int index = FileListBox->ItemIndex();
     if (index < 0 || index >= FileListBox->Count())
         return;
-    lstFiles->Add(
-        edit::browserEntry(DirectoryListBox->NativeDirectory(), FileListBox->Item(index)));
-    btnSave->SetVisible(true);
-    Modified = true;
-    UpdateSaveButton();
+    AddToPlaylist(
+        -1, {edit::browserEntry(DirectoryListBox->NativeDirectory(), FileListBox->Item(index))});
 }
 
 bool TfrmVelloren::lstFilesDragOver(QObject *Source, int, int)

@@ -8,26 +8,38 @@
 
 void TfrmVelloren::btnOpenClick()
 {
-    if (Modified && lstFiles->Count() > 0) {
-        switch (MessageBox(QStringLiteral("Do you wish to save current list"), QString(),
-                           MB_YESNOCANCEL)) {
-        case IDYES:
-            SavePlaylist();
-            break;
-        case IDNO:
-            break;
-        default:
-            return;
-        }
+    if (!AskToSaveList())
+        return;
+    // The playlist is replaced only once a file has been chosen: cancelling keeps it as it was.
+    if (!OpenDialog->Execute())
+        return;
+    OpenPlaylist(OpenDialog->FileName());
+}
+
+bool TfrmVelloren::AskToSaveList()
+{
+    if (!Modified || lstFiles->Count() == 0)
+        return true;
+    switch (
+        MessageBox(QStringLiteral("Do you wish to save current list"), QString(), MB_YESNOCANCEL)) {
+    case IDYES:
+        SavePlaylist();
+        return true;
+    case IDNO:
+        return true;
+    default:
+        return false;
     }
+}
+
+void TfrmVelloren::OpenPlaylist(const QString &FileName)
+{
     lstFiles->Clear();
     btnSave->SetVisible(false);
     Modified = false;
     FileNamed = false;
     CurrentFile.clear();
-    if (!OpenDialog->Execute())
-        return;
-    LoadPlaylist(OpenDialog->FileName());
+    LoadPlaylist(FileName);
 }
 
 void TfrmVelloren::LoadPlaylist(const QString &FileName)

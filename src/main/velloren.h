@@ -80,6 +80,10 @@ public:
 
     // Playlist editor (editor.cpp)
     void UpdateSaveButton();
+    // Every way of adding files to the playlist ends here: inserts `Files`, in order, as one
+    // block before entry `Index` (-1 appends). A file whose name the playlist file cannot hold is
+    // left out and named in one message with the reason; the others still go in.
+    void AddToPlaylist(int Index, const QList<QByteArray> &Files);
     void FileListBoxDblClick();
     bool lstFilesDragOver(QObject *Source, int X, int Y);
     void lstFilesDragDrop(QObject *Source, int X, int Y);
@@ -96,7 +100,18 @@ public:
     // Writer (writer.cpp) and reader (reader.cpp)
     void SavePlaylist();
     void btnOpenClick();
+    // Asks "Do you wish to save current list" when there are unsaved entries (Yes saves first);
+    // false when the user cancelled.
+    bool AskToSaveList();
+    // Replaces the playlist by the entries of the playlist file FileName.
+    void OpenPlaylist(const QString &FileName);
     void LoadPlaylist(const QString &FileName);
+
+    // Files named on the command line or handed over by a later start (commandline.cpp): brings
+    // the window to the front, opens the playlist file among `Paths` as Open does (after the save
+    // question; Cancel drops the whole request), then adds the other files and the media files of
+    // the folders. Names that cannot be used are listed in one message.
+    void OpenArguments(const QList<QByteArray> &Paths);
 
     // Launcher (launcher.cpp)
     void btnLaunchClick();
