@@ -6,6 +6,10 @@
 #include "platform/listbox.h"
 #include "platform/playlistfile.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
 void TfrmVelloren::btnOpenClick()
 {
     if (Modified && lstFiles->Count() > 0) {
@@ -30,11 +34,31 @@ void TfrmVelloren::btnOpenClick()
     LoadPlaylist(OpenDialog->FileName());
 }
 
+namespace {
+constexpr qint64 kLoadSlice = 50; // milliseconds
+} // namespace
+
 void TfrmVelloren::LoadPlaylist(const QString &FileName)
 {
     QList<QByteArray> entries;
-    if (!playlistfile::load(PlaylistStream, FileName, entries))
+    bool isPlaylist = false;
+    // A long file is read in pieces; between them the windows go on painting.
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    const auto between = [&] {
+        if (sinceEvents.elapsed() >= kLoadSlice) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sinceEvents.restart();
+        }
+    };
+    if (!playlistfile::load(PlaylistStream, FileName, entries, &isPlaylist, between))
         return;
+    if (!isPlaylist) {
+        MessageBox(QFileInfo(FileName).fileName() +
+                       QStringLiteral(" is not a playlist Velloren can read"),
+                   QString(), MB_OK);
+        return;
+    }
     lstFiles->InsertItems(-1, entries);
     CurrentFile = FileName;
     FileNamed = true;

@@ -1,0 +1,235 @@
+#include "entrypath.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace entrypath {
+namespace {
+
+bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int hexValue(char c)
+{
+    if (isDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool startsWithNoCase(QByteArrayView text, QByteArrayView lower)
+{
+    if (text.size() < lower.size())
+        return false;
+    for (qsizetype i = 0; i < lower.size(); ++i) {
+        const char c = text[i];
+        if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != lower[i])
+            return false;
+    }
+    return true;
+}
+
+// Windows-1252 at 0x80 to 0x9f; the five holes stay as their Latin-1 control characters.
+constexpr char16_t kWindows1252[32] = {
+    0x20ac, 0x0081, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008d, 0x017d, 0x008f, 0x0090, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022,
+    0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0x009d, 0x017e, 0x0178};
+
+} // namespace
+
+void appendUtf8(QByteArray &out, char32_t code)
+{
+    if (code < 0x80) {
+        out.append(char(code));
+    } else if (code < 0x800) {
+        out.append(char(0xc0 | (code >> 6)));
+        out.append(char(0x80 | (code & 0x3f)));
+    } else if (code < 0x10000) {
+        out.append(char(0xe0 | (code >> 12)));
+        out.append(char(0x80 | ((code >> 6) & 0x3f)));
+        out.append(char(0x80 | (code & 0x3f)));
+    } else {
+        out.append(char(0xf0 | (code >> 18)));
+        out.append(char(0x80 | ((code >> 12) & 0x3f)));
+        out.append(char(0x80 | ((code >> 6) & 0x3f)));
+        out.append(char(0x80 | (code & 0x3f)));
+    }
+}
+
+bool isUrl(QByteArrayView entry)
+{
+    if (entry.isEmpty() || !isLetter(entry[0]))
+        return false;
+    for (qsizetype i = 1; i < entry.size(); ++i) {
+        const char c = entry[i];
+        if (c == ':')
+            return i > 1 && entry.sliced(i).startsWith("://");
+        if (!isLetter(c) && !isDigit(c) && c != '+' && c != '-' && c != '.')
+            return false;
+    }
+    return false;
+}
+
+bool isWindowsPath(QByteArrayView entry)
+{
+    if (entry.size() >= 3 && isLetter(entry[0]) && entry[1] == ':' &&
+        (entry[2] == '\\' || entry[2] == '/'))
+        return true;
+    return entry.startsWith("\\\\");
+}
+
+bool hasControl(QByteArrayView entry)
+{
+    for (char c : entry)
+        if (uchar(c) < 32 || c == 127)
+            return true;
+    return false;
+}
+
+QByteArray percentEncoded(QByteArrayView bytes)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    for (char c : bytes) {
+        if (isLetter(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+            out.append(c);
+        } else {
+            out.append('%');
+            out.append(kHex[uchar(c) >> 4]);
+            out.append(kHex[uchar(c) & 15]);
+        }
+    }
+    return out;
+}
+
+QByteArray percentDecoded(QByteArrayView text)
+{
+    if (!text.contains('%'))
+        return text.toByteArray();
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+            hexValue(text[i + 2]) >= 0) {
+            out.append(char(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
+            i += 2;
+        } else {
+            out.append(text[i]);
+        }
+    }
+    return out;
+}
+
+QByteArray fileUrl(QByteArrayView absolutePath)
+{
+    return "file://" + percentEncoded(absolutePath);
+}
+
+QByteArray pathOfFileUrl(QByteArrayView url)
+{
+    if (!startsWithNoCase(url, "file:"))
+        return {};
+    QByteArrayView rest = url.sliced(5);
+    if (rest.startsWith("//")) {
+        rest = rest.sliced(2);
+        const qsizetype slash = rest.indexOf('/');
+        if (slash < 0)
+            return {};
+        const QByteArrayView host = rest.first(slash);
+        if (!host.isEmpty() && !(host.size() == 9 && startsWithNoCase(host, "localhost")))
+            return {};
+        rest = rest.sliced(slash);
+    }
+    if (!rest.startsWith('/'))
+        return {};
+    return percentDecoded(rest);
+}
+
+QByteArray title(QByteArrayView entry)
+{
+    qsizetype start = entry.size();
+    while (start > 0 && entry[start - 1] != '/' && entry[start - 1] != '\\')
+        --start;
+    QByteArrayView name = entry.sliced(start);
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot > 0)
+        name = name.first(dot);
+    if (name.isValidUtf8())
+        return name.toByteArray();
+    return QString::fromUtf8(name).toUtf8();
+}
+
+QByteArray cleaned(QByteArrayView path)
+{
+    const bool absolute = path.startsWith('/');
+    QList<QByteArrayView> segments;
+    qsizetype start = 0;
+    while (start <= path.size()) {
+        qsizetype end = path.indexOf('/', start);
+        if (end < 0)
+            end = path.size();
+        const QByteArrayView segment = path.sliced(start, end - start);
+        if (segment == "..") {
+            if (!segments.isEmpty() && segments.back() != "..")
+                segments.removeLast();
+            else if (!absolute)
+                segments.append(segment);
+        } else if (!segment.isEmpty() && segment != ".") {
+            segments.append(segment);
+        }
+        start = end + 1;
+    }
+    QByteArray out;
+    out.reserve(path.size());
+    for (const QByteArrayView segment : segments) {
+        if (absolute || !out.isEmpty())
+            out.append('/');
+        out.append(segment);
+    }
+    if (out.isEmpty() && absolute)
+        out = "/";
+    return out;
+}
+
+QByteArray folderOf(const QString &fileName)
+{
+    return QFile::encodeName(QFileInfo(fileName).absolutePath());
+}
+
+QByteArrayView insideFolder(QByteArrayView path, QByteArrayView folder)
+{
+    if (folder.endsWith('/'))
+        folder.chop(1);
+    if (path.size() <= folder.size() + 1 || !path.startsWith(folder) || path[folder.size()] != '/')
+        return {};
+    return path.sliced(folder.size() + 1);
+}
+
+QByteArray fromWindows1252(QByteArrayView bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size() * 2);
+    for (char c : bytes) {
+        const uchar b = uchar(c);
+        if (b < 0x80)
+            out.append(c);
+        else if (b < 0xa0)
+            appendUtf8(out, kWindows1252[b - 0x80]);
+        else
+            appendUtf8(out, b);
+    }
+    return out;
+}
+
+} // namespace entrypath

@@ -1,0 +1,203 @@
+#include "playlistwrite.h"
+
+#include "asx.h"
+#include "entrypath.h"
+
+namespace playlistwrite {
+namespace {
+
+bool endsWithNoCase(const QString &name, QLatin1StringView extension)
+{
+    return name.endsWith(extension, Qt::CaseInsensitive);
+}
+
+// URLs and Windows paths go out as they are, but a line break cannot stand in a line, nor can
+// bytes that are not UTF-8 stand in a UTF-8 file: those bytes alone are percent-encoded.
+QByteArray verbatim(QByteArrayView entry)
+{
+    const bool utf8 = entry.isValidUtf8();
+    if (utf8 && !entrypath::hasControl(entry))
+        return entry.toByteArray();
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    QByteArray out;
+    for (char c : entry) {
+        const uchar b = uchar(c);
+        if (b < 32 || b == 127 || (b >= 128 && !utf8)) {
+            out.append('%');
+            out.append(kHex[b >> 4]);
+            out.append(kHex[b & 15]);
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+bool blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// A relative line that a reader would take for something else (a comment, a URL, a Windows
+// path, or a name whose leading blanks it trims) gets "./" in front.
+bool needsDotSlash(QByteArrayView relative)
+{
+    return relative.startsWith('#') || blank(relative.front()) || entrypath::isUrl(relative) ||
+           entrypath::isWindowsPath(relative) || relative.startsWith("file:");
+}
+
+void appendXmlText(QByteArray &out, QByteArrayView text)
+{
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out.append("&amp;");
+            break;
+        case '<':
+            out.append("&lt;");
+            break;
+        case '>':
+            out.append("&gt;");
+            break;
+        default:
+            // XML 1.0 allows no control characters but tab, line feed and carriage return.
+            out.append(uchar(c) < 32 || c == 127 ? ' ' : c);
+        }
+    }
+}
+
+// The title on one line, for M3U8's #EXTINF.
+QByteArray lineTitle(QByteArrayView entry)
+{
+    QByteArray title = entrypath::title(entry);
+    for (char &c : title)
+        if (uchar(c) < 32 || c == 127)
+            c = ' ';
+    return title;
+}
+
+} // namespace
+
+QString saveFilter()
+{
+    return QStringLiteral("Media Play List (*.asx)|*.asx|Text File (*.txt)|*.txt|"
+                          "M3U8 Playlist (*.m3u8)|*.m3u8|XSPF Playlist (*.xspf)|*.xspf|"
+                          "All Files (*.*)|*.*");
+}
+
+Target savedTarget(const QString &name, int filterIndex)
+{
+    static const QLatin1StringView kM3u8(".m3u8"), kM3u(".m3u"), kXspf(".xspf");
+    if (endsWithNoCase(name, kM3u8) || endsWithNoCase(name, kM3u))
+        return {name, Format::M3u8};
+    if (endsWithNoCase(name, kXspf))
+        return {name, Format::Xspf};
+    switch (filterIndex) {
+    case M3u8Filter:
+        return {name + kM3u8, Format::M3u8};
+    case XspfFilter:
+        return {name + kXspf, Format::Xspf};
+    case AsxFilter:
+    case TextFilter:
+        return {asx::savedName(name, filterIndex), Format::Asx};
+    default:
+        return {name, Format::Asx};
+    }
+}
+
+Writer::Writer(Format format, QByteArray folder)
+    : m_format(format)
+    , m_folder(std::move(folder))
+{
+}
+
+QByteArray Writer::header() const
+{
+    switch (m_format) {
+    case Format::Asx:
+        return asx::header();
+    case Format::M3u8:
+        return QByteArrayLiteral("#EXTM3U\n");
+    case Format::Xspf:
+        return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\">\n"
+                                 "  <trackList>\n");
+    }
+    return {};
+}
+
+QByteArray Writer::footer() const
+{
+    switch (m_format) {
+    case Format::Asx:
+        return asx::footer();
+    case Format::M3u8:
+        return {};
+    case Format::Xspf:
+        return QByteArrayLiteral("  </trackList>\n</playlist>\n");
+    }
+    return {};
+}
+
+QByteArray Writer::m3uLine(QByteArrayView entry) const
+{
+    if (entry.isEmpty() || entrypath::isUrl(entry) || entrypath::isWindowsPath(entry))
+        return verbatim(entry);
+    const bool plain = entry.isValidUtf8() && !entrypath::hasControl(entry) && !blank(entry.back());
+    if (!entry.startsWith('/')) // a relative entry kept from an old playlist
+        return plain && !needsDotSlash(entry) ? entry.toByteArray() : verbatim(entry);
+    if (!plain)
+        return entrypath::fileUrl(entry);
+    const QByteArrayView relative = entrypath::insideFolder(entry, m_folder);
+    if (relative.isEmpty())
+        return entry.toByteArray();
+    return needsDotSlash(relative) ? "./" + relative.toByteArray() : relative.toByteArray();
+}
+
+QByteArray Writer::xspfLocation(QByteArrayView entry) const
+{
+    if (entrypath::isUrl(entry) || entrypath::isWindowsPath(entry)) {
+        QByteArray out;
+        appendXmlText(out, verbatim(entry));
+        return out;
+    }
+    if (!entry.startsWith('/'))
+        return entrypath::percentEncoded(entry);
+    const QByteArrayView relative = entrypath::insideFolder(entry, m_folder);
+    return relative.isEmpty() ? entrypath::fileUrl(entry) : entrypath::percentEncoded(relative);
+}
+
+void Writer::appendEntry(QByteArray &out, qsizetype number, QByteArrayView entry) const
+{
+    switch (m_format) {
+    case Format::Asx:
+        asx::appendEntry(out, number, entry);
+        break;
+    case Format::M3u8:
+        out.append("#EXTINF:-1,");
+        out.append(lineTitle(entry));
+        out.append('\n');
+        out.append(m3uLine(entry));
+        out.append('\n');
+        break;
+    case Format::Xspf:
+        out.append("    <track>\n      <location>");
+        out.append(xspfLocation(entry));
+        out.append("</location>\n      <title>");
+        appendXmlText(out, entrypath::title(entry));
+        out.append("</title>\n    </track>\n");
+        break;
+    }
+}
+
+QByteArray playlistText(Format format, const QString &fileName, const QList<QByteArray> &entries)
+{
+    const Writer writer(format, entrypath::folderOf(fileName));
+    QByteArray out = writer.header();
+    for (qsizetype k = 0; k < entries.size(); ++k)
+        writer.appendEntry(out, k + 1, entries[k]);
+    out.append(writer.footer());
+    return out;
+}
+
+} // namespace playlistwrite
