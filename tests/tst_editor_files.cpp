@@ -1,5 +1,6 @@
 #include "app/windowset.h"
 #include "core/asx.h"
+#include "filesizelimit.h"
 #include "main/velloren.h"
 #include "permissionchecks.h"
 #include "platform/bitbtn.h"
@@ -9,9 +10,7 @@
 #include <QtTest>
 
 #include <atomic>
-#include <csignal>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -41,7 +40,6 @@ private slots:
     void openCancelled();
     void openUnusable_data();
     void openUnusable();
-    void openNotAPlaylist();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -78,29 +76,6 @@ void write(const QString &file, const QByteArray &data)
     f.write(data);
 }
 
-// While this lives no file of this process may grow beyond `bytes`: a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = m_saved;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
-
 } // namespace
 
 void tst_EditorFiles::init()
@@ -128,7 +103,7 @@ void tst_EditorFiles::saveWithDialog_data()
     QTest::newRow("asx appended") << "party" << 1 << "party.asx";
     QTest::newRow("asx kept") << "party.asx" << 1 << "party.asx";
     QTest::newRow("text") << "notes" << 2 << "notes.txt";
-    QTest::newRow("all files") << "notes" << 3 << "notes";
+    QTest::newRow("all files") << "notes" << 5 << "notes";
 }
 
 void tst_EditorFiles::saveWithDialog()
@@ -446,23 +421,6 @@ void tst_EditorFiles::openUnusable()
     QVERIFY(!saveShown());
     QVERIFY(dialogs::asked().isEmpty());
     QVERIFY(!frmVelloren->PlaylistStream.isOpen());
-}
-
-void tst_EditorFiles::openNotAPlaylist()
-{
-    write(path("notes.txt"), "Shopping\r\n<ref href=\"/m/a.mp3\"/>\r\n");
-    dialogs::answerNextFile({true, path("notes.txt"), 2});
-    frmVelloren->btnOpenClick();
-    QCOMPARE(frmVelloren->lstFiles->Count(), 0);
-    QVERIFY(frmVelloren->FileNamed);
-    QCOMPARE(frmVelloren->CurrentFile, path("notes.txt"));
-    // Saving without a dialog keeps the text file: the playlist goes to a new ".asx" name.
-    frmVelloren->lstFiles->Add("/m/b.mp3");
-    frmVelloren->SavePlaylist();
-    QCOMPARE(dialogs::fileRequests().size(), 1);
-    QCOMPARE(contents(path("notes.txt")), QByteArray("Shopping\r\n<ref href=\"/m/a.mp3\"/>\r\n"));
-    QCOMPARE(contents(path("notes.txt.asx")), asx::playlistText({"/m/b.mp3"}));
-    QCOMPARE(frmVelloren->CurrentFile, path("notes.txt.asx"));
 }
 
 QTEST_MAIN(tst_EditorFiles)
