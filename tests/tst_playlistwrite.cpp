@@ -88,21 +88,25 @@ void tst_PlaylistWrite::m3u8Text()
 
 void tst_PlaylistWrite::xspfText()
 {
-    const Entries entries = {"/home/u/Music/a b&c.mp3", "/srv/x:y#.ogg", "http://s/p?a=1&b=<2>",
+    const Entries entries = {"/home/u/Music/a b&c.mp3", "/srv/x:y#.ogg",
+                             "/home/u/Music/sub/A-1_b~.c.ogg", "http://s/p?a=1&b=<2>",
                              "/home/u/Music/.hidden"};
-    QCOMPARE(playlistwrite::playlistText(Format::Xspf, kList + ".xspf", entries),
-             QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                        "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\">\n"
-                        "  <trackList>\n"
-                        "    <track>\n      <location>a%20b%26c.mp3</location>\n"
-                        "      <title>a b&amp;c</title>\n    </track>\n"
-                        "    <track>\n      <location>file:///srv/x%3Ay%23.ogg</location>\n"
-                        "      <title>x:y#</title>\n    </track>\n"
-                        "    <track>\n      <location>http://s/p?a=1&amp;b=&lt;2&gt;</location>\n"
-                        "      <title>p?a=1&amp;b=&lt;2&gt;</title>\n    </track>\n"
-                        "    <track>\n      <location>.hidden</location>\n"
-                        "      <title>.hidden</title>\n    </track>\n"
-                        "  </trackList>\n</playlist>\n"));
+    QCOMPARE(
+        playlistwrite::playlistText(Format::Xspf, kList + ".xspf", entries),
+        QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\">\n"
+                   "  <trackList>\n"
+                   "    <track>\n      <location>file:///home/u/Music/a%20b%26c.mp3</location>\n"
+                   "      <title>a b&amp;c</title>\n    </track>\n"
+                   "    <track>\n      <location>file:///srv/x%3Ay%23.ogg</location>\n"
+                   "      <title>x:y#</title>\n    </track>\n"
+                   "    <track>\n      <location>sub/A-1_b~.c.ogg</location>\n"
+                   "      <title>A-1_b~.c</title>\n    </track>\n"
+                   "    <track>\n      <location>http://s/p?a=1&amp;b=&lt;2&gt;</location>\n"
+                   "      <title>p?a=1&amp;b=&lt;2&gt;</title>\n    </track>\n"
+                   "    <track>\n      <location>.hidden</location>\n"
+                   "      <title>.hidden</title>\n    </track>\n"
+                   "  </trackList>\n</playlist>\n"));
 }
 
 void tst_PlaylistWrite::roundTrip_data()

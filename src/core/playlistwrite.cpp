@@ -163,8 +163,12 @@ QByteArray Writer::xspfLocation(QByteArrayView entry) const
     }
     if (!entry.startsWith('/'))
         return entrypath::percentEncoded(entry);
+    // Relative only when no character needs escaping: totem-pl-parser takes a relative location
+    // as a path and would not decode it, while a file:// URL every reader decodes.
     const QByteArrayView relative = entrypath::insideFolder(entry, m_folder);
-    return relative.isEmpty() ? entrypath::fileUrl(entry) : entrypath::percentEncoded(relative);
+    if (!relative.isEmpty() && entrypath::percentEncoded(relative) == relative)
+        return relative.toByteArray();
+    return entrypath::fileUrl(entry);
 }
 
 void Writer::appendEntry(QByteArray &out, qsizetype number, QByteArrayView entry) const
