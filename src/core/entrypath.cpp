@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace entrypath {
 namespace {
 
@@ -96,44 +98,68 @@ bool hasControl(QByteArrayView entry)
     return false;
 }
 
-QByteArray percentEncoded(QByteArrayView bytes)
+bool isUnreserved(char c)
+{
+    return isLetter(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+}
+
+bool needsEscaping(QByteArrayView bytes)
+{
+    return !std::all_of(bytes.begin(), bytes.end(), isUnreserved);
+}
+
+void appendPercentEncoded(QByteArray &out, QByteArrayView bytes)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (isUnreserved(c))
+            continue;
+        out.append(bytes.sliced(start, i - start));
+        const char escaped[3] = {'%', kHex[uchar(c) >> 4], kHex[uchar(c) & 15]};
+        out.append(escaped, 3);
+        start = i + 1;
+    }
+    out.append(bytes.sliced(start));
+}
+
+QByteArray percentEncoded(QByteArrayView bytes)
+{
     QByteArray out;
     out.reserve(bytes.size() + bytes.size() / 4);
-    for (char c : bytes) {
-        if (isLetter(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
-            out.append(c);
-        } else {
-            out.append('%');
-            out.append(kHex[uchar(c) >> 4]);
-            out.append(kHex[uchar(c) & 15]);
-        }
-    }
+    appendPercentEncoded(out, bytes);
     return out;
 }
 
 QByteArray percentDecoded(QByteArrayView text)
 {
-    if (!text.contains('%'))
-        return text.toByteArray();
     QByteArray out;
     out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-            hexValue(text[i + 2]) >= 0) {
-            out.append(char(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
-            i += 2;
-        } else {
-            out.append(text[i]);
+    qsizetype start = 0;
+    for (qsizetype i = text.indexOf('%'); i >= 0 && i + 2 < text.size(); i = text.indexOf('%', i)) {
+        const int high = hexValue(text[i + 1]);
+        const int low = hexValue(text[i + 2]);
+        if (high < 0 || low < 0) {
+            ++i;
+            continue;
         }
+        out.append(text.sliced(start, i - start));
+        out.append(char(high * 16 + low));
+        i += 3;
+        start = i;
     }
+    out.append(text.sliced(start));
     return out;
 }
 
 QByteArray fileUrl(QByteArrayView absolutePath)
 {
-    return "file://" + percentEncoded(absolutePath);
+    QByteArray out;
+    out.reserve(7 + absolutePath.size() + absolutePath.size() / 4);
+    out.append("file://");
+    appendPercentEncoded(out, absolutePath);
+    return out;
 }
 
 QByteArray pathOfFileUrl(QByteArrayView url)
@@ -170,8 +196,25 @@ QByteArray title(QByteArrayView entry)
     return QString::fromUtf8(name).toUtf8();
 }
 
-QByteArray cleaned(QByteArrayView path)
+QByteArray cleaned(const QByteArray &whole)
 {
+    const QByteArrayView path = whole;
+    // Most paths have nothing to clean: no "//", no "." or ".." segment, no "/" at the end.
+    bool plain = !path.isEmpty() && !path.endsWith('/') && path != "." && path != ".." &&
+                 !path.startsWith("./") && !path.startsWith("../");
+    for (qsizetype i = 0; plain && i + 1 < path.size(); ++i) {
+        if (path[i] != '/')
+            continue;
+        const char next = path[i + 1];
+        if (next == '/')
+            plain = false;
+        else if (next == '.' &&
+                 (i + 2 == path.size() || path[i + 2] == '/' ||
+                  (path[i + 2] == '.' && (i + 3 == path.size() || path[i + 3] == '/'))))
+            plain = false;
+    }
+    if (plain)
+        return whole;
     const bool absolute = path.startsWith('/');
     QList<QByteArrayView> segments;
     qsizetype start = 0;

@@ -18,6 +18,11 @@ bool hasControl(QByteArrayView entry);
 // Every byte but the unreserved characters (letters, digits, "-", ".", "_", "~") and "/" as
 // "%XX": the result is plain ASCII, and a ":" can never be taken for a scheme.
 QByteArray percentEncoded(QByteArrayView bytes);
+void appendPercentEncoded(QByteArray &out, QByteArrayView bytes);
+// A letter, digit, "-", ".", "_", "~" or "/": what percentEncoded keeps.
+bool isUnreserved(char c);
+// True when percentEncoded would change `bytes`.
+bool needsEscaping(QByteArrayView bytes);
 // "%XX" back to its byte; a "%" not followed by two hexadecimal digits stays as it is.
 QByteArray percentDecoded(QByteArrayView text);
 
@@ -32,7 +37,7 @@ QByteArray pathOfFileUrl(QByteArrayView url);
 QByteArray title(QByteArrayView entry);
 
 // "." and empty segments dropped, ".." taking the segment before it away.
-QByteArray cleaned(QByteArrayView path);
+QByteArray cleaned(const QByteArray &path);
 
 // The folder of the playlist file `fileName`, as the bytes of an absolute path.
 QByteArray folderOf(const QString &fileName);

@@ -92,16 +92,11 @@ qint64 numberedKey(QByteArrayView key, QByteArrayView lowerKey)
     return n;
 }
 
-// The local name of an element, in small letters: "xspf:Location" -> "location".
-QByteArray elementName(QByteArrayView name)
+// The local name of an element: "xspf:Location" -> "Location".
+QByteArrayView localName(QByteArrayView name)
 {
     const qsizetype colon = name.lastIndexOf(':');
-    if (colon >= 0)
-        name = name.sliced(colon + 1);
-    QByteArray out(name.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < name.size(); ++i)
-        out[i] = lower(name[i]);
-    return out;
+    return colon >= 0 ? name.sliced(colon + 1) : name;
 }
 
 // The raw value of attribute `lowerName` in the text after an element's name: any letter case,
@@ -220,8 +215,19 @@ void Reader::feed(QByteArrayView chunk)
 {
     switch (m_stage) {
     case Stage::Head:
-        m_head.append(chunk);
-        decideHead(false);
+        if (m_head.isEmpty()) {
+            // Usually the first piece decides: no copy of it is needed.
+            decideHead(chunk, false);
+            if (m_stage == Stage::Head)
+                m_head.append(chunk);
+        } else {
+            m_head.append(chunk);
+            const QByteArray head = std::move(m_head);
+            m_head = QByteArray();
+            decideHead(head, false);
+            if (m_stage == Stage::Head)
+                m_head = head;
+        }
         return;
     case Stage::Legacy:
         m_legacy->feed(chunk);
@@ -242,11 +248,11 @@ void Reader::feed(QByteArrayView chunk)
 // The start of the file decides how the rest is read: a first line that is the ASX header goes
 // to the ASX line scanner, as it always did; anything else loses its byte-order mark (UTF-16
 // is read as UTF-8 from then on) and is recognised by its first characters.
-void Reader::decideHead(bool final)
+void Reader::decideHead(QByteArrayView head, bool final)
 {
     enum { Undecided, Yes, No } header = Undecided;
     qsizetype matched = 0;
-    for (char c : std::as_const(m_head)) {
+    for (char c : head) {
         if (c == '\r')
             continue;
         if (c == '\n' || c == '\x1a') {
@@ -259,12 +265,10 @@ void Reader::decideHead(bool final)
         }
         ++matched;
     }
-    if (header == Undecided && (final || m_head.size() > kMaxHead))
+    if (header == Undecided && (final || head.size() > kMaxHead))
         header = matched == kHeader.size() ? Yes : No;
-    if (header == Undecided || (header == No && m_head.size() < 3 && !final))
+    if (header == Undecided || (header == No && head.size() < 3 && !final))
         return;
-    const QByteArray head = std::move(m_head);
-    m_head = QByteArray();
     if (header == Yes) {
         m_stage = Stage::Legacy;
         m_form = Form::AsxText;
@@ -314,7 +318,7 @@ void Reader::feedLines(QByteArrayView data)
         const QByteArrayView piece = data.sliced(start, end - start);
         if (!m_lineTooLong && m_line.size() + piece.size() > kMaxLine) {
             m_lineTooLong = true;
-            m_line.clear();
+            m_line.truncate(0);
         }
         if (end == n) {
             if (!m_lineTooLong)
@@ -329,7 +333,7 @@ void Reader::feedLines(QByteArrayView data)
         } else {
             m_line.append(piece);
             line(m_line);
-            m_line.clear();
+            m_line.truncate(0);
         }
         start = end + 1;
     }
@@ -399,14 +403,15 @@ void Reader::feedXml(QByteArrayView data)
             if (lt) {
                 ++p;
                 m_xs = Xs::TagStart;
-                m_tag.clear();
+                m_tag.truncate(0);
             }
             break;
         }
         case Xs::TagStart:
             if (*p == '!' || *p == '?') {
                 m_xs = *p == '!' ? Xs::Bang : Xs::Pi;
-                m_tag = QByteArray(1, *p);
+                m_tag.truncate(0);
+                m_tag.append(*p);
                 ++p;
             } else {
                 m_xs = Xs::Tag;
@@ -473,25 +478,50 @@ void Reader::feedXml(QByteArrayView data)
             break;
         }
         case Xs::Tag: {
-            const char c = *p++;
-            if (m_quote) {
-                if (c == m_quote)
-                    m_quote = 0;
-            } else if (c == '>') {
-                if (m_tag.size() <= kMaxTag)
-                    tag(m_tag);
-                m_xs = Xs::Text;
-                break;
-            } else if ((c == '"' || c == '\'') && m_afterEquals) {
-                m_quote = c;
-            } else if (c == '=') {
-                m_afterEquals = true;
-            } else if (!space(c)) {
+            // Up to the ">" that is not inside a quoted value, appended as one run. Only ">",
+            // quotes and what stands before a quote matter.
+            const char *start = p;
+            bool closed = false;
+            while (p < end) {
+                if (m_quote) {
+                    const auto *q =
+                        static_cast<const char *>(std::memchr(p, m_quote, size_t(end - p)));
+                    p = q ? q + 1 : end;
+                    if (q)
+                        m_quote = 0;
+                    continue;
+                }
+                const char *q = p;
+                while (q < end && *q != '>' && *q != '"' && *q != '\'')
+                    ++q;
+                // Whether the text before `q` ends in "=" and blanks: a value's opening quote.
+                const char *b = q;
+                while (b > p && space(b[-1]))
+                    --b;
+                if (b > p)
+                    m_afterEquals = b[-1] == '=';
+                if (q == end) {
+                    p = end;
+                    break;
+                }
+                p = q + 1;
+                if (*q == '>') {
+                    closed = true;
+                    break;
+                }
+                if (m_afterEquals)
+                    m_quote = *q;
                 m_afterEquals = false;
             }
             // A tag too long for any playlist is dropped whole.
+            const qsizetype run = p - start - (closed ? 1 : 0);
             if (m_tag.size() <= kMaxTag)
-                m_tag.append(c);
+                m_tag.append(start, std::min<qsizetype>(run, kMaxTag + 1 - m_tag.size()));
+            if (closed) {
+                if (m_tag.size() <= kMaxTag)
+                    tag(m_tag);
+                m_xs = Xs::Text;
+            }
             break;
         }
         }
@@ -506,7 +536,7 @@ void Reader::processing(QByteArrayView body)
     const auto encoding = attribute(body.sliced(3), "encoding");
     if (!encoding)
         return;
-    const QByteArray name = elementName(trimmed(*encoding));
+    QByteArray name = trimmed(*encoding).toByteArray().toLower();
     if (name.isEmpty() || name == "utf-8" || name == "utf8" || name == "us-ascii")
         return;
     static constexpr QByteArrayView kWestern[] = {"iso-8859-1",   "latin1", "latin-1",
@@ -532,7 +562,7 @@ void Reader::tag(QByteArrayView body)
         qsizetype n = 0;
         while (n < body.size() && !space(body[n]))
             ++n;
-        endElement(elementName(body.first(n)));
+        endElement(localName(body.first(n)));
         return;
     }
     const bool empty = body.endsWith('/');
@@ -541,7 +571,7 @@ void Reader::tag(QByteArrayView body)
     qsizetype n = 0;
     while (n < body.size() && !space(body[n]) && body[n] != '/')
         ++n;
-    const QByteArray name = elementName(body.first(n));
+    const QByteArrayView name = localName(body.first(n));
     startElement(name, body.sliced(n), empty);
     if (empty)
         endElement(name);
@@ -550,11 +580,11 @@ void Reader::tag(QByteArrayView body)
 void Reader::startElement(QByteArrayView name, QByteArrayView attributes, bool empty)
 {
     if (m_form == Form::Undecided) {
-        if (name == "asx")
+        if (equalsNoCase(name, "asx"))
             m_form = Form::Asx;
-        else if (name == "playlist")
+        else if (equalsNoCase(name, "playlist"))
             m_form = Form::Xspf;
-        else if (name == "smil")
+        else if (equalsNoCase(name, "smil"))
             m_form = Form::Wpl;
         else
             notAPlaylist();
@@ -564,14 +594,14 @@ void Reader::startElement(QByteArrayView name, QByteArrayView attributes, bool e
     case Form::Asx:
         // An entry's first reference is the one played; the others are its alternatives. The
         // short form carries it on the entry itself; a link to another playlist is an entry.
-        if (name == "entry") {
+        if (equalsNoCase(name, "entry")) {
             flushPending();
             m_inEntry = !empty;
             if (const auto href = attribute(attributes, "href")) {
                 m_pending = xmlValue(*href);
                 m_hasPending = true;
             }
-        } else if (name == "ref" || name == "entryref") {
+        } else if (equalsNoCase(name, "ref") || equalsNoCase(name, "entryref")) {
             const auto href = attribute(attributes, "href");
             if (!href)
                 break;
@@ -584,16 +614,16 @@ void Reader::startElement(QByteArrayView name, QByteArrayView attributes, bool e
         }
         break;
     case Form::Xspf:
-        if (name == "track") {
+        if (equalsNoCase(name, "track")) {
             m_inTrack = true;
             m_gotLocation = false;
-        } else if (name == "location" && m_inTrack && !m_gotLocation && !empty) {
+        } else if (equalsNoCase(name, "location") && m_inTrack && !m_gotLocation && !empty) {
             m_wantText = true;
-            m_text.clear();
+            m_text.truncate(0);
         }
         break;
     case Form::Wpl:
-        if (name == "media") {
+        if (equalsNoCase(name, "media")) {
             if (const auto src = attribute(attributes, "src"))
                 add(xmlValue(*src), Kind::Path);
         }
@@ -605,16 +635,16 @@ void Reader::startElement(QByteArrayView name, QByteArrayView attributes, bool e
 
 void Reader::endElement(QByteArrayView name)
 {
-    if (m_form == Form::Asx && (name == "entry" || name == "asx")) {
+    if (m_form == Form::Asx && (equalsNoCase(name, "entry") || equalsNoCase(name, "asx"))) {
         flushPending();
         m_inEntry = false;
     } else if (m_form == Form::Xspf) {
-        if (name == "location" && m_wantText) {
+        if (equalsNoCase(name, "location") && m_wantText) {
             m_wantText = false;
             m_gotLocation = true;
             add(xmlValue(m_text), Kind::Uri);
-            m_text.clear();
-        } else if (name == "track") {
+            m_text.truncate(0);
+        } else if (equalsNoCase(name, "track")) {
             m_inTrack = false;
             m_wantText = false;
         }
@@ -657,7 +687,9 @@ void Reader::add(QByteArrayView raw, Kind kind)
     const QByteArray name =
         kind == Kind::Uri ? entrypath::percentDecoded(text) : text.toByteArray();
     auto joined = [this](const QByteArray &relative) {
-        return entrypath::cleaned(relative.startsWith('/') ? relative : m_folder + '/' + relative);
+        if (relative.startsWith('/'))
+            return entrypath::cleaned(relative);
+        return entrypath::cleaned(m_folder + '/' + relative);
     };
     QByteArray path = joined(name);
     if (kind == Kind::Path && (name.contains('\\') || !name.isValidUtf8()) && !exists(path)) {
@@ -696,8 +728,11 @@ void Reader::notAPlaylist()
 
 void Reader::finish()
 {
-    if (m_stage == Stage::Head)
-        decideHead(true);
+    if (m_stage == Stage::Head) {
+        const QByteArray head = std::move(m_head);
+        m_head = QByteArray();
+        decideHead(head, true);
+    }
     switch (m_stage) {
     case Stage::Legacy:
         m_legacy->finish();
@@ -711,7 +746,7 @@ void Reader::finish()
             line(m_line);
         else if (m_lineTooLong)
             lineTooLong();
-        m_line.clear();
+        m_line.truncate(0);
         break;
     case Stage::Xml:
         flushPending();

@@ -61,7 +61,7 @@ private:
     enum class Xs { Text, TagStart, Tag, Bang, Declaration, Comment, Cdata, Pi };
     enum class Kind { Path, Uri };
 
-    void decideHead(bool final);
+    void decideHead(QByteArrayView head, bool final);
     void feedUtf8(QByteArrayView data);
     void feedLines(QByteArrayView data);
     void line(QByteArrayView text);

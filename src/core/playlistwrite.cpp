@@ -48,22 +48,18 @@ bool needsDotSlash(QByteArrayView relative)
 
 void appendXmlText(QByteArray &out, QByteArrayView text)
 {
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out.append("&amp;");
-            break;
-        case '<':
-            out.append("&lt;");
-            break;
-        case '>':
-            out.append("&gt;");
-            break;
-        default:
-            // XML 1.0 allows no control characters but tab, line feed and carriage return.
-            out.append(uchar(c) < 32 || c == 127 ? ' ' : c);
-        }
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        // XML 1.0 allows no control characters but tab, line feed and carriage return.
+        const bool control = uchar(c) < 32 || c == 127;
+        if (c != '&' && c != '<' && c != '>' && !control)
+            continue;
+        out.append(text.sliced(start, i - start));
+        out.append(c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : " ");
+        start = i + 1;
     }
+    out.append(text.sliced(start));
 }
 
 // The title on one line, for M3U8's #EXTINF.
@@ -166,7 +162,7 @@ QByteArray Writer::xspfLocation(QByteArrayView entry) const
     // Relative only when no character needs escaping: totem-pl-parser takes a relative location
     // as a path and would not decode it, while a file:// URL every reader decodes.
     const QByteArrayView relative = entrypath::insideFolder(entry, m_folder);
-    if (!relative.isEmpty() && entrypath::percentEncoded(relative) == relative)
+    if (!relative.isEmpty() && !entrypath::needsEscaping(relative))
         return relative.toByteArray();
     return entrypath::fileUrl(entry);
 }
