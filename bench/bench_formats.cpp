@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QTimer>
 
+#include <ctime>
 #include <sys/resource.h>
 
 using playlistwrite::Format;
@@ -35,6 +36,13 @@ QList<QByteArray> generated(int count)
                        QByteArray::number(i % 997) + "/Song title " + QByteArray::number(i) +
                        ".mp3";
     return entries;
+}
+
+qint64 threadCpuNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
 double wc(const QString &file)
@@ -140,27 +148,57 @@ void openFigures(int count)
     playlistfile::save(file, generated(count), Format::M3u8);
     std::printf("%-46s %9.1f MB\n", "long.m3u8", fileMb(file));
     TfrmVelloren *w = frmVelloren;
+    // Wall time, and the processor time of this thread: on a busy machine the first is
+    // longer by whatever the other programs took.
     QElapsedTimer clock;
-    QList<qint64> turns;
+    QList<qint64> turns, cpuTurns;
     QTimer ticker;
     ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout, [&] { turns << clock.nsecsElapsed(); });
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        turns << clock.nsecsElapsed();
+        cpuTurns << threadCpuNs();
+    });
     w->lstFiles->Clear();
     ticker.start();
     clock.start();
     turns << 0;
+    cpuTurns << threadCpuNs();
     w->LoadPlaylist(file);
     w->lstFiles->repaint();
     turns << clock.nsecsElapsed();
+    cpuTurns << threadCpuNs();
     ticker.stop();
-    qint64 longest = 0;
-    for (qsizetype i = 1; i < turns.size(); ++i)
+    qint64 longest = 0, longestCpu = 0;
+    for (qsizetype i = 1; i < turns.size(); ++i) {
         longest = std::max(longest, turns[i] - turns[i - 1]);
+        longestCpu = std::max(longestCpu, cpuTurns[i] - cpuTurns[i - 1]);
+    }
     line("open (file to visible list)", double(turns.back()) / 1e6, "wc -l", wc(file));
     line("  longest time without an event-loop turn", double(longest) / 1e6, "", 0);
+    line("  the same in processor time of the thread", double(longestCpu) / 1e6, "", 0);
     std::printf("%-46s %9lld\n", "  event-loop turns", qlonglong(turns.size() - 2));
     if (w->lstFiles->Count() != count)
         std::printf("!! opened %d entries\n", w->lstFiles->Count());
+    // The parts: reading alone (with its longest piece) and filling the list alone.
+    QList<QByteArray> entries;
+    QFile stream;
+    QElapsedTimer piece;
+    qint64 longestPiece = 0;
+    piece.start();
+    const double reading = milliseconds([&] {
+        playlistfile::load(stream, file, entries, nullptr, [&] {
+            longestPiece = std::max(longestPiece, piece.nsecsElapsed());
+            piece.restart();
+        });
+    });
+    line("  reading the file", reading, "", 0);
+    line("  longest piece of the reading", double(longestPiece) / 1e6, "", 0);
+    w->lstFiles->Clear();
+    line("  filling the list and painting it", milliseconds([&] {
+             w->lstFiles->InsertItems(-1, entries);
+             w->lstFiles->repaint();
+         }),
+         "", 0);
     w->lstFiles->Clear();
     QFile::remove(file);
 }

@@ -182,18 +182,14 @@ QByteArray pathOfFileUrl(QByteArrayView url)
     return percentDecoded(rest);
 }
 
-QByteArray title(QByteArrayView entry)
+QByteArrayView titleBytes(QByteArrayView entry)
 {
     qsizetype start = entry.size();
     while (start > 0 && entry[start - 1] != '/' && entry[start - 1] != '\\')
         --start;
     QByteArrayView name = entry.sliced(start);
     const qsizetype dot = name.lastIndexOf('.');
-    if (dot > 0)
-        name = name.first(dot);
-    if (name.isValidUtf8())
-        return name.toByteArray();
-    return QString::fromUtf8(name).toUtf8();
+    return dot > 0 ? name.first(dot) : name;
 }
 
 QByteArray cleaned(const QByteArray &whole)

@@ -32,9 +32,8 @@ QByteArray fileUrl(QByteArrayView absolutePath);
 QByteArray pathOfFileUrl(QByteArrayView url);
 
 // The title players show for an entry: its file name without folder and last extension, as
-// UTF-8 (bytes that are not UTF-8 become U+FFFD). A name whose only dot is its first
-// character (".hidden") keeps it.
-QByteArray title(QByteArrayView entry);
+// the entry's bytes. A name whose only dot is its first character (".hidden") keeps it.
+QByteArrayView titleBytes(QByteArrayView entry);
 
 // "." and empty segments dropped, ".." taking the segment before it away.
 QByteArray cleaned(const QByteArray &path);

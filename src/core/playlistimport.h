@@ -44,6 +44,8 @@ public:
     explicit Reader(QByteArray folder);
     ~Reader();
 
+    // Room for about `entries` entries, so that a long list is not copied as it grows.
+    void reserve(qsizetype entries) { m_entries.reserve(entries); }
     void feed(QByteArrayView chunk);
     // The end of the input.
     void finish();

@@ -13,24 +13,21 @@ bool endsWithNoCase(const QString &name, QLatin1StringView extension)
 
 // URLs and Windows paths go out as they are, but a line break cannot stand in a line, nor can
 // bytes that are not UTF-8 stand in a UTF-8 file: those bytes alone are percent-encoded.
-QByteArray verbatim(QByteArrayView entry)
+void appendVerbatim(QByteArray &out, QByteArrayView entry)
 {
     const bool utf8 = entry.isValidUtf8();
     if (utf8 && !entrypath::hasControl(entry))
-        return entry.toByteArray();
+        return out.append(entry), void();
     static constexpr char kHex[] = "0123456789ABCDEF";
-    QByteArray out;
     for (char c : entry) {
         const uchar b = uchar(c);
         if (b < 32 || b == 127 || (b >= 128 && !utf8)) {
-            out.append('%');
-            out.append(kHex[b >> 4]);
-            out.append(kHex[b & 15]);
+            const char escaped[3] = {'%', kHex[b >> 4], kHex[b & 15]};
+            out.append(escaped, 3);
         } else {
             out.append(c);
         }
     }
-    return out;
 }
 
 bool blank(char c)
@@ -62,14 +59,22 @@ void appendXmlText(QByteArray &out, QByteArrayView text)
     out.append(text.sliced(start));
 }
 
-// The title on one line, for M3U8's #EXTINF.
-QByteArray lineTitle(QByteArrayView entry)
+// The title: escaped for XML, or on one line for M3U8's #EXTINF.
+void appendTitle(QByteArray &out, QByteArrayView entry, bool xml)
 {
-    QByteArray title = entrypath::title(entry);
-    for (char &c : title)
-        if (uchar(c) < 32 || c == 127)
-            c = ' ';
-    return title;
+    QByteArrayView title = entrypath::titleBytes(entry);
+    QByteArray converted;
+    if (!title.isValidUtf8()) {
+        converted = QString::fromUtf8(title).toUtf8();
+        title = converted;
+    }
+    if (xml)
+        return appendXmlText(out, title);
+    const qsizetype start = out.size();
+    out.append(title);
+    for (qsizetype i = start; i < out.size(); ++i)
+        if (uchar(out[i]) < 32 || out[i] == 127)
+            out[i] = ' ';
 }
 
 } // namespace
@@ -135,36 +140,46 @@ QByteArray Writer::footer() const
     return {};
 }
 
-QByteArray Writer::m3uLine(QByteArrayView entry) const
+void Writer::appendM3uLine(QByteArray &out, QByteArrayView entry) const
 {
     if (entry.isEmpty() || entrypath::isUrl(entry) || entrypath::isWindowsPath(entry))
-        return verbatim(entry);
+        return appendVerbatim(out, entry);
     const bool plain = entry.isValidUtf8() && !entrypath::hasControl(entry) && !blank(entry.back());
-    if (!entry.startsWith('/')) // a relative entry kept from an old playlist
-        return plain && !needsDotSlash(entry) ? entry.toByteArray() : verbatim(entry);
-    if (!plain)
-        return entrypath::fileUrl(entry);
+    if (!entry.startsWith('/')) { // a relative entry kept from an old playlist
+        if (plain && !needsDotSlash(entry))
+            out.append(entry);
+        else
+            appendVerbatim(out, entry);
+        return;
+    }
+    if (!plain) {
+        out.append("file://");
+        return entrypath::appendPercentEncoded(out, entry);
+    }
     const QByteArrayView relative = entrypath::insideFolder(entry, m_folder);
     if (relative.isEmpty())
-        return entry.toByteArray();
-    return needsDotSlash(relative) ? "./" + relative.toByteArray() : relative.toByteArray();
+        return out.append(entry), void();
+    if (needsDotSlash(relative))
+        out.append("./");
+    out.append(relative);
 }
 
-QByteArray Writer::xspfLocation(QByteArrayView entry) const
+void Writer::appendXspfLocation(QByteArray &out, QByteArrayView entry) const
 {
     if (entrypath::isUrl(entry) || entrypath::isWindowsPath(entry)) {
-        QByteArray out;
-        appendXmlText(out, verbatim(entry));
-        return out;
+        QByteArray escaped;
+        appendVerbatim(escaped, entry);
+        return appendXmlText(out, escaped);
     }
     if (!entry.startsWith('/'))
-        return entrypath::percentEncoded(entry);
+        return entrypath::appendPercentEncoded(out, entry);
     // Relative only when no character needs escaping: totem-pl-parser takes a relative location
     // as a path and would not decode it, while a file:// URL every reader decodes.
     const QByteArrayView relative = entrypath::insideFolder(entry, m_folder);
     if (!relative.isEmpty() && !entrypath::needsEscaping(relative))
-        return relative.toByteArray();
-    return entrypath::fileUrl(entry);
+        return out.append(relative), void();
+    out.append("file://");
+    entrypath::appendPercentEncoded(out, entry);
 }
 
 void Writer::appendEntry(QByteArray &out, qsizetype number, QByteArrayView entry) const
@@ -175,16 +190,16 @@ void Writer::appendEntry(QByteArray &out, qsizetype number, QByteArrayView entry
         break;
     case Format::M3u8:
         out.append("#EXTINF:-1,");
-        out.append(lineTitle(entry));
+        appendTitle(out, entry, false);
         out.append('\n');
-        out.append(m3uLine(entry));
+        appendM3uLine(out, entry);
         out.append('\n');
         break;
     case Format::Xspf:
         out.append("    <track>\n      <location>");
-        out.append(xspfLocation(entry));
+        appendXspfLocation(out, entry);
         out.append("</location>\n      <title>");
-        appendXmlText(out, entrypath::title(entry));
+        appendTitle(out, entry, true);
         out.append("</title>\n    </track>\n");
         break;
     }

@@ -42,11 +42,11 @@ public:
     void appendEntry(QByteArray &out, qsizetype number, QByteArrayView entry) const;
     QByteArray footer() const;
 
-    // The line of an M3U8 entry and the <location> of an XSPF track (exposed for tests).
-    QByteArray m3uLine(QByteArrayView entry) const;
-    QByteArray xspfLocation(QByteArrayView entry) const;
-
 private:
+    // The line of an M3U8 entry and the <location> of an XSPF track.
+    void appendM3uLine(QByteArray &out, QByteArrayView entry) const;
+    void appendXspfLocation(QByteArray &out, QByteArrayView entry) const;
+
     Format m_format;
     QByteArray m_folder;
 };

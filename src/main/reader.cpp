@@ -35,7 +35,7 @@ void TfrmVelloren::btnOpenClick()
 }
 
 namespace {
-constexpr qint64 kLoadSlice = 50; // milliseconds
+constexpr qint64 kLoadSlice = 25; // milliseconds
 } // namespace
 
 void TfrmVelloren::LoadPlaylist(const QString &FileName)
@@ -53,6 +53,7 @@ void TfrmVelloren::LoadPlaylist(const QString &FileName)
     };
     if (!playlistfile::load(PlaylistStream, FileName, entries, &isPlaylist, between))
         return;
+    between(); // the list is filled in one go, after a last turn
     if (!isPlaylist) {
         MessageBox(QFileInfo(FileName).fileName() +
                        QStringLiteral(" is not a playlist Velloren can read"),

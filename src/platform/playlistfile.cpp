@@ -15,6 +15,8 @@ namespace playlistfile {
 namespace {
 
 constexpr qsizetype kChunk = 1 << 20;
+// Reading goes in smaller pieces, so that the window's turns between them come often.
+constexpr qsizetype kReadPiece = 256 << 10;
 
 // Opens `fileName` for reading when it is a regular file. Anything else (a folder, a named pipe,
 // a device) cannot be opened as a playlist: a pipe with no writer would block the reading for
@@ -82,7 +84,9 @@ bool load(QFile &stream, const QString &fileName, QList<QByteArray> &entries, bo
     if (!openRegular(stream, fileName))
         return false;
     playlistimport::Reader reader(entrypath::folderOf(fileName));
-    QByteArray buffer(kChunk, Qt::Uninitialized);
+    // No playlist line is shorter than a few bytes; the room not used is never touched.
+    reader.reserve(qsizetype(std::min<qint64>(stream.size() / 32, 1 << 26)));
+    QByteArray buffer(kReadPiece, Qt::Uninitialized);
     while (!reader.stopped()) {
         const qint64 n = stream.read(buffer.data(), buffer.size());
         if (n <= 0)
