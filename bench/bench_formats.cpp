@@ -207,15 +207,10 @@ void openFigures(int count)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenUnlessChosen();
     QApplication app(argc, argv);
     dialogs::scriptAnswers(true);
-    const QString base =
-        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-    g_folder = base + QStringLiteral("/velloren-bench-%1").arg(QCoreApplication::applicationPid());
-    QDir().mkpath(g_folder);
-    std::printf("folder: %s\n", qPrintable(g_folder));
+    g_folder = makeBenchFolder();
 
     formatFigures(100000);
     if (!app.arguments().contains(QStringLiteral("--quick"))) {

@@ -133,18 +133,13 @@ void folderFigures(int files)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenUnlessChosen();
     QApplication app(argc, argv);
     dialogs::scriptAnswers(true);
-    const QString base =
-        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-    g_folder = base + QStringLiteral("/velloren-bench-%1").arg(QCoreApplication::applicationPid());
-    QDir().mkpath(g_folder);
+    g_folder = makeBenchFolder();
     if (!CreateWindowSet())
         return 1;
     frmVelloren->DirectoryListBox->SetDirectory(g_folder);
-    std::printf("folder: %s\n", qPrintable(g_folder));
 
     playlistFigures(50000, true);
     playlistFigures(100000, true);

@@ -3,6 +3,8 @@
 // Measuring helpers shared by the bench programs: times as the best of several runs, the floor
 // of a system tool, resident memory, and one printed line per figure.
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -68,6 +70,25 @@ void line(const char *what, double ms, const char *floorName, double floorMs)
     else
         std::printf("%-46s %9.1f ms\n", what, ms);
     std::fflush(stdout);
+}
+
+// Before the application object: the offscreen platform unless another one is chosen.
+void useOffscreenUnlessChosen()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// A new folder for the bench's files, in memory (/dev/shm) where there is one.
+QString makeBenchFolder()
+{
+    const QString base =
+        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    const QString folder =
+        base + QStringLiteral("/velloren-bench-%1").arg(QCoreApplication::applicationPid());
+    QDir().mkpath(folder);
+    std::printf("folder: %s\n", qPrintable(folder));
+    return folder;
 }
 
 } // namespace

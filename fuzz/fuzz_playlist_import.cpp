@@ -40,12 +40,12 @@ Read read(QByteArrayView input, quint32 seed)
     return {std::move(reader.entries()), reader.form()};
 }
 
-// What the writers promise to give back exactly: paths in their plain form, and URLs and
-// Windows paths that are UTF-8 without control characters.
+// What the writers promise to give back exactly: absolute paths, and URLs and Windows paths
+// that are UTF-8 without control characters.
 bool representable(const QByteArray &entry)
 {
     if (entry.startsWith('/'))
-        return entrypath::cleaned(entry) == entry;
+        return true;
     return (entrypath::isUrl(entry) || entrypath::isWindowsPath(entry)) && entry.isValidUtf8() &&
            !entrypath::hasControl(entry);
 }

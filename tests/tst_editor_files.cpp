@@ -1,11 +1,13 @@
 #include "app/windowset.h"
 #include "core/asx.h"
+#include "core/playlistwrite.h"
 #include "filesizelimit.h"
 #include "main/velloren.h"
 #include "permissionchecks.h"
 #include "platform/bitbtn.h"
 #include "platform/dialogs.h"
 #include "platform/listbox.h"
+#include "playlistfiles.h"
 
 #include <QtTest>
 
@@ -15,10 +17,12 @@
 #include <thread>
 #include <unistd.h>
 
-using Entries = QList<QByteArray>;
+using playlistwrite::Format;
+
+Q_DECLARE_METATYPE(playlistwrite::Format)
 
 // Saving the playlist and opening it again, through the main window's buttons.
-class tst_EditorFiles : public QObject
+class tst_EditorFiles : public QObject, public PlaylistWindowFixture
 {
     Q_OBJECT
 private slots:
@@ -40,59 +44,22 @@ private slots:
     void openCancelled();
     void openUnusable_data();
     void openUnusable();
-
-private:
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-    QStringList folder() const { return QDir(m_dir->path()).entryList(QDir::Files); }
-    void setPlaylist(const Entries &entries) { frmVelloren->lstFiles->Assign(entries, -1); }
-    bool saveShown() const { return frmVelloren->btnSave->isVisibleTo(frmVelloren); }
-    std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 namespace {
 
 const Entries kEntries = {"/m/First Song.mp3", "//clip.final.avi", "/m/\xff\xfe.wav"};
 
-QByteArray contents(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
-
-// `count` entries of some length, each one different.
-Entries manyEntries(int count)
-{
-    Entries entries;
-    entries.reserve(count);
-    for (int i = 0; i < count; ++i)
-        entries << "/m/a rather long folder name/song number " + QByteArray::number(i) + ".mp3";
-    return entries;
-}
-
-void write(const QString &file, const QByteArray &data)
-{
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
 } // namespace
 
 void tst_EditorFiles::init()
 {
-    dialogs::scriptAnswers(true);
-    dialogs::clearRecord();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QVERIFY(CreateWindowSet());
+    startWindows();
 }
 
 void tst_EditorFiles::cleanup()
 {
-    DestroyWindowSet();
-    if (m_dir)
-        ::chmod(QFile::encodeName(m_dir->path()).constData(), 0700);
-    m_dir.reset();
+    stopWindows();
 }
 
 void tst_EditorFiles::saveWithDialog_data()
@@ -100,17 +67,28 @@ void tst_EditorFiles::saveWithDialog_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("filter");
     QTest::addColumn<QString>("saved");
-    QTest::newRow("asx appended") << "party" << 1 << "party.asx";
-    QTest::newRow("asx kept") << "party.asx" << 1 << "party.asx";
-    QTest::newRow("text") << "notes" << 2 << "notes.txt";
-    QTest::newRow("all files") << "notes" << 5 << "notes";
+    QTest::addColumn<Format>("format");
+    QTest::newRow("asx appended") << "party" << 1 << "party.asx" << Format::Asx;
+    QTest::newRow("asx kept") << "party.asx" << 1 << "party.asx" << Format::Asx;
+    QTest::newRow("text") << "notes" << 2 << "notes.txt" << Format::Asx;
+    QTest::newRow("all files") << "notes" << 5 << "notes" << Format::Asx;
+    QTest::newRow("M3U8 filter") << "party" << 3 << "party.m3u8" << Format::M3u8;
+    QTest::newRow("XSPF filter") << "party" << 4 << "party.xspf" << Format::Xspf;
+    QTest::newRow("XSPF filter, extension typed in capitals")
+        << "party.XSPF" << 4 << "party.XSPF" << Format::Xspf;
+    QTest::newRow("m3u8 typed, ASX filter") << "party.m3u8" << 1 << "party.m3u8" << Format::M3u8;
+    QTest::newRow("m3u typed, text filter") << "party.m3u" << 2 << "party.m3u" << Format::M3u8;
+    QTest::newRow("xspf typed, all files") << "party.xspf" << 5 << "party.xspf" << Format::Xspf;
 }
 
+// Saved under the name and in the format the dialog's filter and the typed name choose; opened
+// again, the same entries.
 void tst_EditorFiles::saveWithDialog()
 {
     QFETCH(QString, typed);
     QFETCH(int, filter);
     QFETCH(QString, saved);
+    QFETCH(Format, format);
     setPlaylist(kEntries);
     frmVelloren->Modified = true;
     frmVelloren->btnSave->SetVisible(true);
@@ -121,11 +99,16 @@ void tst_EditorFiles::saveWithDialog()
     QCOMPARE(dialogs::fileRequests()[0].filterIndex, 1);
     QVERIFY(dialogs::asked().isEmpty());
     QCOMPARE(folder(), QStringList{saved});
-    QCOMPARE(contents(path(saved)), asx::playlistText(kEntries));
+    QCOMPARE(contents(path(saved)), playlistwrite::playlistText(format, path(saved), kEntries));
     QVERIFY(frmVelloren->FileNamed);
     QVERIFY(!frmVelloren->Modified);
     QCOMPARE(frmVelloren->CurrentFile, path(saved));
     QVERIFY(!saveShown());
+    frmVelloren->btnClearClick();
+    dialogs::answerNextFile({true, path(saved), 1});
+    frmVelloren->btnOpenClick();
+    QCOMPARE(frmVelloren->lstFiles->Items(), kEntries);
+    QCOMPARE(frmVelloren->CurrentFile, path(saved));
 }
 
 void tst_EditorFiles::saveNothing()

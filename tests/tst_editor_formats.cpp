@@ -7,26 +7,24 @@
 #include "platform/bitbtn.h"
 #include "platform/dialogs.h"
 #include "platform/listbox.h"
+#include "playlistfiles.h"
 
 #include <QtTest>
 
 #include <sys/stat.h>
 
-using Entries = QList<QByteArray>;
 using playlistwrite::Format;
 
 Q_DECLARE_METATYPE(playlistwrite::Format)
 
 // Saving as M3U8 and XSPF and opening every playlist form, through the main window's buttons.
-class tst_EditorFormats : public QObject
+class tst_EditorFormats : public QObject, public PlaylistWindowFixture
 {
     Q_OBJECT
 private slots:
     void init();
     void cleanup();
     void dialogFilters();
-    void saveAs_data();
-    void saveAs();
     void saveAgainKeepsFormat_data();
     void saveAgainKeepsFormat();
     void saveFails_data();
@@ -35,13 +33,6 @@ private slots:
     void open();
     void openNotAPlaylist_data();
     void openNotAPlaylist();
-
-private:
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-    QStringList folder() const { return QDir(m_dir->path()).entryList(QDir::Files); }
-    void setPlaylist(const Entries &entries) { frmVelloren->lstFiles->Assign(entries, -1); }
-    bool saveShown() const { return frmVelloren->btnSave->isVisibleTo(frmVelloren); }
-    std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 namespace {
@@ -49,36 +40,16 @@ namespace {
 const Entries kEntries = {"/m/First Song.mp3", "/m/R&B #1 100%.mp3", "/m/\xff\xfe.wav",
                           "http://s/x?a=1&b=2"};
 
-QByteArray contents(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
-
-void write(const QString &file, const QByteArray &data)
-{
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
 } // namespace
 
 void tst_EditorFormats::init()
 {
-    dialogs::scriptAnswers(true);
-    dialogs::clearRecord();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QVERIFY(CreateWindowSet());
+    startWindows();
 }
 
 void tst_EditorFormats::cleanup()
 {
-    DestroyWindowSet();
-    if (m_dir)
-        ::chmod(QFile::encodeName(m_dir->path()).constData(), 0700);
-    m_dir.reset();
+    stopWindows();
 }
 
 void tst_EditorFormats::dialogFilters()
@@ -98,47 +69,6 @@ void tst_EditorFormats::dialogFilters()
                             "*.txt|Media Play List (*.asx)|*.asx|Text File (*.txt)|*.txt|"
                             "All Files (*.*)|*.*"));
     QCOMPARE(dialogs::fileRequests()[1].filterIndex, 1);
-}
-
-void tst_EditorFormats::saveAs_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("filter");
-    QTest::addColumn<QString>("saved");
-    QTest::addColumn<Format>("format");
-    QTest::newRow("M3U8 filter") << "party" << 3 << "party.m3u8" << Format::M3u8;
-    QTest::newRow("XSPF filter") << "party" << 4 << "party.xspf" << Format::Xspf;
-    QTest::newRow("XSPF filter, extension typed in capitals")
-        << "party.XSPF" << 4 << "party.XSPF" << Format::Xspf;
-    QTest::newRow("m3u8 typed, ASX filter") << "party.m3u8" << 1 << "party.m3u8" << Format::M3u8;
-    QTest::newRow("m3u typed, text filter") << "party.m3u" << 2 << "party.m3u" << Format::M3u8;
-    QTest::newRow("xspf typed, all files") << "party.xspf" << 5 << "party.xspf" << Format::Xspf;
-}
-
-void tst_EditorFormats::saveAs()
-{
-    QFETCH(QString, typed);
-    QFETCH(int, filter);
-    QFETCH(QString, saved);
-    QFETCH(Format, format);
-    setPlaylist(kEntries);
-    frmVelloren->Modified = true;
-    frmVelloren->btnSave->SetVisible(true);
-    dialogs::answerNextFile({true, path(typed), filter});
-    frmVelloren->btnSaveClick();
-    QVERIFY(dialogs::asked().isEmpty());
-    QCOMPARE(folder(), QStringList{saved});
-    QCOMPARE(contents(path(saved)), playlistwrite::playlistText(format, path(saved), kEntries));
-    QVERIFY(frmVelloren->FileNamed);
-    QVERIFY(!frmVelloren->Modified);
-    QCOMPARE(frmVelloren->CurrentFile, path(saved));
-    QVERIFY(!saveShown());
-    // Opened again: the same entries.
-    frmVelloren->btnClearClick();
-    dialogs::answerNextFile({true, path(saved), 1});
-    frmVelloren->btnOpenClick();
-    QCOMPARE(frmVelloren->lstFiles->Items(), kEntries);
-    QCOMPARE(frmVelloren->CurrentFile, path(saved));
 }
 
 void tst_EditorFormats::saveAgainKeepsFormat_data()
@@ -189,10 +119,7 @@ void tst_EditorFormats::saveFails()
     QFETCH(bool, fullDisk);
     write(path(name), "old playlist");
     // More than one piece of the writer (1 MiB), so that writes in the middle fail too.
-    Entries many;
-    for (int i = 0; i < 20000; ++i)
-        many << "/m/a rather long folder name/song number " + QByteArray::number(i) + ".mp3";
-    setPlaylist(many);
+    setPlaylist(manyEntries(20000));
     frmVelloren->FileNamed = true;
     frmVelloren->Modified = true;
     frmVelloren->CurrentFile = path(name);

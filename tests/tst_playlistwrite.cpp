@@ -131,6 +131,9 @@ void tst_PlaylistWrite::roundTrip_data()
     QTest::newRow("name that looks like a Windows path") << QByteArray("/home/u/Music/C:\\x.mp3");
     QTest::newRow("name starting with file:") << QByteArray("/home/u/Music/file:x.mp3");
     QTest::newRow("quotes and angle brackets") << QByteArray("/home/u/Music/<\"it's\">.mp3");
+    QTest::newRow("doubled slash and dot segments, inside")
+        << QByteArray("/home/u/Music//a/./b/../c.mp3");
+    QTest::newRow("doubled slash at the root") << QByteArray("//clip.final.avi");
     QTest::newRow("URL") << QByteArray("http://radio.example:8000/live?x=1&y=%20");
     QTest::newRow("rtsp URL") << QByteArray("rtsp://cam/stream");
     QTest::newRow("Windows path") << QByteArray("C:\\Music\\Song.mp3");

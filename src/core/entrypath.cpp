@@ -192,24 +192,26 @@ QByteArrayView titleBytes(QByteArrayView entry)
     return dot > 0 ? name.first(dot) : name;
 }
 
+bool isClean(QByteArrayView path)
+{
+    if (path.isEmpty() || path.endsWith('/') || path == "." || path == ".." ||
+        path.startsWith("./") || path.startsWith("../"))
+        return false;
+    for (qsizetype i = 0; i + 1 < path.size(); ++i) {
+        if (path[i] != '/')
+            continue;
+        const QByteArrayView rest = path.sliced(i + 1);
+        if (rest.startsWith('/') || rest == "." || rest.startsWith("./") || rest == ".." ||
+            rest.startsWith("../"))
+            return false;
+    }
+    return true;
+}
+
 QByteArray cleaned(const QByteArray &whole)
 {
     const QByteArrayView path = whole;
-    // Most paths have nothing to clean: no "//", no "." or ".." segment, no "/" at the end.
-    bool plain = !path.isEmpty() && !path.endsWith('/') && path != "." && path != ".." &&
-                 !path.startsWith("./") && !path.startsWith("../");
-    for (qsizetype i = 0; plain && i + 1 < path.size(); ++i) {
-        if (path[i] != '/')
-            continue;
-        const char next = path[i + 1];
-        if (next == '/')
-            plain = false;
-        else if (next == '.' &&
-                 (i + 2 == path.size() || path[i + 2] == '/' ||
-                  (path[i + 2] == '.' && (i + 3 == path.size() || path[i + 3] == '/'))))
-            plain = false;
-    }
-    if (plain)
+    if (isClean(path))
         return whole;
     const bool absolute = path.startsWith('/');
     QList<QByteArrayView> segments;

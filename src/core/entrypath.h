@@ -37,6 +37,8 @@ QByteArrayView titleBytes(QByteArrayView entry);
 
 // "." and empty segments dropped, ".." taking the segment before it away.
 QByteArray cleaned(const QByteArray &path);
+// True when cleaned would give `path` back unchanged (and it does not end in "/").
+bool isClean(QByteArrayView path);
 
 // The folder of the playlist file `fileName`, as the bytes of an absolute path.
 QByteArray folderOf(const QString &fileName);

@@ -677,7 +677,7 @@ void Reader::add(QByteArrayView raw, Kind kind)
         return;
     if (entrypath::isUrl(text) || startsWithNoCase(text, "file:")) {
         const QByteArray path = entrypath::pathOfFileUrl(text);
-        m_entries.append(path.isEmpty() ? text.toByteArray() : entrypath::cleaned(path));
+        m_entries.append(path.isEmpty() ? text.toByteArray() : path);
         return;
     }
     if (entrypath::isWindowsPath(text)) {
@@ -687,8 +687,9 @@ void Reader::add(QByteArrayView raw, Kind kind)
     const QByteArray name =
         kind == Kind::Uri ? entrypath::percentDecoded(text) : text.toByteArray();
     auto joined = [this](const QByteArray &relative) {
+        // An absolute path stays as written; a relative one is joined to the folder.
         if (relative.startsWith('/'))
-            return entrypath::cleaned(relative);
+            return relative;
         return entrypath::cleaned(m_folder + '/' + relative);
     };
     QByteArray path = joined(name);

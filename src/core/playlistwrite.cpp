@@ -157,7 +157,7 @@ void Writer::appendM3uLine(QByteArray &out, QByteArrayView entry) const
         return entrypath::appendPercentEncoded(out, entry);
     }
     const QByteArrayView relative = entrypath::insideFolder(entry, m_folder);
-    if (relative.isEmpty())
+    if (relative.isEmpty() || !entrypath::isClean(relative))
         return out.append(entry), void();
     if (needsDotSlash(relative))
         out.append("./");
@@ -176,7 +176,7 @@ void Writer::appendXspfLocation(QByteArray &out, QByteArrayView entry) const
     // Relative only when no character needs escaping: totem-pl-parser takes a relative location
     // as a path and would not decode it, while a file:// URL every reader decodes.
     const QByteArrayView relative = entrypath::insideFolder(entry, m_folder);
-    if (!relative.isEmpty() && !entrypath::needsEscaping(relative))
+    if (!relative.isEmpty() && !entrypath::needsEscaping(relative) && entrypath::isClean(relative))
         return out.append(relative), void();
     out.append("file://");
     entrypath::appendPercentEncoded(out, entry);

@@ -28,7 +28,8 @@ struct Target
 Target savedTarget(const QString &name, int filterIndex);
 
 // Writes one format piece by piece, so a long playlist need not be held twice. Entries inside
-// `folder` (the playlist's own folder, an absolute path) or below it are written relative to it;
+// `folder` (the playlist's own folder, an absolute path) or below it are written relative to it
+// (when the part below holds no "." or ".." segment nor "//");
 // other paths absolute; paths that are not UTF-8 or hold control characters as file:// URLs;
 // URLs and Windows paths as they are. XSPF locations are URIs: a relative one only for a name
 // that needs no escaping, others file:// URLs.
