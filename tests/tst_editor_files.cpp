@@ -35,6 +35,7 @@ private slots:
     void saveAgainWithoutDialog();
     void clearedThenSameName();
     void keepsPermissions();
+    void readOnlyFolder_data();
     void readOnlyFolder();
     void fullDisk();
     void largeRoundTrip();
@@ -206,13 +207,23 @@ void tst_EditorFiles::keepsPermissions()
     QCOMPARE(st.st_mode & 0777, mode_t(0640));
 }
 
+void tst_EditorFiles::readOnlyFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("asx") << "list.asx";
+    QTest::newRow("m3u8") << "list.m3u8";
+    QTest::newRow("xspf") << "list.xspf";
+}
+
+// Every format fails the same way, and the old file stays whole.
 void tst_EditorFiles::readOnlyFolder()
 {
-    write(path("list.asx"), "old playlist");
+    QFETCH(QString, name);
+    write(path(name), "old playlist");
     setPlaylist(kEntries);
     frmVelloren->FileNamed = true;
     frmVelloren->Modified = true;
-    frmVelloren->CurrentFile = path("list.asx");
+    frmVelloren->CurrentFile = path(name);
     frmVelloren->btnSave->SetVisible(true);
     QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0555), 0);
     {
@@ -225,10 +236,10 @@ void tst_EditorFiles::readOnlyFolder()
     QCOMPARE(dialogs::asked()[0].text, QStringLiteral("Error Creating File!"));
     QCOMPARE(dialogs::asked()[0].caption, QStringLiteral("Error"));
     QCOMPARE(dialogs::asked()[0].flags, unsigned(MB_OK));
-    QCOMPARE(contents(path("list.asx")), QByteArray("old playlist"));
-    QCOMPARE(folder(), QStringList{"list.asx"});
+    QCOMPARE(contents(path(name)), QByteArray("old playlist"));
+    QCOMPARE(folder(), QStringList{name});
     QVERIFY(frmVelloren->FileNamed && frmVelloren->Modified && saveShown());
-    QCOMPARE(frmVelloren->CurrentFile, path("list.asx"));
+    QCOMPARE(frmVelloren->CurrentFile, path(name));
 }
 
 void tst_EditorFiles::fullDisk()

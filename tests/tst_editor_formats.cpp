@@ -3,7 +3,6 @@
 #include "core/playlistwrite.h"
 #include "filesizelimit.h"
 #include "main/velloren.h"
-#include "permissionchecks.h"
 #include "platform/bitbtn.h"
 #include "platform/dialogs.h"
 #include "platform/listbox.h"
@@ -27,8 +26,8 @@ private slots:
     void dialogFilters();
     void saveAgainKeepsFormat_data();
     void saveAgainKeepsFormat();
-    void saveFails_data();
-    void saveFails();
+    void fullDisk_data();
+    void fullDisk();
     void open_data();
     void open();
     void openNotAPlaylist_data();
@@ -102,21 +101,17 @@ void tst_EditorFormats::saveAgainKeepsFormat()
     QVERIFY(!frmVelloren->Modified);
 }
 
-void tst_EditorFormats::saveFails_data()
+void tst_EditorFormats::fullDisk_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("fullDisk"); // else a read-only folder
-    QTest::newRow("m3u8, read-only folder") << "list.m3u8" << false;
-    QTest::newRow("xspf, read-only folder") << "list.xspf" << false;
-    QTest::newRow("m3u8, full disk") << "list.m3u8" << true;
-    QTest::newRow("xspf, full disk") << "list.xspf" << true;
+    QTest::newRow("m3u8") << "list.m3u8";
+    QTest::newRow("xspf") << "list.xspf";
 }
 
 // The same report as for the ASX text, and the old file is kept whole.
-void tst_EditorFormats::saveFails()
+void tst_EditorFormats::fullDisk()
 {
     QFETCH(QString, name);
-    QFETCH(bool, fullDisk);
     write(path(name), "old playlist");
     // More than one piece of the writer (1 MiB), so that writes in the middle fail too.
     setPlaylist(manyEntries(20000));
@@ -124,14 +119,8 @@ void tst_EditorFormats::saveFails()
     frmVelloren->Modified = true;
     frmVelloren->CurrentFile = path(name);
     frmVelloren->btnSave->SetVisible(true);
-    if (fullDisk) {
+    {
         FileSizeLimit full(64 * 1024);
-        frmVelloren->SavePlaylist();
-    } else {
-        QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0555), 0);
-        PermissionChecks checks;
-        if (!checks.active())
-            QSKIP("permission checks cannot be made to apply");
         frmVelloren->SavePlaylist();
     }
     QCOMPARE(dialogs::asked().size(), 1);

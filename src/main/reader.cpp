@@ -42,12 +42,14 @@ void TfrmVelloren::LoadPlaylist(const QString &FileName)
 {
     QList<QByteArray> entries;
     bool isPlaylist = false;
-    // A long file is read in pieces; between them the windows go on painting.
+    // A long file is read in pieces; between them the windows go on painting. Input and other
+    // requests (a socket's) wait until the list is filled.
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     const auto between = [&] {
         if (sinceEvents.elapsed() >= kLoadSlice) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                            QEventLoop::ExcludeSocketNotifiers);
             sinceEvents.restart();
         }
     };
