@@ -55,10 +55,9 @@ double fileMb(const QString &file)
     return double(QFile(file).size()) / (1024.0 * 1024.0);
 }
 
-void ratio(const char *what, double ms, double baseMs, const char *baseName)
+void ratio(double ms, double baseMs, const char *baseName)
 {
     std::printf("%-46s %9s    %.2f x the %s\n", "", "", ms / baseMs, baseName);
-    (void)what;
 }
 
 // Reads `file` kRuns times; the best time, the entries kept from the last reading.
@@ -89,7 +88,7 @@ void formatFigures(int count)
         std::printf("%-46s %9.1f MB\n", qPrintable(QFileInfo(s.file).fileName()), fileMb(s.file));
         line(s.what, s.ms, "wc -l", wc(s.file));
         if (s.format != Format::Asx)
-            ratio(s.what, s.ms, saved[0].ms, "ASX save (goal <= 2)");
+            ratio(s.ms, saved[0].ms, "ASX save (goal <= 2)");
     }
 
     // The ASX text with another version on its first line goes to the importer.
@@ -118,7 +117,7 @@ void formatFigures(int count)
         if (base == 0)
             base = ms;
         else
-            ratio(r.what, ms, base, "ASX reader (goal <= 3)");
+            ratio(ms, base, "ASX reader (goal <= 3)");
         if (!isPlaylist || read.size() != count || read.back() != entries.back())
             std::printf("!! read %lld entries\n", qlonglong(read.size()));
         // The memory the entries hold, and the reading's peak above what was in use before.
