@@ -8,12 +8,12 @@
 namespace entrypath {
 namespace {
 
-bool isLetter(char c)
+constexpr bool isLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool isDigit(char c)
+constexpr bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -98,9 +98,25 @@ bool hasControl(QByteArrayView entry)
     return false;
 }
 
+namespace {
+
+struct Unreserved
+{
+    bool table[256] = {};
+    constexpr Unreserved()
+    {
+        for (int c = 0; c < 256; ++c)
+            table[c] = isLetter(char(c)) || isDigit(char(c)) || c == '-' || c == '.' || c == '_' ||
+                       c == '~' || c == '/';
+    }
+};
+constexpr Unreserved kUnreserved;
+
+} // namespace
+
 bool isUnreserved(char c)
 {
-    return isLetter(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+    return kUnreserved.table[uchar(c)];
 }
 
 bool needsEscaping(QByteArrayView bytes)
@@ -111,17 +127,20 @@ bool needsEscaping(QByteArrayView bytes)
 void appendPercentEncoded(QByteArray &out, QByteArrayView bytes)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (isUnreserved(c))
-            continue;
-        out.append(bytes.sliced(start, i - start));
-        const char escaped[3] = {'%', kHex[uchar(c) >> 4], kHex[uchar(c) & 15]};
-        out.append(escaped, 3);
-        start = i + 1;
+    // Written in place into room for the worst case, then cut to what was written.
+    const qsizetype start = out.size();
+    out.resize(start + 3 * bytes.size());
+    char *to = out.data() + start;
+    for (char c : bytes) {
+        if (kUnreserved.table[uchar(c)]) {
+            *to++ = c;
+        } else {
+            *to++ = '%';
+            *to++ = kHex[uchar(c) >> 4];
+            *to++ = kHex[uchar(c) & 15];
+        }
     }
-    out.append(bytes.sliced(start));
+    out.truncate(to - out.constData());
 }
 
 QByteArray percentEncoded(QByteArrayView bytes)

@@ -95,8 +95,10 @@ qint64 numberedKey(QByteArrayView key, QByteArrayView lowerKey)
 // The local name of an element: "xspf:Location" -> "Location".
 QByteArrayView localName(QByteArrayView name)
 {
-    const qsizetype colon = name.lastIndexOf(':');
-    return colon >= 0 ? name.sliced(colon + 1) : name;
+    for (qsizetype i = name.size() - 1; i >= 0; --i)
+        if (name[i] == ':')
+            return name.sliced(i + 1);
+    return name;
 }
 
 // The raw value of attribute `lowerName` in the text after an element's name: any letter case,
