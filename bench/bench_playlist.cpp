@@ -1,5 +1,7 @@
 // Figures for the playlist at scale: saving, opening, editing commands and listing a folder,
 // each beside the time the system's own tools need on the same data (the floor).
+#include "benchsupport.h"
+
 #include "app/windowset.h"
 #include "core/asx.h"
 #include "main/velloren.h"
@@ -10,63 +12,13 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 
 #include <cstdio>
-#include <functional>
-#include <malloc.h>
-#include <unistd.h>
 
 namespace {
 
 QString g_folder;
-
-double milliseconds(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// Best of `runs`: the figure least disturbed by other work on the machine.
-double best(int runs, const std::function<void()> &prepare, const std::function<void()> &work)
-{
-    double fastest = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        if (prepare)
-            prepare();
-        fastest = std::min(fastest, milliseconds(work));
-    }
-    return fastest;
-}
-
-double shell(const QString &command, int runs = 5)
-{
-    return best(runs, nullptr, [&] {
-        QProcess p;
-        p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
-        p.waitForFinished(-1);
-    });
-}
-
-// The time of a command minus the time of starting the shell: what the tool itself needs.
-double floorOf(const QString &command)
-{
-    return std::max(0.0, shell(command) - shell(QStringLiteral("true")));
-}
-
-double residentMb()
-{
-    malloc_trim(0);
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return double(fields.value(1).toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 QList<QByteArray> generated(int count)
 {
@@ -84,16 +36,6 @@ void selectEvery(TListBox *list, int step, int count)
     for (int row = 0, n = 0; row < list->Count() && n < count; row += step, ++n)
         selection.select(list->model()->index(row, 0), list->model()->index(row, 0));
     list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-}
-
-void line(const char *what, double ms, const char *floorName, double floorMs)
-{
-    if (floorMs > 0)
-        std::printf("%-46s %9.1f ms   (%s %.1f ms, x%.1f)\n", what, ms, floorName, floorMs,
-                    ms / floorMs);
-    else
-        std::printf("%-46s %9.1f ms\n", what, ms);
-    std::fflush(stdout);
 }
 
 void playlistFigures(int count, bool withFloor)
@@ -191,18 +133,13 @@ void folderFigures(int files)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenUnlessChosen();
     QApplication app(argc, argv);
     dialogs::scriptAnswers(true);
-    const QString base =
-        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-    g_folder = base + QStringLiteral("/velloren-bench-%1").arg(QCoreApplication::applicationPid());
-    QDir().mkpath(g_folder);
+    g_folder = makeBenchFolder();
     if (!CreateWindowSet())
         return 1;
     frmVelloren->DirectoryListBox->SetDirectory(g_folder);
-    std::printf("folder: %s\n", qPrintable(g_folder));
 
     playlistFigures(50000, true);
     playlistFigures(100000, true);

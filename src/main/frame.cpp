@@ -3,6 +3,8 @@
 #include "app/windowset.h"
 #include "core/mask.h"
 #include "core/placement.h"
+#include "core/playlistimport.h"
+#include "core/playlistwrite.h"
 #include "platform/bitbtn.h"
 #include "platform/browser.h"
 #include "platform/dialogs.h"
@@ -21,9 +23,6 @@
 #include <QTimer>
 
 namespace {
-
-const QString kDialogFilter =
-    QStringLiteral("Media Play List (*.asx)|*.asx|Text File (*.txt)|*.txt|All Files (*.*)|*.*");
 
 QImage picture(const char *name)
 {
@@ -129,8 +128,8 @@ void TfrmVelloren::CreateComponents()
         w->setAutoFillBackground(true);
     }
 
-    OpenDialog = new TFileDialog(this, TFileDialog::Open, kDialogFilter);
-    SaveDialog = new TFileDialog(this, TFileDialog::Save, kDialogFilter);
+    OpenDialog = new TFileDialog(this, TFileDialog::Open, playlistimport::openFilter());
+    SaveDialog = new TFileDialog(this, TFileDialog::Save, playlistwrite::saveFilter());
 
     Timer = new QTimer(this);
     Timer->setInterval(500);

@@ -6,6 +6,10 @@
 #include "platform/listbox.h"
 #include "platform/playlistfile.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
 void TfrmVelloren::btnOpenClick()
 {
     if (!AskToSaveList())
@@ -42,11 +46,34 @@ void TfrmVelloren::OpenPlaylist(const QString &FileName)
     LoadPlaylist(FileName);
 }
 
+namespace {
+constexpr qint64 kLoadSlice = 25; // milliseconds
+} // namespace
+
 void TfrmVelloren::LoadPlaylist(const QString &FileName)
 {
     QList<QByteArray> entries;
-    if (!playlistfile::load(PlaylistStream, FileName, entries))
+    bool isPlaylist = false;
+    // A long file is read in pieces; between them the windows go on painting. Input and other
+    // requests (a socket's) wait until the list is filled.
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    const auto between = [&] {
+        if (sinceEvents.elapsed() >= kLoadSlice) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                            QEventLoop::ExcludeSocketNotifiers);
+            sinceEvents.restart();
+        }
+    };
+    if (!playlistfile::load(PlaylistStream, FileName, entries, &isPlaylist, between))
         return;
+    between(); // the list is filled in one go, after a last turn
+    if (!isPlaylist) {
+        MessageBox(QFileInfo(FileName).fileName() +
+                       QStringLiteral(" is not a playlist Velloren can read"),
+                   QString(), MB_OK);
+        return;
+    }
     lstFiles->InsertItems(-1, entries);
     CurrentFile = FileName;
     FileNamed = true;

@@ -63,7 +63,9 @@ void TByteListModel::insert(qsizetype row, const QList<QByteArray> &items)
     if (row < 0 || row > m_items.size())
         row = m_items.size();
     beginInsertRows({}, int(row), int(row + items.size() - 1));
-    if (row == m_items.size()) {
+    if (m_items.isEmpty()) {
+        m_items = items; // shared, not copied entry by entry: a long playlist opens at once
+    } else if (row == m_items.size()) {
         m_items.append(items);
     } else {
         m_items.insert(row, items.size(), QByteArray());

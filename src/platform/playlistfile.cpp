@@ -1,6 +1,7 @@
 #include "playlistfile.h"
 
-#include "core/asx.h"
+#include "core/entrypath.h"
+#include "core/playlistimport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,8 @@ namespace playlistfile {
 namespace {
 
 constexpr qsizetype kChunk = 1 << 20;
+// Reading goes in smaller pieces, so that the window's turns between them come often.
+constexpr qsizetype kReadPiece = 256 << 10;
 
 // Opens `fileName` for reading when it is a regular file. Anything else (a folder, a named pipe,
 // a device) cannot be opened as a playlist: a pipe with no writer would block the reading for
@@ -44,12 +47,13 @@ bool openRegular(QFile &stream, const QString &fileName)
 
 } // namespace
 
-bool save(const QString &fileName, const QList<QByteArray> &entries)
+bool save(const QString &fileName, const QList<QByteArray> &entries, playlistwrite::Format format)
 {
+    const playlistwrite::Writer writer(format, entrypath::folderOf(fileName));
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    QByteArray buffer = asx::header();
+    QByteArray buffer = writer.header();
     buffer.reserve(kChunk + 64 * 1024);
     auto flush = [&] {
         const bool ok = file.write(buffer) == buffer.size();
@@ -57,13 +61,13 @@ bool save(const QString &fileName, const QList<QByteArray> &entries)
         return ok;
     };
     for (qsizetype k = 0; k < entries.size(); ++k) {
-        asx::appendEntry(buffer, k + 1, entries[k]);
+        writer.appendEntry(buffer, k + 1, entries[k]);
         if (buffer.size() >= kChunk && !flush()) {
             file.cancelWriting();
             return false;
         }
     }
-    buffer.append(asx::footer());
+    buffer.append(writer.footer());
     if (!flush()) {
         file.cancelWriting();
         return false;
@@ -72,23 +76,30 @@ bool save(const QString &fileName, const QList<QByteArray> &entries)
     return file.commit();
 }
 
-bool load(QFile &stream, const QString &fileName, QList<QByteArray> &entries)
+bool load(QFile &stream, const QString &fileName, QList<QByteArray> &entries, bool *isPlaylist,
+          const std::function<void()> &between)
 {
     if (stream.isOpen())
         stream.close();
     if (!openRegular(stream, fileName))
         return false;
-    asx::Scanner scanner;
-    QByteArray buffer(kChunk, Qt::Uninitialized);
-    while (!scanner.stopped()) {
+    playlistimport::Reader reader(entrypath::folderOf(fileName));
+    // No playlist line is shorter than a few bytes; the room not used is never touched.
+    reader.reserve(qsizetype(std::min<qint64>(stream.size() / 32, 1 << 26)));
+    QByteArray buffer(kReadPiece, Qt::Uninitialized);
+    while (!reader.stopped()) {
         const qint64 n = stream.read(buffer.data(), buffer.size());
         if (n <= 0)
             break;
-        scanner.feed(QByteArrayView(buffer.constData(), n));
+        reader.feed(QByteArrayView(buffer.constData(), n));
+        if (between)
+            between();
     }
-    scanner.finish();
+    reader.finish();
     stream.close();
-    entries = std::move(scanner.entries());
+    entries = std::move(reader.entries());
+    if (isPlaylist)
+        *isPlaylist = reader.isPlaylist();
     return true;
 }
 
