@@ -16,8 +16,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QSessionManager>
 #include <QTimer>
 
 namespace {
@@ -176,6 +178,15 @@ void TfrmVelloren::ConnectEvents()
     connect(mnuMax, &QAction::triggered, this, &TfrmVelloren::mnuMaxClick);
     connect(mnuLock, &QAction::triggered, this, &TfrmVelloren::mnuLockClick);
     connect(mnuExit, &QAction::triggered, this, &TfrmVelloren::mnuExitClick);
+#ifndef QT_NO_SESSIONMANAGER
+    // A logout asks about unsaved changes before the session ends; Cancel stops the logout.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+        const bool mayEnd = SessionEnding(manager.allowsInteraction());
+        manager.release();
+        if (!mayEnd)
+            manager.cancel();
+    });
+#endif
 }
 
 void TfrmVelloren::ShapeMainWindow()
@@ -231,6 +242,18 @@ void TfrmVelloren::showEvent(QShowEvent *event)
     }
 }
 
+void TfrmVelloren::contextMenuEvent(QContextMenuEvent *event)
+{
+    // A right click on the skin or the title strip opens the command menu at the cursor; the
+    // lists, the browser boxes and the buttons keep the click to themselves.
+    QWidget *under = childAt(event->pos());
+    if (under != imgMain && under != ToolBar) {
+        event->ignore();
+        return;
+    }
+    PopupMenu->popup(event->globalPos());
+}
+
 void TfrmVelloren::FormShow()
 {
     btnSave->SetVisible(true);
@@ -249,28 +272,43 @@ void TfrmVelloren::ToolBarMouseDown(TMouseButton Button, TShiftState, int, int)
 
 void TfrmVelloren::btnCloseClick()
 {
-    if (!Modified) {
+    if (CloseQuery())
         Close();
-        return;
-    }
+}
+
+bool TfrmVelloren::CloseQuery()
+{
+    if (!Modified)
+        return true;
     switch (MessageBox(QStringLiteral("Do you wish to save changes before exiting"), QString(),
                        MB_YESNOCANCEL)) {
     case IDCANCEL:
-        return;
+        return false;
     case IDYES:
+        // The close follows whatever the save did, also a cancelled save dialog.
         SavePlaylist();
-        Close();
-        return;
+        return true;
     default:
-        Close();
-        return;
+        return true;
     }
+}
+
+bool TfrmVelloren::SessionEnding(bool MayAsk)
+{
+    // Without leave to ask nothing can be saved either: the session ends as it must.
+    if (MayAsk && !CloseQuery())
+        return false;
+    // The close that ends the session asks nothing more.
+    m_closeAnswered = true;
+    return true;
 }
 
 void TfrmVelloren::Close()
 {
     if (m_closed)
         return;
+    // The caller has asked what there was to ask.
+    m_closeAnswered = true;
     close();
 }
 
@@ -278,6 +316,11 @@ void TfrmVelloren::closeEvent(QCloseEvent *event)
 {
     if (m_closed) {
         event->accept();
+        return;
+    }
+    // A close from elsewhere (the window manager's close, Alt+F4) asks as the close tile does.
+    if (!m_closeAnswered && !CloseQuery()) {
+        event->ignore();
         return;
     }
     m_closed = true;

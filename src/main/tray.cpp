@@ -43,6 +43,8 @@ void TfrmVelloren::AddTrayIcon()
             [this](QSystemTrayIcon::ActivationReason reason) {
                 Dispatch(WM_TRAYICON, MouseMessageOf(reason));
             });
+    // A right click (or a panel's own menu request) shows the same menu as a left click.
+    TrayIcon->setContextMenu(PopupMenu);
     // Without a tray host the icon is simply absent.
     TrayIcon->show();
 }
@@ -100,5 +102,6 @@ void TfrmVelloren::mnuLockClick()
 
 void TfrmVelloren::mnuExitClick()
 {
-    Close();
+    // Asks about unsaved changes like the close tile.
+    btnCloseClick();
 }

@@ -49,6 +49,8 @@ public:
     TImage *btnAbout = nullptr;
     TImage *btnClose = nullptr;
     QTimer *Timer = nullptr;
+    // The program's command menu, the one the tray icon (left or right click) and a right click
+    // on the skin open. New commands are added to it.
     QMenu *PopupMenu = nullptr;
     QAction *mnuMin = nullptr;
     QAction *mnuMax = nullptr;
@@ -74,7 +76,13 @@ public:
     void FormClose();
     void ToolBarMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     void btnCloseClick();
-    // Closes the window: runs FormClose once and ends the program.
+    // Asks about unsaved changes before a close (save / don't save / cancel); true when the
+    // window may close. Every close but the program's own Close() goes through it.
+    bool CloseQuery();
+    // The desktop session is ending (logout): asks as a close does when MayAsk; false when the
+    // user cancelled, which asks the session to go on.
+    bool SessionEnding(bool MayAsk);
+    // Closes the window without asking: runs FormClose once and ends the program.
     void Close();
     bool Closed() const { return m_closed; }
 
@@ -136,6 +144,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void CreateComponents();
@@ -143,4 +152,5 @@ private:
 
     bool m_placed = false;
     bool m_closed = false;
+    bool m_closeAnswered = false; // the coming close needs no question
 };
