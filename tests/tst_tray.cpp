@@ -33,13 +33,21 @@ private slots:
     void iconActivation();
     void skinMenu_data();
     void skinMenu();
+    void trayComesAndGoes();
 
 private:
     void checkInvariants();
 };
 
+namespace {
+// Whether the tray host is there, as the main window sees it.
+bool g_tray = true;
+} // namespace
+
 void tst_Tray::init()
 {
+    g_tray = true;
+    TfrmVelloren::TrayAvailable = [] { return g_tray; };
     dialogs::scriptAnswers(true);
     dialogs::clearRecord();
     QVERIFY(CreateWindowSet());
@@ -287,6 +295,46 @@ void tst_Tray::skinMenu()
     QCOMPARE(menu.top(), global.y());
     QVERIFY(menu.left() <= global.x() && global.x() <= menu.right() + 1);
     QCOMPARE(menu.left() == global.x(), global.x() + menu.width() <= 800);
+}
+
+// Without a tray the window keeps a taskbar entry and Minimize minimizes to the taskbar; a tray
+// that appears takes the window over, and one that goes away gives it back.
+void tst_Tray::trayComesAndGoes()
+{
+    QVERIFY(!frmVelloren->TaskbarEntry());
+    g_tray = false;
+    frmVelloren->CheckTray();
+    QVERIFY(frmVelloren->TaskbarEntry());
+    QVERIFY(frmVelloren->isVisible());
+    frmVelloren->mnuMin->trigger();
+    QVERIFY(frmVelloren->isMinimized());
+    QVERIFY(frmVelloren->isVisible()); // on the taskbar
+    checkInvariants();
+
+    // A tray appears while the window is minimized to the taskbar: it moves to the tray.
+    g_tray = true;
+    frmVelloren->CheckTray();
+    QVERIFY(!frmVelloren->TaskbarEntry());
+    QVERIFY(!frmVelloren->isVisible());
+    checkInvariants();
+    frmVelloren->mnuMax->trigger();
+    QVERIFY(frmVelloren->isVisible());
+    QVERIFY(!frmVelloren->isMinimized());
+    QCOMPARE(frmVelloren->pos(), QPoint(120, 80));
+    checkInvariants();
+
+    // The tray goes away with the window in it: the window comes back, with its taskbar entry.
+    frmVelloren->mnuMin->trigger();
+    QVERIFY(!frmVelloren->isVisible());
+    g_tray = false;
+    frmVelloren->CheckTray();
+    QVERIFY(frmVelloren->isVisible());
+    QVERIFY(frmVelloren->TaskbarEntry());
+    checkInvariants();
+    // Nothing changed: nothing happens.
+    frmVelloren->CheckTray();
+    QVERIFY(frmVelloren->isVisible());
+    QVERIFY(frmVelloren->TaskbarEntry());
 }
 
 QTEST_MAIN(tst_Tray)

@@ -66,6 +66,9 @@ TfrmVelloren::~TfrmVelloren()
 
 void TfrmVelloren::CreateComponents()
 {
+    // An ordinary window, so that where no tray holds the program the taskbar and the window
+    // manager's minimize and restore serve it; with a tray it leaves the taskbar (tray.cpp).
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Velloren"));
     setWindowIcon(QIcon(QStringLiteral(":/forms/icon_eyes.png")));
     setFixedSize(808, 627);

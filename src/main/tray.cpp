@@ -2,11 +2,13 @@
 
 #include "app/windowset.h"
 #include "platform/listbox.h"
+#include "platform/x11.h"
 
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace {
 
@@ -45,12 +47,63 @@ void TfrmVelloren::AddTrayIcon()
             });
     // A right click (or a panel's own menu request) shows the same menu as a left click.
     TrayIcon->setContextMenu(PopupMenu);
-    // Without a tray host the icon is simply absent.
+    // Without a tray host the icon is absent until one appears; the taskbar serves meanwhile.
     TrayIcon->show();
+    TrayWatch = new QTimer(this);
+    TrayWatch->setInterval(1000);
+    connect(TrayWatch, &QTimer::timeout, this, &TfrmVelloren::CheckTray);
+    TrayWatch->start();
+    CheckTray();
+}
+
+bool (*TfrmVelloren::TrayAvailable)() = &QSystemTrayIcon::isSystemTrayAvailable;
+
+void TfrmVelloren::CheckTray()
+{
+    if (m_closed)
+        return;
+    const bool available = TrayAvailable();
+    const bool changed = m_trayChecked && available != m_trayAvailable;
+    if (m_trayChecked && !changed)
+        return;
+    m_trayChecked = true;
+    m_trayAvailable = available;
+    SetTaskbarEntry(!available);
+    if (!changed)
+        return;
+    if (!available && !isVisible()) {
+        // The tray the window was minimized to has gone: bring the window back.
+        mnuMaxClick();
+    } else if (available && Minimized(this)) {
+        // Minimized to the taskbar, which the window now leaves: minimized to the tray instead.
+        ForgetMinimized();
+        mnuMinClick();
+    }
+}
+
+void TfrmVelloren::ForgetMinimized()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+}
+
+void TfrmVelloren::changeEvent(QEvent *event)
+{
+    TForm::changeEvent(event);
+    // The window manager's minimize (a key, a pager) sends the window to the tray where there is
+    // one, as Minimize in the menu does; after the event, as the state change is still going on.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_trayAvailable)
+        QTimer::singleShot(0, this, [this] {
+            if (Minimized(this) && m_trayAvailable && !m_closed) {
+                ForgetMinimized();
+                mnuMinClick();
+            }
+        });
 }
 
 void TfrmVelloren::RemoveTrayIcon()
 {
+    if (TrayWatch)
+        TrayWatch->stop();
     if (!TrayIcon)
         return;
     TrayIcon->hide();
@@ -77,6 +130,14 @@ void TfrmVelloren::TrayIconMessage(int LParam)
 
 void TfrmVelloren::mnuMinClick()
 {
+    if (!m_trayAvailable) {
+        // Nothing would show a hidden window again: minimize to the taskbar instead. The window
+        // stays shown as far as the menu goes. (Qt can still hold the window minimized after the
+        // taskbar restored it; forgetting that first makes this a change it passes on.)
+        ForgetMinimized();
+        showMinimized();
+        return;
+    }
     frmVelloren->SetVisible(false);
     mnuMin->setEnabled(false);
     mnuMax->setEnabled(true);
@@ -84,6 +145,8 @@ void TfrmVelloren::mnuMinClick()
 
 void TfrmVelloren::mnuMaxClick()
 {
+    // Shown as it was before any minimize, never as a minimized window.
+    ForgetMinimized();
     frmVelloren->SetVisible(true);
     mnuMin->setEnabled(true);
     mnuMax->setEnabled(false);

@@ -137,6 +137,13 @@ public:
     void mnuLockClick();
     void mnuExitClick();
     QSystemTrayIcon *TrayIcon = nullptr;
+    // Follows the tray host: with none the main window keeps a taskbar entry and Minimize
+    // minimizes to the taskbar; when one appears, the window leaves the taskbar for the tray;
+    // when it goes away with the window in it, the window comes back. Checked every second.
+    void CheckTray();
+    QTimer *TrayWatch = nullptr;
+    // Whether a tray host is there (replaceable for tests).
+    static bool (*TrayAvailable)();
 
     // About window (about.cpp)
     void btnAboutClick();
@@ -145,12 +152,16 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void CreateComponents();
     void ConnectEvents();
+    void ForgetMinimized();
 
     bool m_placed = false;
     bool m_closed = false;
     bool m_closeAnswered = false; // the coming close needs no question
+    bool m_trayChecked = false;
+    bool m_trayAvailable = false;
 };

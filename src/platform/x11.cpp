@@ -5,6 +5,8 @@
 
 #include <xcb/xcb.h>
 
+#include <vector>
+
 namespace {
 
 xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
@@ -20,7 +22,7 @@ xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
 
 } // namespace
 
-void SkipTaskbar(QWidget *window)
+void SkipTaskbar(QWidget *window, bool skip)
 {
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection())
@@ -30,8 +32,40 @@ void SkipTaskbar(QWidget *window)
     const xcb_atom_t state = internAtom(c, "_NET_WM_STATE");
     const xcb_atom_t atoms[] = {internAtom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
                                 internAtom(c, "_NET_WM_STATE_SKIP_PAGER")};
-    // Before the window is mapped the window manager takes the states from this property.
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, 2, atoms);
+    if (window->isVisible()) {
+        // A managed window's states change through the window manager.
+        xcb_client_message_event_t event = {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = id;
+        event.type = state;
+        event.data.data32[0] = skip ? 1 : 0; // _NET_WM_STATE_ADD or _REMOVE
+        event.data.data32[1] = atoms[0];
+        event.data.data32[2] = atoms[1];
+        event.data.data32[3] = 1; // from an application
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_send_event(c, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&event));
+        xcb_flush(c);
+        return;
+    }
+    // Before the window is mapped the window manager takes the states from this property; the
+    // states set there by others are kept.
+    std::vector<xcb_atom_t> states;
+    auto cookie = xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 64);
+    if (xcb_get_property_reply_t *reply = xcb_get_property_reply(c, cookie, nullptr)) {
+        const auto *values = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
+        for (int i = 0; i < count; ++i)
+            if (values[i] != atoms[0] && values[i] != atoms[1])
+                states.push_back(values[i]);
+        free(reply);
+    }
+    if (skip)
+        states.insert(states.end(), std::begin(atoms), std::end(atoms));
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+                        uint32_t(states.size()), states.data());
     xcb_flush(c);
 }
 
@@ -41,4 +75,25 @@ bool X11DisplayReachable()
     const bool reachable = xcb_connection_has_error(c) == 0;
     xcb_disconnect(c);
     return reachable;
+}
+
+bool Minimized(QWidget *window)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return window->isMinimized();
+    if (!window->isVisible())
+        return false;
+    xcb_connection_t *c = x11->connection();
+    const xcb_atom_t wmState = internAtom(c, "WM_STATE");
+    auto cookie = xcb_get_property(c, 0, xcb_window_t(window->winId()), wmState, wmState, 0, 2);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(c, cookie, nullptr);
+    if (!reply)
+        return false;
+    constexpr uint32_t IconicState = 3;
+    const bool iconic =
+        xcb_get_property_value_length(reply) >= 4 &&
+        *static_cast<const uint32_t *>(xcb_get_property_value(reply)) == IconicState;
+    free(reply);
+    return iconic;
 }
