@@ -12,6 +12,7 @@
 #include "platform/mediaplayer.h"
 #include "platform/regions.h"
 #include "platform/systemmove.h"
+#include "platform/x11.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,6 +56,7 @@ TfrmVelloren::TfrmVelloren(QWidget *owner)
     ShapeMainWindow();
     ShapeButtons();
     ShapeBrowserControls();
+    WatchStacking(this, [this] { KeepControlsAbovePreview(); });
     update();
 }
 

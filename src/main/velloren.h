@@ -123,6 +123,10 @@ public:
     // Transport windows (controls.cpp)
     void ShowControls();
     void HideControls();
+    // The transport windows stay above the preview window: raised whenever the window manager
+    // has stacked the preview over any of them (a click on the preview raises it).
+    void KeepControlsAbovePreview();
+    void RaiseControls();
 
     // Tray icon and menu (tray.cpp)
     static constexpr int WM_TRAYICON = 2025; // the tray icon's callback message

@@ -1,6 +1,9 @@
 #include "x11.h"
 
+#include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -96,4 +99,98 @@ bool Minimized(QWidget *window)
         *static_cast<const uint32_t *>(xcb_get_property_value(reply)) == IconicState;
     free(reply);
     return iconic;
+}
+
+namespace {
+
+xcb_connection_t *x11Connection()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t rootOf(xcb_connection_t *c)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+// Reports changes of the root window's stacking list, which the window manager rewrites after
+// every restack.
+class StackingWatch : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    StackingWatch(QObject *owner, xcb_connection_t *c, std::function<void()> changed)
+        : QObject(owner)
+        , m_root(rootOf(c))
+        , m_atom(internAtom(c, "_NET_CLIENT_LIST_STACKING"))
+        , m_changed(std::move(changed))
+    {
+        // Property changes of the root window reach this client (added to what it selects).
+        auto cookie = xcb_get_window_attributes(c, m_root);
+        if (xcb_get_window_attributes_reply_t *reply =
+                xcb_get_window_attributes_reply(c, cookie, nullptr)) {
+            const uint32_t mask = reply->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_change_window_attributes(c, m_root, XCB_CW_EVENT_MASK, &mask);
+            xcb_flush(c);
+            free(reply);
+        }
+        QAbstractEventDispatcher::instance()->installNativeEventFilter(this);
+    }
+
+    ~StackingWatch() override
+    {
+        if (auto *dispatcher = QAbstractEventDispatcher::instance())
+            dispatcher->removeNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto *notify = static_cast<const xcb_property_notify_event_t *>(message);
+        if (notify->window == m_root && notify->atom == m_atom && !m_pending) {
+            m_pending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_pending = false;
+                m_changed();
+            });
+        }
+        return false; // Qt sees every event as before
+    }
+
+private:
+    xcb_window_t m_root;
+    xcb_atom_t m_atom;
+    std::function<void()> m_changed;
+    bool m_pending = false;
+};
+
+} // namespace
+
+QList<quint32> StackingOrder()
+{
+    xcb_connection_t *c = x11Connection();
+    if (!c)
+        return {};
+    const xcb_atom_t atom = internAtom(c, "_NET_CLIENT_LIST_STACKING");
+    auto cookie = xcb_get_property(c, 0, rootOf(c), atom, XCB_ATOM_WINDOW, 0, 4096);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(c, cookie, nullptr);
+    if (!reply)
+        return {};
+    QList<quint32> order;
+    const auto *windows = static_cast<const xcb_window_t *>(xcb_get_property_value(reply));
+    const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_window_t));
+    for (int i = 0; i < count; ++i)
+        order.append(windows[i]);
+    free(reply);
+    return order;
+}
+
+void WatchStacking(QObject *owner, std::function<void()> changed)
+{
+    if (xcb_connection_t *c = x11Connection())
+        new StackingWatch(owner, c, std::move(changed));
 }
