@@ -63,19 +63,19 @@ void TfrmVelloren::CheckTray()
     if (m_closed)
         return;
     const bool available = TrayAvailable();
-    const bool changed = m_trayChecked && available != m_trayAvailable;
-    if (m_trayChecked && !changed)
-        return;
-    m_trayChecked = true;
-    m_trayAvailable = available;
-    SetTaskbarEntry(!available);
-    if (!changed)
-        return;
-    if (!available && !isVisible()) {
+    if (!m_trayChecked || available != m_trayAvailable) {
+        const bool before = m_trayChecked;
+        m_trayChecked = true;
+        m_trayAvailable = available;
+        SetTaskbarEntry(!available);
         // The tray the window was minimized to has gone: bring the window back.
-        mnuMaxClick();
-    } else if (available && Minimized(this)) {
-        // Minimized to the taskbar, which the window now leaves: minimized to the tray instead.
+        if (before && !available && !isVisible())
+            mnuMaxClick();
+    }
+    // Minimized to the taskbar, which the window leaves where there is a tray (one has appeared,
+    // or the window manager minimized the window): minimized to the tray instead. The window
+    // manager's word counts, as Qt can miss its changes of the state.
+    if (available && Minimized(this)) {
         ForgetMinimized();
         mnuMinClick();
     }
@@ -84,20 +84,6 @@ void TfrmVelloren::CheckTray()
 void TfrmVelloren::ForgetMinimized()
 {
     setWindowState(windowState() & ~Qt::WindowMinimized);
-}
-
-void TfrmVelloren::changeEvent(QEvent *event)
-{
-    TForm::changeEvent(event);
-    // The window manager's minimize (a key, a pager) sends the window to the tray where there is
-    // one, as Minimize in the menu does; after the event, as the state change is still going on.
-    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_trayAvailable)
-        QTimer::singleShot(0, this, [this] {
-            if (Minimized(this) && m_trayAvailable && !m_closed) {
-                ForgetMinimized();
-                mnuMinClick();
-            }
-        });
 }
 
 void TfrmVelloren::RemoveTrayIcon()

@@ -142,8 +142,9 @@ public:
     void mnuExitClick();
     QSystemTrayIcon *TrayIcon = nullptr;
     // Follows the tray host: with none the main window keeps a taskbar entry and Minimize
-    // minimizes to the taskbar; when one appears, the window leaves the taskbar for the tray;
-    // when it goes away with the window in it, the window comes back. Checked every second.
+    // minimizes to the taskbar; with one, the window leaves the taskbar and any minimize sends
+    // it to the tray; when the tray goes away with the window in it, the window comes back.
+    // Checked every second.
     void CheckTray();
     QTimer *TrayWatch = nullptr;
     // Whether a tray host is there (replaceable for tests).
@@ -156,7 +157,6 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     void CreateComponents();

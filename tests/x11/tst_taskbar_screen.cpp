@@ -96,8 +96,16 @@ void tst_TaskbarScreen::trayAppearsAndGoes()
                   "--height", "24", "--SetDockType", "true"});
     QVERIFY(m_tray.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
-    // The window leaves the taskbar for the tray, and Minimize hides it there.
+    // The window leaves the taskbar for the tray.
     QTRY_VERIFY_WITH_TIMEOUT(!inTaskbar(), 5000);
+    // The window manager's own minimize sends it to the tray too, as Minimize does.
+    run(QStringLiteral("xdotool"), {"windowminimize", QString::number(frmVelloren->winId())});
+    QTRY_VERIFY(!frmVelloren->isVisible());
+    QVERIFY(frmVelloren->mnuMax->isEnabled());
+    frmVelloren->mnuMax->trigger();
+    QTRY_VERIFY(wmState("Normal"));
+    QVERIFY(!inTaskbar());
+    // Minimize hides it in the tray.
     frmVelloren->mnuMin->trigger();
     QVERIFY(!frmVelloren->isVisible());
     QVERIFY(frmVelloren->mnuMax->isEnabled());
