@@ -46,6 +46,15 @@ public:
         write(root + "/config/mimeapps.list", "[Default Applications]\n" + m_defaults);
     }
 
+    // Makes the desktop give files whose names match `glob` the content type `mimeType` (the
+    // shared MIME database's glob list, read by GIO).
+    void addGlob(const QString &mimeType, const QString &glob)
+    {
+        QDir(root).mkpath(QStringLiteral("data/mime"));
+        m_globs += "50:" + mimeType + ":" + glob + "\n";
+        write(root + "/data/mime/globs2", m_globs);
+    }
+
     QString marker(const QString &id) const { return root + "/" + id + ".started"; }
 
     // The lines the application's starts have written so far.
@@ -69,6 +78,7 @@ private:
 
     QTemporaryDir m_dir;
     QString m_defaults;
+    QString m_globs;
 };
 
 // Checks the launcher's answer when no player can be started: one message, then the button is

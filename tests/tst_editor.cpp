@@ -153,13 +153,16 @@ void tst_Editor::moveInside_data()
     QTest::addColumn<QList<int>>("selected");
     QTest::addColumn<int>("target"); // -1: blank area
     QTest::addColumn<QByteArray>("after");
-    QTest::addColumn<bool>("modified");
+    QTest::addColumn<bool>("modified"); // before the drop
     QTest::newRow("B onto D") << QList<int>{1} << 3 << QByteArray("ACDBE") << false;
     QTest::newRow("D onto B") << QList<int>{3} << 1 << QByteArray("ADBCE") << true;
     QTest::newRow("A onto E") << QList<int>{0} << 4 << QByteArray("BCDEA") << false;
     QTest::newRow("B and C onto blank") << QList<int>{1, 2} << -1 << QByteArray("ADEBC") << true;
     QTest::newRow("A, B, C onto D: none lost")
         << QList<int>{0, 1, 2} << 3 << QByteArray("DEABC") << false;
+    // Dropped where it stood: the order is the same, so nothing is changed.
+    QTest::newRow("C onto D, saved") << QList<int>{2} << 2 << QByteArray("ABCDE") << false;
+    QTest::newRow("C onto D, modified") << QList<int>{2} << 2 << QByteArray("ABCDE") << true;
 }
 
 void tst_Editor::moveInside()
@@ -176,7 +179,8 @@ void tst_Editor::moveInside()
     const QPoint p = target < 0 ? blankPoint() : pointOf(target);
     frmVelloren->lstFilesDragDrop(list(), p.x(), p.y());
     QCOMPARE(letters(), after);
-    QCOMPARE(frmVelloren->Modified, modified);
+    // A new order is a change to save.
+    QCOMPARE(frmVelloren->Modified, modified || after != "ABCDE");
     QVERIFY(frmVelloren->btnSave->isVisibleTo(frmVelloren));
     // The focus rests on the first moved entry.
     QCOMPARE(list()->ItemIndex(), int(after.indexOf(char('A' + selected[0]))));
@@ -250,24 +254,32 @@ void tst_Editor::doubleClickRemoves()
 void tst_Editor::deleteKey()
 {
     setPlaylist("ABCDE");
-    frmVelloren->Modified = true;
+    frmVelloren->Modified = false;
     frmVelloren->btnSave->SetVisible(false);
     list()->SetSelected(1, true);
     list()->SetSelected(3, true);
     list()->SetItemIndex(3);
     QTest::keyClick(list(), Qt::Key_Backspace);
     QCOMPARE(letters(), QByteArray("ABCDE"));
+    QVERIFY(!frmVelloren->Modified);
     QTest::keyClick(list(), Qt::Key_Delete, Qt::ShiftModifier);
     QCOMPARE(letters(), QByteArray("ACE"));
     QCOMPARE(list()->ItemIndex(), 2); // E took the removed D's place
     QCOMPARE(list()->SelCount(), 0);
-    // Removing every entry with the key leaves the flags and the Save button alone.
-    frmVelloren->btnSave->SetVisible(true);
+    // The removal is a change: Save shows and closing will ask.
+    QVERIFY(frmVelloren->Modified);
+    QVERIFY(frmVelloren->btnSave->isVisibleTo(frmVelloren));
+    // The key with nothing selected changes nothing.
+    frmVelloren->Modified = false;
+    frmVelloren->lstFilesKeyDown(Qt::Key_Delete, {});
+    QCOMPARE(letters(), QByteArray("ACE"));
+    QVERIFY(!frmVelloren->Modified);
+    // Removing every entry leaves nothing to save, as with the last double click.
     list()->SetAllSelected(true);
     frmVelloren->lstFilesKeyDown(Qt::Key_Delete, {});
     QCOMPARE(list()->Count(), 0);
-    QVERIFY(frmVelloren->Modified);
-    QVERIFY(frmVelloren->btnSave->isVisibleTo(frmVelloren));
+    QVERIFY(!frmVelloren->Modified);
+    QVERIFY(!frmVelloren->btnSave->isVisibleTo(frmVelloren));
 }
 
 void tst_Editor::shuffle()
@@ -276,10 +288,11 @@ void tst_Editor::shuffle()
     for (int i = 0; i < 40; ++i)
         start += char('0' + i);
     for (int attempt = 0; attempt < 5; ++attempt) {
+        // From a saved playlist: the new order is a change to save.
         setPlaylist(start);
         list()->SetItemIndex(7);
-        frmVelloren->Modified = true;
-        frmVelloren->btnSave->SetVisible(true);
+        frmVelloren->Modified = false;
+        frmVelloren->btnSave->SetVisible(false);
         const auto before = quint32(QDateTime::currentSecsSinceEpoch());
         frmVelloren->btnRandomizeClick();
         if (quint32(QDateTime::currentSecsSinceEpoch()) != before)
@@ -295,9 +308,11 @@ void tst_Editor::shuffle()
         // A one-entry playlist keeps its selection.
         setPlaylist("A");
         list()->SetSelected(0, true);
+        frmVelloren->Modified = false;
         frmVelloren->btnRandomizeClick();
         QCOMPARE(letters(), QByteArray("A"));
         QVERIFY(list()->Selected(0));
+        QVERIFY(!frmVelloren->Modified);
         return;
     }
     QFAIL("the clock kept moving");
@@ -362,10 +377,10 @@ void tst_Editor::stateTable_data()
         {"double click on the file list", "file dblclick", 3, After::True, After::Kept,
          After::True},
         {"drop from the file list", "file drop", 4, After::True, After::Kept, After::True},
-        {"drop inside the playlist", "move", 2, After::Kept, After::Kept, After::True},
-        {"double click on the playlist", "dblclick", 1, After::Kept, After::Kept, After::True},
-        {"Delete key", "delete", 1, After::Kept, After::Kept, After::Kept},
-        {"shuffle", "shuffle", 2, After::Kept, After::Kept, After::Kept},
+        {"drop inside the playlist", "move", 2, After::True, After::Kept, After::True},
+        {"double click on the playlist", "dblclick", 1, After::True, After::Kept, After::True},
+        {"Delete key", "delete", 1, After::True, After::Kept, After::True},
+        {"shuffle", "shuffle", 2, After::True, After::Kept, After::True},
         {"clear", "clear", 0, After::False, After::False, After::False},
         {"select all", "select all", 2, After::Kept, After::Kept, After::Kept},
         {"deselect all", "deselect all", 2, After::Kept, After::Kept, After::Kept},

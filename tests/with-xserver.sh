@@ -16,7 +16,8 @@ for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0
 export DISPLAY="$display" QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1
 openbox >/dev/null 2>&1 &
 pids+=($!)
-if command -v trayer >/dev/null; then
+# XSERVER_TRAY=none leaves the tray out, as on a desktop without a notification area.
+if [ "${XSERVER_TRAY:-}" != none ] && command -v trayer >/dev/null; then
     trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 \
         --SetDockType true >/dev/null 2>&1 &
     pids+=($!)

@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/exception.h"
 #include "platform/singleinstance.h"
+#include "platform/x11.h"
 
 #include <QIcon>
 
@@ -27,11 +28,19 @@ int main(int argc, char **argv)
             return 0;
         }
     }
-    // Windows are placed at absolute screen positions, which needs X11 (XWayland on Wayland).
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        if (qEnvironmentVariableIsEmpty("DISPLAY") &&
-            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-            std::fputs("velloren: no display to open a window on (DISPLAY is not set).\n", stderr);
+    // Windows are placed at absolute screen positions and cut to shape, which needs X11: an X
+    // server, or XWayland in a Wayland session. A native Wayland window cannot do either.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform.startsWith("wayland")) {
+        if (!X11DisplayReachable()) {
+            const QByteArray display = qgetenv("DISPLAY");
+            std::fprintf(stderr,
+                         "velloren: needs an X11 display (an X server, or XWayland in a Wayland "
+                         "session), but %s.\n",
+                         display.isEmpty()
+                             ? "DISPLAY is not set"
+                             : qPrintable(QStringLiteral("cannot connect to DISPLAY \"%1\"")
+                                              .arg(QString::fromLocal8Bit(display))));
             return 1;
         }
         qputenv("QT_QPA_PLATFORM", "xcb");

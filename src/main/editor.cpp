@@ -62,8 +62,12 @@ void TfrmVelloren::lstFilesDragDrop(QObject *Source, int X, int Y)
     if (Source == lstFiles) {
         QList<QByteArray> entries = lstFiles->Items();
         const qsizetype first = edit::moveBlock(entries, lstFiles->SelectedMask(), target);
-        if (first >= 0)
+        if (first >= 0) {
+            // A new order is a change; a block dropped where it stood is none.
+            if (entries != lstFiles->Items())
+                Modified = true;
             lstFiles->Assign(std::move(entries), int(first));
+        }
     } else if (Source == FileListBox) {
         const std::vector<bool> selected = FileListBox->SelectedMask();
         const QByteArray directory = DirectoryListBox->NativeDirectory();
@@ -82,7 +86,10 @@ void TfrmVelloren::lstFilesDragDrop(QObject *Source, int X, int Y)
 
 void TfrmVelloren::lstFilesDblClick()
 {
+    const int count = lstFiles->Count();
     lstFiles->Delete(lstFiles->ItemIndex());
+    if (lstFiles->Count() != count)
+        Modified = true;
     stopPreview(Player);
     UpdateSaveButton();
 }
@@ -99,6 +106,8 @@ void TfrmVelloren::lstFilesKeyDown(int Key, Qt::KeyboardModifiers)
         edit::indexAfterRemoval(selected, lstFiles->ItemIndex(), entries.size());
     edit::removeMarked(entries, selected);
     lstFiles->Assign(std::move(entries), int(current));
+    Modified = true;
+    UpdateSaveButton();
 }
 
 void TfrmVelloren::btnRandomizeClick()
@@ -111,6 +120,8 @@ void TfrmVelloren::btnRandomizeClick()
     edit::reorder(entries, order);
     lstFiles->Assign(std::move(entries),
                      int(edit::indexAfterReorder(order, lstFiles->ItemIndex())));
+    Modified = true;
+    UpdateSaveButton();
 }
 
 void TfrmVelloren::btnClearClick()

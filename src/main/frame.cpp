@@ -14,12 +14,15 @@
 #include "platform/mediaplayer.h"
 #include "platform/regions.h"
 #include "platform/systemmove.h"
+#include "platform/x11.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QSessionManager>
 #include <QTimer>
 
 namespace {
@@ -52,6 +55,7 @@ TfrmVelloren::TfrmVelloren(QWidget *owner)
     ShapeMainWindow();
     ShapeButtons();
     ShapeBrowserControls();
+    WatchStacking(this, [this] { KeepControlsAbovePreview(); });
     update();
 }
 
@@ -63,6 +67,9 @@ TfrmVelloren::~TfrmVelloren()
 
 void TfrmVelloren::CreateComponents()
 {
+    // An ordinary window, so that where no tray holds the program the taskbar and the window
+    // manager's minimize and restore serve it; with a tray it leaves the taskbar (tray.cpp).
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Velloren"));
     setWindowIcon(QIcon(QStringLiteral(":/forms/icon_eyes.png")));
     setFixedSize(808, 627);
@@ -175,6 +182,15 @@ void TfrmVelloren::ConnectEvents()
     connect(mnuMax, &QAction::triggered, this, &TfrmVelloren::mnuMaxClick);
     connect(mnuLock, &QAction::triggered, this, &TfrmVelloren::mnuLockClick);
     connect(mnuExit, &QAction::triggered, this, &TfrmVelloren::mnuExitClick);
+#ifndef QT_NO_SESSIONMANAGER
+    // A logout asks about unsaved changes before the session ends; Cancel stops the logout.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+        const bool mayEnd = SessionEnding(manager.allowsInteraction());
+        manager.release();
+        if (!mayEnd)
+            manager.cancel();
+    });
+#endif
 }
 
 void TfrmVelloren::ShapeMainWindow()
@@ -230,6 +246,18 @@ void TfrmVelloren::showEvent(QShowEvent *event)
     }
 }
 
+void TfrmVelloren::contextMenuEvent(QContextMenuEvent *event)
+{
+    // A right click on the skin or the title strip opens the command menu at the cursor; the
+    // lists, the browser boxes and the buttons keep the click to themselves.
+    QWidget *under = childAt(event->pos());
+    if (under != imgMain && under != ToolBar) {
+        event->ignore();
+        return;
+    }
+    PopupMenu->popup(event->globalPos());
+}
+
 void TfrmVelloren::FormShow()
 {
     btnSave->SetVisible(true);
@@ -248,28 +276,43 @@ void TfrmVelloren::ToolBarMouseDown(TMouseButton Button, TShiftState, int, int)
 
 void TfrmVelloren::btnCloseClick()
 {
-    if (!Modified) {
+    if (CloseQuery())
         Close();
-        return;
-    }
+}
+
+bool TfrmVelloren::CloseQuery()
+{
+    if (!Modified)
+        return true;
     switch (MessageBox(QStringLiteral("Do you wish to save changes before exiting"), QString(),
                        MB_YESNOCANCEL)) {
     case IDCANCEL:
-        return;
+        return false;
     case IDYES:
+        // The close follows whatever the save did, also a cancelled save dialog.
         SavePlaylist();
-        Close();
-        return;
+        return true;
     default:
-        Close();
-        return;
+        return true;
     }
+}
+
+bool TfrmVelloren::SessionEnding(bool MayAsk)
+{
+    // Without leave to ask nothing can be saved either: the session ends as it must.
+    if (MayAsk && !CloseQuery())
+        return false;
+    // The close that ends the session asks nothing more.
+    m_closeAnswered = true;
+    return true;
 }
 
 void TfrmVelloren::Close()
 {
     if (m_closed)
         return;
+    // The caller has asked what there was to ask.
+    m_closeAnswered = true;
     close();
 }
 
@@ -277,6 +320,11 @@ void TfrmVelloren::closeEvent(QCloseEvent *event)
 {
     if (m_closed) {
         event->accept();
+        return;
+    }
+    // A close from elsewhere (the window manager's close, Alt+F4) asks as the close tile does.
+    if (!m_closeAnswered && !CloseQuery()) {
+        event->ignore();
         return;
     }
     m_closed = true;

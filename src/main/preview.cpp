@@ -50,10 +50,7 @@ void TfrmVelloren::PlaySelected()
         Tracker->SetPosition(0);
         frmMovie->SetVisible(true);
         // The transport buttons stay reachable above the preview where the two overlap.
-        for (TForm *control : {static_cast<TForm *>(frmCtlLeft), static_cast<TForm *>(frmCtlMiddle),
-                               static_cast<TForm *>(frmCtlRight)})
-            if (control->Visible())
-                control->raise();
+        RaiseControls();
         Player->Play();
         Timer->start();
     } catch (const Exception &e) {

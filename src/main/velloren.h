@@ -49,6 +49,8 @@ public:
     TImage *btnAbout = nullptr;
     TImage *btnClose = nullptr;
     QTimer *Timer = nullptr;
+    // The program's command menu, the one the tray icon (left or right click) and a right click
+    // on the skin open. New commands are added to it.
     QMenu *PopupMenu = nullptr;
     QAction *mnuMin = nullptr;
     QAction *mnuMax = nullptr;
@@ -74,7 +76,13 @@ public:
     void FormClose();
     void ToolBarMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     void btnCloseClick();
-    // Closes the window: runs FormClose once and ends the program.
+    // Asks about unsaved changes before a close (save / don't save / cancel); true when the
+    // window may close. Every close but the program's own Close() goes through it.
+    bool CloseQuery();
+    // The desktop session is ending (logout): asks as a close does when MayAsk; false when the
+    // user cancelled, which asks the session to go on.
+    bool SessionEnding(bool MayAsk);
+    // Closes the window without asking: runs FormClose once and ends the program.
     void Close();
     bool Closed() const { return m_closed; }
 
@@ -130,6 +138,10 @@ public:
     // Transport windows (controls.cpp)
     void ShowControls();
     void HideControls();
+    // The transport windows stay above the preview window: raised whenever the window manager
+    // has stacked the preview over any of them (a click on the preview raises it).
+    void KeepControlsAbovePreview();
+    void RaiseControls();
 
     // Tray icon and menu (tray.cpp)
     static constexpr int WM_TRAYICON = 2025; // the tray icon's callback message
@@ -144,6 +156,14 @@ public:
     void mnuLockClick();
     void mnuExitClick();
     QSystemTrayIcon *TrayIcon = nullptr;
+    // Follows the tray host: with none the main window keeps a taskbar entry and Minimize
+    // minimizes to the taskbar; with one, the window leaves the taskbar and any minimize sends
+    // it to the tray; when the tray goes away with the window in it, the window comes back.
+    // Checked every second.
+    void CheckTray();
+    QTimer *TrayWatch = nullptr;
+    // Whether a tray host is there (replaceable for tests).
+    static bool (*TrayAvailable)();
 
     // About window (about.cpp)
     void btnAboutClick();
@@ -151,11 +171,16 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void CreateComponents();
     void ConnectEvents();
+    void ForgetMinimized();
 
     bool m_placed = false;
     bool m_closed = false;
+    bool m_closeAnswered = false; // the coming close needs no question
+    bool m_trayChecked = false;
+    bool m_trayAvailable = false;
 };

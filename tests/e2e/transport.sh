@@ -2,7 +2,7 @@
 # The transport strip as a user meets it: a click on a playlist entry shows it at the main
 # window's corner with the stop lamp red; its play zone starts the preview and the play lamp
 # turns lime; its stop zone ends the preview; Ctrl drags it. The tray icon's menu switches to
-# the loose buttons and ends the program.
+# the loose buttons and ends the program (after asking about the unsaved playlist).
 set -u
 . "$(dirname "$0")/lib.bash"
 velloren=$(realpath "$1")
@@ -121,5 +121,8 @@ import -window root "$shots/transport-loose.png"
 open_menu || fail "a second click on the tray icon showed no menu"
 read -r mx my mw mh <<<"$menu"
 xdotool mousemove $((mx + mw / 2)) $((my + mh - 10)) click 1
+# The playlist is not saved: Exit asks as the close tile does, and No ends the program.
+box=$(wait_window '^Error') || fail "Exit with an unsaved playlist asked nothing"
+xdotool windowactivate --sync "$box" key n
 wait_exit "$VELLOREN_PID" 5 || fail "Exit did not end the program"
 echo "transport: ok"

@@ -2,9 +2,13 @@
 #include "controls/leftctl.h"
 #include "controls/middlectl.h"
 #include "controls/rightctl.h"
+#include "core/stacking.h"
 #include "main/velloren.h"
+#include "movie/movie.h"
 #include "platform/dialogs.h"
+#include "platform/x11.h"
 
+#include <QProcess>
 #include <QScreen>
 #include <QtTest>
 
@@ -17,6 +21,8 @@ private slots:
     void cleanup();
     void strip();
     void looseRow();
+    void staysAbovePreview_data();
+    void staysAbovePreview();
 
 private:
     QImage screen();
@@ -95,6 +101,59 @@ void tst_TransportScreen::looseRow()
     const QImage paused = screen();
     QCOMPARE(at(paused, x + 16, y + 18), QColor(Qt::yellow));
     QCOMPARE(at(paused, x + 55 + 56, y + 20), QColor(Qt::black));
+}
+
+void tst_TransportScreen::staysAbovePreview_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("strip") << true;
+    QTest::newRow("loose row") << false;
+}
+
+// The preview shown over the transport windows, then clicked (the window manager raises what is
+// clicked): the transport windows come back above it each time, where they were.
+void tst_TransportScreen::staysAbovePreview()
+{
+    QFETCH(bool, locked);
+    frmVelloren->ControlsLocked = locked;
+    frmVelloren->ShowControls();
+    TForm *stop = frmCtlRight;
+    QVERIFY(QTest::qWaitForWindowExposed(stop));
+    const QPoint stopAt = corner + QPoint(locked ? 0 : 55, 0);
+    QTRY_COMPARE(stop->geometry().topLeft(), stopAt);
+    QList<quint32> controls{quint32(frmCtlRight->winId())};
+    if (!locked)
+        controls << quint32(frmCtlLeft->winId()) << quint32(frmCtlMiddle->winId());
+    const auto above = [&] {
+        return !stacking::anyBelow(StackingOrder(), quint32(frmMovie->winId()), controls);
+    };
+    // The stop lamp (red while stopped) shows on the screen.
+    const QPoint lamp = corner + (locked ? QPoint(160, 20) : QPoint(55 + 56, 20));
+    const auto lampShows = [&] {
+        return QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixelColor(lamp) ==
+               QColor(Qt::red);
+    };
+
+    frmMovie->move(corner - QPoint(20, 20));
+    frmMovie->FitToVideo(320, 240);
+    frmMovie->SetVisible(true);
+    QVERIFY(QTest::qWaitForWindowExposed(frmMovie));
+    QTRY_VERIFY(frmMovie->geometry().contains(lamp));
+    QTRY_VERIFY(above());
+    QTRY_VERIFY(lampShows());
+
+    // Clicks on the preview, away from the transport windows.
+    const QPoint onPreview = frmMovie->geometry().center() + QPoint(0, 60);
+    for (const char *button : {"3", "3", "2"}) {
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                                   {"mousemove", QString::number(onPreview.x()),
+                                    QString::number(onPreview.y()), "click", button}),
+                 0);
+        QTRY_VERIFY(above());
+        QTRY_VERIFY(lampShows());
+    }
+    QCOMPARE(stop->geometry().topLeft(), stopAt);
+    frmMovie->SetVisible(false);
 }
 
 QTEST_MAIN(tst_TransportScreen)
