@@ -10,6 +10,8 @@
 #include "platform/mediaplayer.h"
 #include "platform/x11.h"
 
+#include <QTimer>
+
 void TfrmVelloren::ShowControls()
 {
     if (!frmCtlRight->Visible() || ControlsRelayout) {
@@ -70,6 +72,15 @@ void TfrmVelloren::KeepControlsAbovePreview()
                            static_cast<TForm *>(frmCtlRight)})
         if (control->Visible())
             controls.append(quint32(control->winId()));
-    if (stacking::anyBelow(StackingOrder(), quint32(frmMovie->winId()), controls))
-        RaiseControls();
+    if (!stacking::anyBelow(StackingOrder(), quint32(frmMovie->winId()), controls)) {
+        m_raiseTries = 0;
+        return;
+    }
+    RaiseControls();
+    // Run from outside the window system's own events: send the requests now.
+    FlushDisplay();
+    // A window manager busy with the click that raised the preview can pass over the request;
+    // look again a little later, a few times at most.
+    if (m_raiseTries++ < 5)
+        QTimer::singleShot(200, this, &TfrmVelloren::KeepControlsAbovePreview);
 }

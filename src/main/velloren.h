@@ -181,6 +181,7 @@ private:
     bool m_placed = false;
     bool m_closed = false;
     bool m_closeAnswered = false; // the coming close needs no question
+    int m_raiseTries = 0;
     bool m_trayChecked = false;
     bool m_trayAvailable = false;
 };

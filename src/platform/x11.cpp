@@ -1,9 +1,7 @@
 #include "x11.h"
 
-#include <QAbstractEventDispatcher>
-#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
-#include <QTimer>
+#include <QSocketNotifier>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -115,57 +113,57 @@ xcb_window_t rootOf(xcb_connection_t *c)
 }
 
 // Reports changes of the root window's stacking list, which the window manager rewrites after
-// every restack.
-class StackingWatch : public QObject, public QAbstractNativeEventFilter
+// every restack. It listens on a connection of its own, so that the event mask it needs on the
+// root window is its own too.
+class StackingWatch : public QObject
 {
 public:
-    StackingWatch(QObject *owner, xcb_connection_t *c, std::function<void()> changed)
+    StackingWatch(QObject *owner, std::function<void()> changed)
         : QObject(owner)
-        , m_root(rootOf(c))
-        , m_atom(internAtom(c, "_NET_CLIENT_LIST_STACKING"))
         , m_changed(std::move(changed))
     {
-        // Property changes of the root window reach this client (added to what it selects).
-        auto cookie = xcb_get_window_attributes(c, m_root);
-        if (xcb_get_window_attributes_reply_t *reply =
-                xcb_get_window_attributes_reply(c, cookie, nullptr)) {
-            const uint32_t mask = reply->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
-            xcb_change_window_attributes(c, m_root, XCB_CW_EVENT_MASK, &mask);
-            xcb_flush(c);
-            free(reply);
+        m_c = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_c)) {
+            xcb_disconnect(m_c);
+            m_c = nullptr;
+            return;
         }
-        QAbstractEventDispatcher::instance()->installNativeEventFilter(this);
+        m_root = rootOf(m_c);
+        m_atom = internAtom(m_c, "_NET_CLIENT_LIST_STACKING");
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(m_c, m_root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_c);
+        m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_c), QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, &StackingWatch::drain);
     }
 
     ~StackingWatch() override
     {
-        if (auto *dispatcher = QAbstractEventDispatcher::instance())
-            dispatcher->removeNativeEventFilter(this);
-    }
-
-    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
-    {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
-            return false;
-        const auto *notify = static_cast<const xcb_property_notify_event_t *>(message);
-        if (notify->window == m_root && notify->atom == m_atom && !m_pending) {
-            m_pending = true;
-            QTimer::singleShot(0, this, [this] {
-                m_pending = false;
-                m_changed();
-            });
-        }
-        return false; // Qt sees every event as before
+        delete m_notifier;
+        if (m_c)
+            xcb_disconnect(m_c);
     }
 
 private:
-    xcb_window_t m_root;
-    xcb_atom_t m_atom;
+    void drain()
+    {
+        bool restacked = false;
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_c)) {
+            if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
+                const auto *notify = reinterpret_cast<xcb_property_notify_event_t *>(event);
+                restacked = restacked || (notify->window == m_root && notify->atom == m_atom);
+            }
+            free(event);
+        }
+        if (restacked)
+            m_changed();
+    }
+
     std::function<void()> m_changed;
-    bool m_pending = false;
+    xcb_connection_t *m_c = nullptr;
+    xcb_window_t m_root = 0;
+    xcb_atom_t m_atom = 0;
+    QSocketNotifier *m_notifier = nullptr;
 };
 
 } // namespace
@@ -191,6 +189,12 @@ QList<quint32> StackingOrder()
 
 void WatchStacking(QObject *owner, std::function<void()> changed)
 {
+    if (x11Connection())
+        new StackingWatch(owner, std::move(changed));
+}
+
+void FlushDisplay()
+{
     if (xcb_connection_t *c = x11Connection())
-        new StackingWatch(owner, c, std::move(changed));
+        xcb_flush(c);
 }

@@ -26,3 +26,6 @@ QList<quint32> StackingOrder();
 // Calls `changed` on the event loop, once for a burst, whenever the window manager restacks its
 // windows; the watch ends with `owner`. Does nothing without X11.
 void WatchStacking(QObject *owner, std::function<void()> changed);
+
+// Sends the program's pending requests to the X server now (X11 only).
+void FlushDisplay();
