@@ -14,6 +14,7 @@
 #include "platform/regions.h"
 #include "testmedia.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -126,19 +127,20 @@ void tst_Preview::watchNotifications()
 
 void tst_Preview::playOpensSizesAndShows_data()
 {
-    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QSize>("window");
-    QTest::newRow("320x240 video") << m_media.video() << QSize(354, 279);
-    QTest::newRow("160x120 video") << m_media.smallVideo() << QSize(194, 159);
-    QTest::newRow("sound: a slim bar") << m_media.audio() << QSize(354, 39);
+    QTest::newRow("320x240 video") << QFile::encodeName(m_media.video()) << QSize(354, 279);
+    QTest::newRow("160x120 video") << QFile::encodeName(m_media.smallVideo()) << QSize(194, 159);
+    QTest::newRow("sound: a slim bar") << QFile::encodeName(m_media.audio()) << QSize(354, 39);
+    QTest::newRow("name not UTF-8") << m_media.rawVideo() << QSize(354, 279);
 }
 
 void tst_Preview::playOpensSizesAndShows()
 {
-    QFETCH(QString, file);
+    QFETCH(QByteArray, file);
     QFETCH(QSize, window);
     // Entries may carry blanks around the path.
-    frmVelloren->lstFiles->Add(" " + QFile::encodeName(file) + "\t ");
+    frmVelloren->lstFiles->Add(" " + file + "\t ");
     frmVelloren->lstFiles->SetItemIndex(0);
     frmMovie->move(400, 300);
     QVERIFY(!player()->EngineStarted()); // nothing of the engine before the first preview
@@ -405,6 +407,10 @@ void tst_Preview::errorsShowMessageAndStartNothing_data()
     QTest::newRow("missing file") << QStringList{m_media.missing()} << 0 << "loading failed";
     QTest::newRow("text file") << QStringList{m_media.notMedia()} << 0
                                << "unrecognized file format";
+    // Not regular files: refused at once, where the engine would wait for the pipe's writer.
+    QTest::newRow("named pipe") << QStringList{m_media.pipe()} << 0 << "loading failed";
+    QTest::newRow("folder") << QStringList{m_media.dir()} << 0 << "loading failed";
+    QTest::newRow("device") << QStringList{"/dev/zero"} << 0 << "loading failed";
 }
 
 void tst_Preview::errorsShowMessageAndStartNothing()
@@ -414,7 +420,11 @@ void tst_Preview::errorsShowMessageAndStartNothing()
     QFETCH(QString, message);
     setPlaylist(playlist);
     frmVelloren->lstFiles->SetItemIndex(index);
+    QElapsedTimer clock;
+    clock.start();
     frmVelloren->PlaySelected();
+    // Far below the engine's own load limit: no input keeps the window waiting.
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(dialogs::asked().size(), 1);
     QCOMPARE(dialogs::asked().first().text, message);
     QCOMPARE(dialogs::asked().first().flags, unsigned(MB_OK));

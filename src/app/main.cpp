@@ -6,11 +6,15 @@
 #include <QIcon>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char **argv)
 {
+    // Past a file size limit a write fails with EFBIG and the save reports it, rather than the
+    // signal ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Windows are placed at absolute screen positions, which needs X11 (XWayland on Wayland).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         if (qEnvironmentVariableIsEmpty("DISPLAY") &&

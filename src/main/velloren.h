@@ -80,6 +80,10 @@ public:
 
     // Playlist editor (editor.cpp)
     void UpdateSaveButton();
+    // Every way of adding files to the playlist ends here: inserts `Files`, in order, as one
+    // block before entry `Index` (-1 appends). A file whose name the playlist file cannot hold is
+    // left out and named in one message with the reason; the others still go in.
+    void AddToPlaylist(int Index, const QList<QByteArray> &Files);
     void FileListBoxDblClick();
     bool lstFilesDragOver(QObject *Source, int X, int Y);
     void lstFilesDragDrop(QObject *Source, int X, int Y);
