@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/listbox.h"
 
+#include <QDrag>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -26,6 +27,8 @@ private slots:
     void moveInside_data();
     void moveInside();
     void dragOver();
+    void dragStarts_data();
+    void dragStarts();
     void doubleClickFile();
     void namesNotHeld_data();
     void namesNotHeld();
@@ -193,6 +196,48 @@ void tst_Editor::dragOver()
     QVERIFY(frmVelloren->lstFilesDragOver(list(), 500, 500));
     QVERIFY(!frmVelloren->lstFilesDragOver(frmVelloren->DirectoryListBox, 0, 0));
     QVERIFY(!frmVelloren->lstFilesDragOver(nullptr, 0, 0));
+}
+
+void tst_Editor::dragStarts_data()
+{
+    QTest::addColumn<QList<int>>("moves"); // distances below the press, one move each
+    QTest::addColumn<bool>("started");
+    QTest::newRow("moves in small steps") << QList<int>{2, 4, 6, 8, 10} << true;
+    QTest::newRow("one move far away (merged moves)") << QList<int>{40} << true;
+    QTest::newRow("within the drag distance") << QList<int>{1, 3} << false;
+}
+
+// A drag from a list starts as soon as the mouse is far enough from the press, even when a busy
+// program gets all of the moves as one.
+void tst_Editor::dragStarts()
+{
+    QFETCH(QList<int>, moves);
+    QFETCH(bool, started);
+    QApplication::setStartDragDistance(5);
+    files()->doItemsLayout();
+    const QPoint p = files()->visualRect(files()->model()->index(1, 0)).center();
+    QWidget *viewport = files()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, p);
+    bool dragging = false;
+    // A drag that starts runs until it is cancelled.
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, [&] {
+        if (files()->findChild<QDrag *>()) {
+            dragging = true;
+            QDrag::cancel();
+        }
+    });
+    watch.start();
+    for (int dy : moves) {
+        const QPoint to = p + QPoint(0, dy);
+        QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        dragging = dragging || files()->findChild<QDrag *>() != nullptr;
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, p + QPoint(0, moves.back()));
+    QCOMPARE(dragging, started);
 }
 
 void tst_Editor::doubleClickFile()
