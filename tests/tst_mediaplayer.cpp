@@ -137,7 +137,10 @@ void tst_MediaPlayer::openFailureCarriesEngineText_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("missing file") << m_media.missing() << "loading failed";
     QTest::newRow("text named .mp3") << m_media.notMedia() << "unrecognized file format";
-    QTest::newRow("folder") << m_media.dir() << "unrecognized file format";
+    // Not regular files fail at once, as a missing one does: the engine would wait on a pipe.
+    QTest::newRow("folder") << m_media.dir() << "loading failed";
+    QTest::newRow("named pipe") << m_media.pipe() << "loading failed";
+    QTest::newRow("device") << "/dev/zero" << "loading failed";
 }
 
 void tst_MediaPlayer::openFailureCarriesEngineText()
