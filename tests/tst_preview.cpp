@@ -15,6 +15,7 @@
 #include "testmedia.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -35,9 +36,16 @@ TMediaPlayer *player()
     return frmVelloren->Player;
 }
 
-void settle(int ms = 100)
+// Delivers the player's notifications queued so far: they come through the event loop.
+void settle()
 {
-    QTest::qWait(ms);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
+// Waits until the preview has played `ms` milliseconds of its medium.
+bool playedTo(int ms)
+{
+    return QTest::qWaitFor([ms] { return player()->Position() >= ms; }, 5000);
 }
 
 } // namespace
@@ -219,9 +227,9 @@ void tst_Preview::pauseAndResume()
     QVERIFY(frmMovie->isVisible());
     QVERIFY(frmVelloren->Timer->isActive());
     pause();
-    settle();
     QCOMPARE(player()->Mode(), int(mpPlaying));
-    QVERIFY(lit(lamps::Glyph::StripPlay));
+    // The resume reports once playback runs again.
+    QTRY_VERIFY(lit(lamps::Glyph::StripPlay));
     QVERIFY(frmMovie->isVisible());
 }
 
@@ -239,15 +247,14 @@ void tst_Preview::playWhilePausedResumesEvenAfterNewSelection()
     QCOMPARE(player()->Mode(), int(mpPlaying));
     QVERIFY(player()->Position() >= at);
     QCOMPARE(frmMovie->size(), QSize(354, 279));
-    settle();
-    QVERIFY(lit(lamps::Glyph::StripPlay));
+    QTRY_VERIFY(lit(lamps::Glyph::StripPlay));
 }
 
 void tst_Preview::playWhilePlayingRestartsWithSelectedEntry()
 {
     setPlaylist({m_media.video(), m_media.smallVideo()});
     frmVelloren->PlaySelected();
-    settle(400);
+    QVERIFY(playedTo(400));
     frmVelloren->TimerTimer(); // the thumb moves on with playback
     QVERIFY(frmMovie->Tracker->Position() > 100);
     const int device = player()->DeviceID();
@@ -317,7 +324,7 @@ void tst_Preview::trackerMoveSeeks()
     QFETCH(bool, seeks);
     setPlaylist({m_media.video()});
     frmVelloren->PlaySelected();
-    settle(400);
+    QVERIFY(playedTo(400));
     frmVelloren->PausePreview();
     frmVelloren->TimerTimer();
     const int at = player()->Position();
@@ -349,14 +356,15 @@ void tst_Preview::timerLeavesPausedThumbAlone()
 {
     setPlaylist({m_media.video()});
     frmVelloren->PlaySelected();
-    settle(300);
+    QVERIFY(playedTo(300));
     frmVelloren->PausePreview();
     settle(); // the pause's notifications
     frmVelloren->TimerTimer();
     const int thumb = frmMovie->Tracker->Position();
     const int at = player()->Position();
     watchNotifications();
-    settle(1100); // two ticks
+    QSignalSpy ticks(frmVelloren->Timer, &QTimer::timeout);
+    QVERIFY(QTest::qWaitFor([&] { return ticks.size() >= 2; }, 5000));
     QCOMPARE(frmMovie->Tracker->Position(), thumb);
     QCOMPARE(player()->Position(), at);
     QCOMPARE(player()->Mode(), int(mpPaused));
@@ -446,7 +454,7 @@ void tst_Preview::failedPlayLeavesPreviousWindow()
     QCOMPARE(dialogs::asked().first().text, QStringLiteral("loading failed"));
     QCOMPARE(player()->DeviceID(), 0);
     // The closed play's notification comes after the close and changes nothing.
-    settle(700);
+    settle();
     QVERIFY(frmMovie->isVisible());
     QVERIFY(frmVelloren->Timer->isActive());
     QCOMPARE(frmMovie->size(), QSize(354, 279));
@@ -463,7 +471,7 @@ void tst_Preview::closingMainWindowWhilePlaying()
     frmVelloren->PausePreview(); // notifications are queued now
     frmVelloren->Close();
     QCOMPARE(player(), nullptr);
-    settle(300);
+    settle();
     // Whatever runs after the close finds no player and does nothing.
     frmVelloren->TimerTimer();
     frmVelloren->PlaySelected();
