@@ -12,6 +12,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT
 
 # Polls "$@" every 50 ms until it succeeds, for at most 30 s.
 wait_until() {
@@ -39,4 +40,7 @@ if command -v trayer >/dev/null; then
     wait_until xdotool search --onlyvisible --class '^trayer$' ||
         { echo "with-xserver: the tray did not start after ${SECONDS}s" >&2; cat "$work/trayer.log" >&2; xwininfo -root -tree >&2; exit 1; }
 fi
-"$@"
+# In the background, so that a test stopped from outside (a CTest timeout) stops it too.
+"$@" &
+pids+=($!)
+wait $!
