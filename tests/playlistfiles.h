@@ -63,7 +63,7 @@ protected:
         m_dir.reset();
     }
     QString path(const QString &name) const { return m_dir->filePath(name); }
-    QStringList folder() const { return QDir(m_dir->path()).entryList(QDir::Files); }
+    QStringList folder() const { return QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden); }
     void setPlaylist(const Entries &entries) { frmVelloren->lstFiles->Assign(entries, -1); }
     bool saveShown() const { return frmVelloren->btnSave->isVisibleTo(frmVelloren); }
     std::unique_ptr<QTemporaryDir> m_dir;

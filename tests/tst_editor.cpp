@@ -6,7 +6,11 @@
 #include "platform/dialogs.h"
 #include "platform/listbox.h"
 
+#include <QDrag>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using Entries = QList<QByteArray>;
 Q_DECLARE_METATYPE(Entries)
@@ -23,7 +27,11 @@ private slots:
     void moveInside_data();
     void moveInside();
     void dragOver();
+    void dragStarts_data();
+    void dragStarts();
     void doubleClickFile();
+    void namesNotHeld_data();
+    void namesNotHeld();
     void doubleClickRemoves_data();
     void doubleClickRemoves();
     void deleteKey();
@@ -194,6 +202,48 @@ void tst_Editor::dragOver()
     QVERIFY(!frmVelloren->lstFilesDragOver(nullptr, 0, 0));
 }
 
+void tst_Editor::dragStarts_data()
+{
+    QTest::addColumn<QList<int>>("moves"); // distances below the press, one move each
+    QTest::addColumn<bool>("started");
+    QTest::newRow("moves in small steps") << QList<int>{2, 4, 6, 8, 10} << true;
+    QTest::newRow("one move far away (merged moves)") << QList<int>{40} << true;
+    QTest::newRow("within the drag distance") << QList<int>{1, 3} << false;
+}
+
+// A drag from a list starts as soon as the mouse is far enough from the press, even when a busy
+// program gets all of the moves as one.
+void tst_Editor::dragStarts()
+{
+    QFETCH(QList<int>, moves);
+    QFETCH(bool, started);
+    QApplication::setStartDragDistance(5);
+    files()->doItemsLayout();
+    const QPoint p = files()->visualRect(files()->model()->index(1, 0)).center();
+    QWidget *viewport = files()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, p);
+    bool dragging = false;
+    // A drag that starts runs until it is cancelled.
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, [&] {
+        if (files()->findChild<QDrag *>()) {
+            dragging = true;
+            QDrag::cancel();
+        }
+    });
+    watch.start();
+    for (int dy : moves) {
+        const QPoint to = p + QPoint(0, dy);
+        QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        dragging = dragging || files()->findChild<QDrag *>() != nullptr;
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, p + QPoint(0, moves.back()));
+    QCOMPARE(dragging, started);
+}
+
 void tst_Editor::doubleClickFile()
 {
     files()->SetItemIndex(1);
@@ -213,6 +263,71 @@ void tst_Editor::doubleClickFile()
     files()->SetMask("*.nothing");
     frmVelloren->FileListBoxDblClick();
     QCOMPARE(list()->Count(), 3);
+}
+
+void tst_Editor::namesNotHeld_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("reason"); // empty: the file goes in
+    QTest::newRow("double quote") << QByteArray("say \"hi\".mp3") << "double quote";
+    QTest::newRow("line feed") << QByteArray("two\nlines.mp3") << "line break";
+    QTest::newRow("carriage return") << QByteArray("ca\rt.mp3") << "carriage return";
+    QTest::newRow("byte 26") << QByteArray("end\x1aof.mp3") << "byte 26";
+    QTest::newRow("reference") << QByteArray("a <ref href=x> b.mp3") << "<ref href=";
+    QTest::newRow("ampersand") << QByteArray("Tom & Jerry.mp3") << "";
+    QTest::newRow("percent") << QByteArray("100%.mp3") << "";
+    QTest::newRow("angle brackets") << QByteArray("<b>.mp3") << "";
+    QTest::newRow("apostrophe") << QByteArray("rock 'n' roll.mp3") << "";
+    QTest::newRow("tab") << QByteArray("a\tb.mp3") << "";
+    QTest::newRow("not UTF-8") << QByteArray("caf\xe9.mp3") << "";
+}
+
+// A file the playlist file cannot hold is refused by every way of adding, with a message naming
+// it and why; the other files still go in.
+void tst_Editor::namesNotHeld()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, reason);
+    const QByteArray native = QFile::encodeName(m_dir->path()) + '/' + name;
+    {
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+    frmVelloren->DirectoryListBox->SetDirectory(m_dir->path());
+    QCOMPARE(files()->Count(), 4);
+    int row = -1;
+    for (int i = 0; i < files()->Count(); ++i)
+        if (files()->Item(i) == name)
+            row = i;
+    QVERIFY(row >= 0);
+    const int f1 = row == 0 ? 1 : 0;
+    const bool held = reason.isEmpty();
+    auto check = [&](const Entries &expected) {
+        QCOMPARE(list()->Items(), expected);
+        QCOMPARE(dialogs::asked().size(), held ? 0 : 1);
+        if (!held) {
+            const QString text = dialogs::asked()[0].text;
+            QVERIFY2(text.contains(reason), qPrintable(text));
+            QVERIFY2(text.contains(QString::fromUtf8(name.left(2))), qPrintable(text));
+            QCOMPARE(dialogs::asked()[0].flags, unsigned(MB_OK));
+        }
+        dialogs::clearRecord();
+    };
+    // Double click.
+    files()->SetItemIndex(row);
+    frmVelloren->FileListBoxDblClick();
+    check(held ? Entries{native} : Entries{});
+    QCOMPARE(frmVelloren->Modified, held);
+    // Drop together with an ordinary file.
+    frmVelloren->btnClearClick();
+    selectFiles({f1, row});
+    frmVelloren->lstFilesDragDrop(files(), blankPoint().x(), blankPoint().y());
+    const Entries both =
+        row == 0 ? Entries{native, entry("f1.mp3")} : Entries{entry("f1.mp3"), native};
+    check(held ? both : Entries{entry("f1.mp3")});
+    QVERIFY(frmVelloren->Modified);
+    QVERIFY(frmVelloren->btnSave->isVisibleTo(frmVelloren));
 }
 
 void tst_Editor::doubleClickRemoves_data()

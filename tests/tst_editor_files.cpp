@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -37,6 +38,7 @@ private slots:
     void keepsPermissions();
     void readOnlyFolder_data();
     void readOnlyFolder();
+    void fullDisk_data();
     void fullDisk();
     void largeRoundTrip();
     void openRoundTrip();
@@ -46,11 +48,28 @@ private slots:
     void openCancelled();
     void openUnusable_data();
     void openUnusable();
+
+private:
+    QString m_mounted; // a small file system mounted for a test, unmounted after it
 };
 
 namespace {
 
 const Entries kEntries = {"/m/First Song.mp3", "//clip.final.avi", "/m/\xff\xfe.wav"};
+
+// Fills the file system holding `filler` and frees `room` bytes of it again (whole pages on tmpfs).
+void fillUp(const QString &filler, int room)
+{
+    QFile f(filler);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'x');
+    while (f.write(block) == block.size() && f.flush()) {
+    }
+    f.close();
+    const qint64 full = QFileInfo(filler).size();
+    QVERIFY(full > room);
+    QVERIFY(f.resize(full - room));
+}
 
 } // namespace
 
@@ -61,6 +80,9 @@ void tst_EditorFiles::init()
 
 void tst_EditorFiles::cleanup()
 {
+    if (!m_mounted.isEmpty())
+        ::umount(QFile::encodeName(m_mounted).constData());
+    m_mounted.clear();
     stopWindows();
 }
 
@@ -243,33 +265,75 @@ void tst_EditorFiles::readOnlyFolder()
     QCOMPARE(frmVelloren->CurrentFile, path(name));
 }
 
+void tst_EditorFiles::fullDisk_data()
+{
+    QTest::addColumn<bool>("tmpfs"); // a real full file system, else a file size limit
+    QTest::addColumn<int>("count");  // entries in the playlist
+    QTest::addColumn<int>("room");   // bytes the new file may take
+    const int small = 60;            // a few KiB of text: it all fits in the file's own buffers
+    const int large = 12000;         // more than one piece of the writer (1 MiB)
+    for (const bool tmpfs : {true, false}) {
+        const QByteArray disk = tmpfs ? "tmpfs, " : "size limit, ";
+        QTest::newRow(disk + "small playlist, no room") << tmpfs << small << 0;
+        QTest::newRow(disk + "small playlist, a few bytes") << tmpfs << small << 10;
+        QTest::newRow(disk + "small playlist, part of the text") << tmpfs << small << 4096;
+        QTest::newRow(disk + "large playlist") << tmpfs << large << 64 * 1024;
+    }
+}
+
+// Saving over a playlist on a disk with too little room: the save fails, the old file and the
+// flags stay as they were and nothing is left behind. With room again the same save works.
 void tst_EditorFiles::fullDisk()
 {
+    QFETCH(bool, tmpfs);
+    QFETCH(int, count);
+    QFETCH(int, room);
+    const Entries entries = manyEntries(count);
+    QVERIFY(asx::playlistText(entries).size() > 2 * 4096);
+    if (count > 100)
+        QVERIFY(asx::playlistText(entries).size() > 1 << 20);
+    QString folderPath = m_dir->path();
+    if (tmpfs) {
+        if (geteuid() != 0)
+            QSKIP("a file system can only be mounted as root");
+        folderPath = path("disk");
+        QVERIFY(QDir().mkdir(folderPath));
+        if (::mount("tmpfs", QFile::encodeName(folderPath).constData(), "tmpfs", 0, "size=4m") != 0)
+            QSKIP("no tmpfs can be mounted here");
+        m_mounted = folderPath;
+    }
+    const QString list = folderPath + "/list.asx";
     const QByteArray old = asx::playlistText({"/m/old.mp3"});
-    write(path("list.asx"), old);
-    // More than one piece of the writer (1 MiB), so that the writes in the middle hit the limit.
-    const Entries many = manyEntries(12000);
-    QVERIFY(asx::playlistText(many).size() > 1 << 20);
-    setPlaylist(many);
+    write(list, old);
+    setPlaylist(entries);
+    frmVelloren->FileNamed = true;
     frmVelloren->Modified = true;
+    frmVelloren->CurrentFile = list;
     frmVelloren->btnSave->SetVisible(true);
-    dialogs::answerNextFile({true, path("list.asx"), 1});
-    dialogs::answerNext(IDYES);
-    {
-        FileSizeLimit full(64 * 1024);
+    const QStringList before = QDir(folderPath).entryList(QDir::Files | QDir::Hidden);
+    if (tmpfs) {
+        fillUp(folderPath + "/filler", room);
+        frmVelloren->SavePlaylist();
+    } else {
+        FileSizeLimit full{rlim_t(room)};
         frmVelloren->SavePlaylist();
     }
-    QCOMPARE(dialogs::asked().size(), 2);
-    QCOMPARE(dialogs::asked()[1].text, QStringLiteral("Error Creating File!"));
-    QCOMPARE(contents(path("list.asx")), old);
-    QCOMPARE(folder(), QStringList{"list.asx"});
-    QVERIFY(!frmVelloren->FileNamed && frmVelloren->Modified && saveShown());
-    QVERIFY(frmVelloren->CurrentFile.isEmpty());
+    QCOMPARE(dialogs::asked().size(), 1);
+    QCOMPARE(dialogs::asked()[0].text, QStringLiteral("Error Creating File!"));
+    QCOMPARE(dialogs::asked()[0].flags, unsigned(MB_OK));
+    QCOMPARE(contents(list), old);
+    QStringList after = QDir(folderPath).entryList(QDir::Files | QDir::Hidden);
+    after.removeOne("filler");
+    QCOMPARE(after, before);
+    QVERIFY(frmVelloren->FileNamed && frmVelloren->Modified && saveShown());
+    QCOMPARE(frmVelloren->CurrentFile, list);
     // With room again the same save succeeds.
-    dialogs::answerNextFile({true, path("list.asx"), 1});
-    dialogs::answerNext(IDYES);
-    frmVelloren->btnSaveClick();
-    QCOMPARE(contents(path("list.asx")), asx::playlistText(many));
+    QFile::remove(folderPath + "/filler");
+    frmVelloren->SavePlaylist();
+    QCOMPARE(dialogs::asked().size(), 1);
+    QCOMPARE(contents(list), asx::playlistText(entries));
+    QCOMPARE(QDir(folderPath).entryList(QDir::Files | QDir::Hidden), QStringList{"list.asx"});
+    QVERIFY(!frmVelloren->Modified && !saveShown());
 }
 
 void tst_EditorFiles::largeRoundTrip()

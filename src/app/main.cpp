@@ -10,11 +10,15 @@
 #include <QIcon>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char **argv)
 {
+    // Past a file size limit a write fails with EFBIG and the save reports it, rather than the
+    // signal ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication::setApplicationName(QStringLiteral("velloren"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELLOREN_VERSION));
     // --help and --version answer without a display.

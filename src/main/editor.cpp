@@ -1,8 +1,10 @@
 #include "velloren.h"
 
+#include "core/asx.h"
 #include "core/edit.h"
 #include "platform/bitbtn.h"
 #include "platform/browser.h"
+#include "platform/dialogs.h"
 #include "platform/listbox.h"
 #include "platform/mediaplayer.h"
 
@@ -11,6 +13,23 @@
 namespace {
 
 constexpr int kModeStopped = 1;
+
+// A file name as the user can read it in a message: control characters shown as escapes, bytes
+// that are not UTF-8 as replacement characters.
+QString displayedName(const QByteArray &file)
+{
+    QString shown;
+    for (const QChar c : QString::fromUtf8(file)) {
+        if (c.unicode() < 0x20)
+            shown += c == QLatin1Char('\n') ? QStringLiteral("\\n")
+                     : c == QLatin1Char('\r')
+                         ? QStringLiteral("\\r")
+                         : QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return QLatin1Char('"') + shown + QLatin1Char('"');
+}
 
 // Stops a running preview; the player's notification then closes the media.
 void stopPreview(TMediaPlayer *player)
@@ -34,12 +53,26 @@ void TfrmVelloren::UpdateSaveButton()
 
 void TfrmVelloren::AddToPlaylist(int Index, const QList<QByteArray> &Files)
 {
-    if (Files.isEmpty())
-        return;
-    lstFiles->InsertItems(Index, Files);
-    btnSave->SetVisible(true);
-    Modified = true;
-    UpdateSaveButton();
+    QList<QByteArray> held;
+    QStringList refused;
+    for (const QByteArray &file : Files) {
+        const QString reason = asx::unwritableReason(file);
+        if (reason.isEmpty())
+            held.append(file);
+        else
+            refused.append(QStringLiteral("%1: %2").arg(displayedName(file), reason));
+    }
+    if (!held.isEmpty()) {
+        lstFiles->InsertItems(Index, held);
+        btnSave->SetVisible(true);
+        Modified = true;
+        UpdateSaveButton();
+    }
+    if (!refused.isEmpty())
+        MessageBox(QStringLiteral("A playlist file cannot hold these names, so they were not "
+                                  "added:\n%1")
+                       .arg(refused.join(QLatin1Char('\n'))),
+                   QString(), MB_OK);
 }
 
 void TfrmVelloren::FileListBoxDblClick()
@@ -68,6 +101,7 @@ void TfrmVelloren::lstFilesDragDrop(QObject *Source, int X, int Y)
                 Modified = true;
             lstFiles->Assign(std::move(entries), int(first));
         }
+        UpdateSaveButton();
     } else if (Source == FileListBox) {
         const std::vector<bool> selected = FileListBox->SelectedMask();
         const QByteArray directory = DirectoryListBox->NativeDirectory();
@@ -75,13 +109,12 @@ void TfrmVelloren::lstFilesDragDrop(QObject *Source, int X, int Y)
         for (int i = 0; i < FileListBox->Count(); ++i)
             if (selected[size_t(i)])
                 files.append(edit::browserEntry(directory, FileListBox->Item(i)));
-        lstFiles->InsertItems(target, edit::droppedOrder(target, files));
+        AddToPlaylist(target, edit::droppedOrder(target, files));
+        // A drop from the file list counts as a change even when it brought nothing in.
         Modified = true;
         btnSave->SetVisible(true);
-    } else {
-        return;
+        UpdateSaveButton();
     }
-    UpdateSaveButton();
 }
 
 void TfrmVelloren::lstFilesDblClick()

@@ -268,10 +268,10 @@ void TfrmVelloren::FormShow()
     btnSave->SetVisible(false);
 }
 
-void TfrmVelloren::ToolBarMouseDown(TMouseButton Button, TShiftState, int, int)
+void TfrmVelloren::ToolBarMouseDown(TMouseButton Button, TShiftState, int X, int Y)
 {
     if (Button == mbLeft)
-        StartSystemMove(this, ToolBar);
+        StartSystemMove(this, ToolBar, QPoint(X, Y));
 }
 
 void TfrmVelloren::btnCloseClick()

@@ -30,12 +30,12 @@ void TfrmVelloren::PlaySelected()
         const int index = lstFiles->ItemIndex();
         if (index < 0 || index >= lstFiles->Count())
             throw Exception(QStringLiteral("List index out of bounds (%1)").arg(index));
-        const QString S = QFile::decodeName(preview::trimmedEntry(lstFiles->Item(index)));
+        const QByteArray S = preview::trimmedEntry(lstFiles->Item(index));
         Player->SetParentWindow(this);
         Player->OnNotify = [this] { PlayerNotify(); };
         Player->SetNotify(true);
         Player->SetDeviceType(dtAutoSelect);
-        Player->SetFileName(S);
+        Player->SetNativeFileName(S);
         Player->SetDisplay(frmMovie->MovieScreen);
         Player->SetVisibleButtons({});
         Player->Open();

@@ -121,10 +121,11 @@ void TfrmMovie::paintEvent(QPaintEvent *)
     edge(r.adjusted(1, 1, -1, -1), QColor(0x40, 0x40, 0x40), QColor(0xD4, 0xD0, 0xC8));
 }
 
-void TfrmMovie::MovieScreenMouseDown(QWidget *Sender, TMouseButton Button, TShiftState, int, int)
+void TfrmMovie::MovieScreenMouseDown(QWidget *Sender, TMouseButton Button, TShiftState, int X,
+                                     int Y)
 {
     if (Button == mbLeft)
-        StartSystemMove(this, Sender);
+        StartSystemMove(this, Sender, QPoint(X, Y));
     else if (Button == mbRight && frmVelloren)
         frmVelloren->PausePreview();
 }

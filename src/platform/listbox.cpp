@@ -184,6 +184,18 @@ void TByteListView::startDrag(Qt::DropActions)
     drag->exec(Qt::CopyAction, Qt::CopyAction);
 }
 
+void TByteListView::mouseMoveEvent(QMouseEvent *event)
+{
+    // The view only prepares a drag on the first move with the button held and starts it on a
+    // later one. A busy program gets the moves of a quick drag merged into one, and the release
+    // comes next: the drag would be lost. So the move that prepares the drag also starts it once
+    // the mouse is far enough from the press.
+    const bool prepared = state() == DraggingState;
+    QListView::mouseMoveEvent(event);
+    if (!prepared && state() == DraggingState)
+        QListView::mouseMoveEvent(event);
+}
+
 void TByteListView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QListView::mouseDoubleClickEvent(event);

@@ -63,6 +63,7 @@ protected:
     TByteListModel *listModel() const { return m_model; }
     void startDrag(Qt::DropActions supportedActions) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
     // Called before the list's own key handling.

@@ -5,8 +5,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,35 +46,106 @@ bool openRegular(QFile &stream, const QString &fileName)
     return true;
 }
 
+// A new file beside the one it is to replace, written straight to its descriptor so that every
+// failure is seen: a short or failed write (a full disk, a file size limit), the sync, the close
+// and the rename. Until committed it is removed again when it goes.
+struct NewFile
+{
+    int fd = -1;
+    QByteArray name;
+
+    bool create(const QByteArray &target)
+    {
+        const qsizetype slash = target.lastIndexOf('/');
+        const QByteArray folder = slash < 0 ? QByteArray() : target.first(slash + 1);
+        const QByteArray base = slash < 0 ? target : target.sliced(slash + 1);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            name = folder + '.' + base + '.' +
+                   QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".new";
+            fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0 || errno != EEXIST)
+                break;
+        }
+        if (fd < 0)
+            name.clear();
+        return fd >= 0;
+    }
+
+    bool write(QByteArrayView data)
+    {
+        while (!data.isEmpty()) {
+            const ssize_t n = ::write(fd, data.data(), size_t(data.size()));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            data = data.sliced(n);
+        }
+        return true;
+    }
+
+    bool commit(const QByteArray &target)
+    {
+        const bool written = ::fsync(fd) == 0;
+        const bool closed = ::close(fd) == 0;
+        fd = -1;
+        if (!written || !closed || ::rename(name.constData(), target.constData()) != 0)
+            return false;
+        name.clear();
+        // The rename itself reaches the disk with its folder; the old file is gone by now either
+        // way, so a failure here changes nothing the caller could act on.
+        const qsizetype slash = target.lastIndexOf('/');
+        const QByteArray folder =
+            slash <= 0 ? QByteArray(slash == 0 ? "/" : ".") : target.first(slash);
+        const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+        return true;
+    }
+
+    ~NewFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        if (!name.isEmpty())
+            ::unlink(name.constData());
+    }
+};
+
 } // namespace
 
 bool save(const QString &fileName, const QList<QByteArray> &entries, playlistwrite::Format format)
 {
     const playlistwrite::Writer writer(format, entrypath::folderOf(fileName));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // A link is followed: the file it points to is replaced and the link stays.
+    const QFileInfo info(fileName);
+    const QString target = info.isSymLink() ? info.symLinkTarget() : fileName;
+    const QByteArray native = QFile::encodeName(target);
+    struct stat old;
+    const bool replacing = ::stat(native.constData(), &old) == 0;
+    if (replacing && !S_ISREG(old.st_mode))
+        return false;
+
+    NewFile file;
+    if (!file.create(native))
+        return false;
+    // An existing file keeps its permissions; a new one gets the usual ones less the umask.
+    if (replacing && ::fchmod(file.fd, old.st_mode & 07777) != 0)
         return false;
     QByteArray buffer = writer.header();
     buffer.reserve(kChunk + 64 * 1024);
-    auto flush = [&] {
-        const bool ok = file.write(buffer) == buffer.size();
-        buffer.truncate(0);
-        return ok;
-    };
     for (qsizetype k = 0; k < entries.size(); ++k) {
         writer.appendEntry(buffer, k + 1, entries[k]);
-        if (buffer.size() >= kChunk && !flush()) {
-            file.cancelWriting();
-            return false;
+        if (buffer.size() >= kChunk) {
+            if (!file.write(buffer))
+                return false;
+            buffer.truncate(0);
         }
     }
     buffer.append(writer.footer());
-    if (!flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    // Flushes, syncs, closes and renames over the old file; on failure the new file goes.
-    return file.commit();
+    return file.write(buffer) && file.commit(native);
 }
 
 bool load(QFile &stream, const QString &fileName, QList<QByteArray> &entries, bool *isPlaylist,

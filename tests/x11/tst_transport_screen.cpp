@@ -2,6 +2,7 @@
 #include "controls/leftctl.h"
 #include "controls/middlectl.h"
 #include "controls/rightctl.h"
+#include "core/placement.h"
 #include "core/stacking.h"
 #include "main/velloren.h"
 #include "movie/movie.h"
@@ -37,7 +38,8 @@ void tst_TransportScreen::init()
     corner = QPoint(300, 200);
     // The main window centres itself when first shown; move it once that has happened.
     QVERIFY(QTest::qWaitForWindowExposed(frmVelloren));
-    QTest::qWait(200);
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    QTRY_COMPARE(frmVelloren->pos(), placement::desktopCentre(desktop, frmVelloren->size()));
     frmVelloren->move(corner);
     QTRY_COMPARE(frmVelloren->geometry().topLeft(), corner);
 }
@@ -49,7 +51,6 @@ void tst_TransportScreen::cleanup()
 
 QImage tst_TransportScreen::screen()
 {
-    QTest::qWait(400);
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
 }
 
@@ -59,9 +60,10 @@ void tst_TransportScreen::strip()
     frmVelloren->ShowControls();
     QVERIFY(QTest::qWaitForWindowExposed(frmCtlRight));
     QTRY_COMPARE(frmCtlRight->geometry().topLeft(), corner);
-    const QImage shot = screen();
     const int x = corner.x(), y = corner.y();
-    QCOMPARE(at(shot, x + 160, y + 20), QColor(Qt::red));
+    // Shown once the stop lamp is on the screen.
+    QTRY_COMPARE(at(screen(), x + 160, y + 20), QColor(Qt::red));
+    const QImage shot = screen();
     QCOMPARE(at(shot, x + 16, y + 20), QColor(Qt::black)); // pause bar
     QCOMPARE(at(shot, x + 88, y + 17), QColor(Qt::black)); // play triangle
     // Between the buttons and around them the strip's ground is cut away.
@@ -71,8 +73,8 @@ void tst_TransportScreen::strip()
     QVERIFY(at(shot, x + 0, y + 20) != ground);
 
     frmCtlRight->ShowPlaying(true);
+    QTRY_COMPARE(at(screen(), x + 88, y + 17), QColor(Qt::green));
     const QImage lit = screen();
-    QCOMPARE(at(lit, x + 88, y + 17), QColor(Qt::green));
     QCOMPARE(at(lit, x + 160, y + 20), QColor(Qt::black));
 }
 
@@ -88,8 +90,9 @@ void tst_TransportScreen::looseRow()
     QTRY_COMPARE(frmCtlLeft->geometry().topLeft(), corner);
     QTRY_COMPARE(frmCtlMiddle->geometry().topLeft(), corner + QPoint(45, 0));
     QTRY_COMPARE(frmCtlRight->geometry().topLeft(), corner + QPoint(55, 0));
-    const QImage shot = screen();
     const int x = corner.x(), y = corner.y();
+    QTRY_COMPARE(at(screen(), x + 55 + 56, y + 20), QColor(Qt::red));
+    const QImage shot = screen();
     // The player is stopped: stop red, the others black.
     QCOMPARE(at(shot, x + 16, y + 18), QColor(Qt::black));      // pause window bars
     QCOMPARE(at(shot, x + 45 + 20, y + 17), QColor(Qt::black)); // play window triangle
@@ -98,8 +101,8 @@ void tst_TransportScreen::looseRow()
     QVERIFY(at(shot, x + 55 + 20, y + 20) != QColor(Qt::red));
 
     frmCtlRight->ShowPaused(true);
+    QTRY_COMPARE(at(screen(), x + 16, y + 18), QColor(Qt::yellow));
     const QImage paused = screen();
-    QCOMPARE(at(paused, x + 16, y + 18), QColor(Qt::yellow));
     QCOMPARE(at(paused, x + 55 + 56, y + 20), QColor(Qt::black));
 }
 
