@@ -19,10 +19,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QSessionManager>
+#include <QShortcut>
 #include <QTimer>
 
 namespace {
@@ -47,6 +50,7 @@ TfrmVelloren::TfrmVelloren(QWidget *owner)
     frmVelloren = this;
     CreateComponents();
     ConnectEvents();
+    ConnectKeyboard();
     CurrentFile.clear();
     move(0, 0);
     Player = new TMediaPlayer(this);
@@ -191,6 +195,60 @@ void TfrmVelloren::ConnectEvents()
             manager.cancel();
     });
 #endif
+}
+
+void TfrmVelloren::ConnectKeyboard()
+{
+    // Tab goes from the browser to the playlist and on through the command buttons.
+    const QList<QWidget *> order = {DriveComboBox, DirectoryListBox, FilterComboBox, FileListBox,
+                                    lstFiles,      btnClear,         btnOpen,        btnSave,
+                                    btnSelectAll,  btnUnSelectAll,   btnRandomize,   btnLaunch};
+    // The boxes and lists (the first five) take the focus from Tab as well as from a click.
+    for (QWidget *w : order.first(5))
+        w->setFocusPolicy(Qt::StrongFocus);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    // A combo box on Linux reads out its current choice as its name; what the box is for goes
+    // in its description as well.
+    for (auto [box, name] :
+         {std::pair<QComboBox *, QString>{DriveComboBox, QStringLiteral("Drive")},
+          {FilterComboBox, QStringLiteral("File Type")}}) {
+        box->setAccessibleName(name);
+        box->setAccessibleDescription(name);
+    }
+    DirectoryListBox->setAccessibleName(QStringLiteral("Folders"));
+    FileListBox->setAccessibleName(QStringLiteral("Files"));
+    lstFiles->setAccessibleName(QStringLiteral("Playlist"));
+    btnAbout->setAccessibleName(btnAbout->toolTip());
+    btnClose->setAccessibleName(btnClose->toolTip());
+
+    FileListBox->installEventFilter(this);
+    lstFiles->installEventFilter(this);
+    // Escape stops the preview from any of the program's windows, the preview window included
+    // (it takes the focus when it opens); a dialog keeps its own Escape.
+    auto *stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    stop->setContext(Qt::ApplicationShortcut);
+    connect(stop, &QShortcut::activated, this, &TfrmVelloren::StopPreview);
+    connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this,
+            &TfrmVelloren::btnOpenClick);
+    // Saving is there when the Save button is.
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, [this] {
+        if (btnSave->Visible())
+            btnSaveClick();
+    });
+}
+
+bool TfrmVelloren::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == FileListBox && FileListBoxKeyPress(key->key(), key->modifiers()))
+            return true;
+        if (watched == lstFiles && lstFilesKeyPress(key->key(), key->modifiers()))
+            return true;
+    }
+    return TForm::eventFilter(watched, event);
 }
 
 void TfrmVelloren::ShapeMainWindow()
