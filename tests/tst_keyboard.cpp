@@ -88,7 +88,8 @@ void tst_Keyboard::tabVisitsEveryControl()
                                     f->FileListBox,    f->lstFiles,         f->btnClear,
                                     f->btnOpen,        f->btnSave,          f->btnSelectAll,
                                     f->btnUnSelectAll, f->btnRandomize,     f->btnLaunch};
-    focus(order.first());
+    // The window opens with the focus on the first of them.
+    QTRY_COMPARE(QApplication::focusWidget(), order.first());
     // Round the whole window and back to the start.
     for (int i = 1; i <= order.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
