@@ -30,6 +30,7 @@ private slots:
     void selectAllInFocusedList_data();
     void selectAllInFocusedList();
     void buttonShowsFocusMark();
+    void boxesShowFocusRing();
     void accessibleNames();
 
 private:
@@ -246,6 +247,28 @@ void tst_Keyboard::buttonShowsFocusMark()
     QCOMPARE(marked.pixel(middle), plain.pixel(middle));
     focus(list());
     QCOMPARE(button->grab().toImage(), plain);
+}
+
+void tst_Keyboard::boxesShowFocusRing()
+{
+    TfrmVelloren *f = frmVelloren;
+    auto *ring = f->findChild<QWidget *>(QStringLiteral("FocusRing"));
+    QVERIFY(ring);
+    for (QWidget *box :
+         {static_cast<QWidget *>(f->DriveComboBox), static_cast<QWidget *>(f->DirectoryListBox),
+          static_cast<QWidget *>(f->FilterComboBox), static_cast<QWidget *>(f->FileListBox),
+          static_cast<QWidget *>(f->lstFiles)}) {
+        focus(box);
+        QTRY_VERIFY(ring->isVisible());
+        // Round the box, on the skin: it covers the rim but not the box itself.
+        const QRect outer = ring->geometry();
+        QVERIFY(outer.contains(box->geometry()) && outer != box->geometry());
+        QVERIFY(!ring->mask().contains(ring->mapFrom(f, box->geometry().center())));
+        QVERIFY(ring->mask().contains(QPoint(0, outer.height() / 2)));
+    }
+    // A button has its own mark.
+    focus(f->btnOpen);
+    QTRY_VERIFY(!ring->isVisible());
 }
 
 void tst_Keyboard::accessibleNames()

@@ -23,6 +23,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QScreen>
 #include <QSessionManager>
 #include <QShortcut>
@@ -41,6 +42,43 @@ QFont browserFont()
     font.setPixelSize(11);
     return font;
 }
+
+// A bright ring drawn on the skin around the box or list holding the focus: their own focus
+// marks are too faint on the teal boxes to be seen.
+class FocusRing : public QWidget
+{
+public:
+    explicit FocusRing(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("FocusRing"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+    void Surround(QWidget *target)
+    {
+        if (!target) {
+            hide();
+            return;
+        }
+        setGeometry(target->geometry().adjusted(-kWidth, -kWidth, kWidth, kWidth));
+        // Only the ring itself covers the skin; the box inside stays uncovered.
+        setMask(QRegion(rect()) - QRegion(rect().adjusted(kWidth, kWidth, -kWidth, -kWidth)));
+        raise();
+        show();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0xFF, 0xFF, 0x00));
+    }
+
+private:
+    static constexpr int kWidth = 2;
+};
 
 } // namespace
 
@@ -208,6 +246,13 @@ void TfrmVelloren::ConnectKeyboard()
         w->setFocusPolicy(Qt::StrongFocus);
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
+    // The window opens with the focus at the start of the round.
+    order.first()->setFocus();
+    auto *ring = new FocusRing(this);
+    connect(qApp, &QApplication::focusChanged, ring,
+            [ring, boxes = order.first(5)](QWidget *, QWidget *now) {
+                ring->Surround(boxes.contains(now) ? now : nullptr);
+            });
 
     // A combo box on Linux reads out its current choice as its name; what the box is for goes
     // in its description as well.
