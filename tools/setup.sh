@@ -10,7 +10,7 @@ build_packages=(build-essential cmake ninja-build pkg-config ccache qt6-base-dev
     qt6-qpa-plugins libgl1-mesa-dri shared-mime-info)
 test_packages=(xvfb xauth openbox trayer xdotool x11-utils imagemagick ffmpeg mpv
     desktop-file-utils lintian appstream dpkg-dev python3-gi gir1.2-totemplparser-1.0
-    clang-14 libclang-rt-14-dev)
+    clang-14 libclang-rt-14-dev at-spi2-core python3-pyatspi dbus)
 packages=("${build_packages[@]}")
 [ "$mode" = test ] && packages+=("${test_packages[@]}")
 

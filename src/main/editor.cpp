@@ -84,6 +84,36 @@ void TfrmVelloren::FileListBoxDblClick()
         -1, {edit::browserEntry(DirectoryListBox->NativeDirectory(), FileListBox->Item(index))});
 }
 
+QList<QByteArray> TfrmVelloren::SelectedBrowserFiles() const
+{
+    const std::vector<bool> selected = FileListBox->SelectedMask();
+    const QByteArray directory = DirectoryListBox->NativeDirectory();
+    QList<QByteArray> files;
+    for (int i = 0; i < FileListBox->Count(); ++i)
+        if (selected[size_t(i)])
+            files.append(edit::browserEntry(directory, FileListBox->Item(i)));
+    return files;
+}
+
+bool TfrmVelloren::FileListBoxKeyPress(int Key, Qt::KeyboardModifiers Shift)
+{
+    // Enter adds the selected files at the end, as a double click adds one.
+    if ((Key != Qt::Key_Return && Key != Qt::Key_Enter) ||
+        (Shift & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    AddToPlaylist(-1, SelectedBrowserFiles());
+    return true;
+}
+
+bool TfrmVelloren::lstFilesKeyPress(int Key, Qt::KeyboardModifiers Shift)
+{
+    // Space previews the current entry, as the play button does.
+    if (Key != Qt::Key_Space || Shift != Qt::NoModifier)
+        return false;
+    PlaySelected();
+    return true;
+}
+
 bool TfrmVelloren::lstFilesDragOver(QObject *Source, int, int)
 {
     return Source && (Source == FileListBox || Source == lstFiles);
@@ -103,13 +133,7 @@ void TfrmVelloren::lstFilesDragDrop(QObject *Source, int X, int Y)
         }
         UpdateSaveButton();
     } else if (Source == FileListBox) {
-        const std::vector<bool> selected = FileListBox->SelectedMask();
-        const QByteArray directory = DirectoryListBox->NativeDirectory();
-        QList<QByteArray> files;
-        for (int i = 0; i < FileListBox->Count(); ++i)
-            if (selected[size_t(i)])
-                files.append(edit::browserEntry(directory, FileListBox->Item(i)));
-        AddToPlaylist(target, edit::droppedOrder(target, files));
+        AddToPlaylist(target, edit::droppedOrder(target, SelectedBrowserFiles()));
         // A drop from the file list counts as a change even when it brought nothing in.
         Modified = true;
         btnSave->SetVisible(true);

@@ -19,10 +19,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QScreen>
 #include <QSessionManager>
+#include <QShortcut>
 #include <QTimer>
 
 namespace {
@@ -39,6 +43,43 @@ QFont browserFont()
     return font;
 }
 
+// A bright ring drawn on the skin around the box or list holding the focus: their own focus
+// marks are too faint on the teal boxes to be seen.
+class FocusRing : public QWidget
+{
+public:
+    explicit FocusRing(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("FocusRing"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+    void Surround(QWidget *target)
+    {
+        if (!target) {
+            hide();
+            return;
+        }
+        setGeometry(target->geometry().adjusted(-kWidth, -kWidth, kWidth, kWidth));
+        // Only the ring itself covers the skin; the box inside stays uncovered.
+        setMask(QRegion(rect()) - QRegion(rect().adjusted(kWidth, kWidth, -kWidth, -kWidth)));
+        raise();
+        show();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0xFF, 0xFF, 0x00));
+    }
+
+private:
+    static constexpr int kWidth = 2;
+};
+
 } // namespace
 
 TfrmVelloren::TfrmVelloren(QWidget *owner)
@@ -47,6 +88,7 @@ TfrmVelloren::TfrmVelloren(QWidget *owner)
     frmVelloren = this;
     CreateComponents();
     ConnectEvents();
+    ConnectKeyboard();
     CurrentFile.clear();
     move(0, 0);
     Player = new TMediaPlayer(this);
@@ -191,6 +233,67 @@ void TfrmVelloren::ConnectEvents()
             manager.cancel();
     });
 #endif
+}
+
+void TfrmVelloren::ConnectKeyboard()
+{
+    // Tab goes from the browser to the playlist and on through the command buttons.
+    const QList<QWidget *> order = {DriveComboBox, DirectoryListBox, FilterComboBox, FileListBox,
+                                    lstFiles,      btnClear,         btnOpen,        btnSave,
+                                    btnSelectAll,  btnUnSelectAll,   btnRandomize,   btnLaunch};
+    // The boxes and lists (the first five) take the focus from Tab as well as from a click.
+    for (QWidget *w : order.first(5))
+        w->setFocusPolicy(Qt::StrongFocus);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    // The window opens with the focus at the start of the round.
+    order.first()->setFocus();
+    auto *ring = new FocusRing(this);
+    connect(qApp, &QApplication::focusChanged, ring,
+            [ring, boxes = order.first(5)](QWidget *, QWidget *now) {
+                ring->Surround(boxes.contains(now) ? now : nullptr);
+            });
+
+    // A combo box on Linux reads out its current choice as its name; what the box is for goes
+    // in its description as well.
+    for (auto [box, name] :
+         {std::pair<QComboBox *, QString>{DriveComboBox, QStringLiteral("Drive")},
+          {FilterComboBox, QStringLiteral("File Type")}}) {
+        box->setAccessibleName(name);
+        box->setAccessibleDescription(name);
+    }
+    DirectoryListBox->setAccessibleName(QStringLiteral("Folders"));
+    FileListBox->setAccessibleName(QStringLiteral("Files"));
+    lstFiles->setAccessibleName(QStringLiteral("Playlist"));
+    btnAbout->setAccessibleName(btnAbout->toolTip());
+    btnClose->setAccessibleName(btnClose->toolTip());
+
+    FileListBox->installEventFilter(this);
+    lstFiles->installEventFilter(this);
+    // Escape stops the preview from any of the program's windows, the preview window included
+    // (it takes the focus when it opens); a dialog keeps its own Escape.
+    auto *stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    stop->setContext(Qt::ApplicationShortcut);
+    connect(stop, &QShortcut::activated, this, &TfrmVelloren::StopPreview);
+    connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this,
+            &TfrmVelloren::btnOpenClick);
+    // Saving is there when the Save button is.
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, [this] {
+        if (btnSave->Visible())
+            btnSaveClick();
+    });
+}
+
+bool TfrmVelloren::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == FileListBox && FileListBoxKeyPress(key->key(), key->modifiers()))
+            return true;
+        if (watched == lstFiles && lstFilesKeyPress(key->key(), key->modifiers()))
+            return true;
+    }
+    return TForm::eventFilter(watched, event);
 }
 
 void TfrmVelloren::ShapeMainWindow()

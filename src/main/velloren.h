@@ -93,6 +93,11 @@ public:
     // left out and named in one message with the reason; the others still go in.
     void AddToPlaylist(int Index, const QList<QByteArray> &Files);
     void FileListBoxDblClick();
+    // The file list's selected files, in list order, as playlist entries.
+    QList<QByteArray> SelectedBrowserFiles() const;
+    // Keys the lists take before their own handling; true when the key was used.
+    bool FileListBoxKeyPress(int Key, Qt::KeyboardModifiers Shift);
+    bool lstFilesKeyPress(int Key, Qt::KeyboardModifiers Shift);
     bool lstFilesDragOver(QObject *Source, int X, int Y);
     void lstFilesDragDrop(QObject *Source, int X, int Y);
     void lstFilesDblClick();
@@ -172,10 +177,13 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void CreateComponents();
     void ConnectEvents();
+    // Tab order, accessible names and the window's keyboard shortcuts.
+    void ConnectKeyboard();
     void ForgetMinimized();
 
     bool m_placed = false;
