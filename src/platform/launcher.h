@@ -11,4 +11,9 @@ QByteArray DesktopContentType(const QString &fileName);
 // Starts the desktop's default application for the first of `mimeTypes` that has one, as a
 // separate process with no files and no arguments. The program is not waited for or watched.
 // Returns false when none of the types has an application or it could not be started.
-bool LaunchDefaultApplication(const QList<QByteArray> &mimeTypes);
+// Velloren registers itself for playlist types too; the application with the desktop id
+// `ownDesktopId` is passed over for the next one registered for the same type, so the button
+// never starts Velloren again.
+bool LaunchDefaultApplication(
+    const QList<QByteArray> &mimeTypes,
+    const QByteArray &ownDesktopId = QByteArrayLiteral("velloren.desktop"));
