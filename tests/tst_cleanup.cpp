@@ -194,7 +194,7 @@ void tst_Cleanup::plan_data()
         << Entries{"/a/\xff.mp3", "/a/", "/a/.."} << QList<QByteArray>{} << false
         << QList<QByteArray>{"\xff.mp3", "file", "file (2)"}
         << Entries{"\xff.mp3", "file", "file (2)"} << QByteArray("list.m3u8") << QList<QByteArray>{}
-        << qint64(15);
+        << qint64(16);
 }
 
 void tst_Cleanup::plan()
