@@ -47,6 +47,7 @@ TfrmVelloren::TfrmVelloren(QWidget *owner)
     frmVelloren = this;
     CreateComponents();
     ConnectEvents();
+    SetUpPlaylistMenu();
     CurrentFile.clear();
     move(0, 0);
     Player = new TMediaPlayer(this);
