@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <sys/stat.h>
 
 namespace cleanup {
 
@@ -69,7 +70,9 @@ Marks missing(const Entries &entries, const std::function<bool(const QByteArray 
 
 bool fileExists(const QByteArray &entry)
 {
-    return !entry.isEmpty() && QFileInfo::exists(QFile::decodeName(entry));
+    // The entry's bytes are the path as the file system holds it: asked without conversion.
+    struct stat info;
+    return !entry.isEmpty() && !entry.contains('\0') && ::stat(entry.constData(), &info) == 0;
 }
 
 std::vector<qsizetype> sortOrder(const Entries &entries, SortKey key)

@@ -146,6 +146,22 @@ bool openFolder(const QString &folder)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
+// Runs `work` on a worker thread; the window's thread keeps handling events meanwhile.
+void awayFromWindow(const std::function<void()> &work, const std::function<void()> &tick = {})
+{
+    QThread *worker = QThread::create(work);
+    QEventLoop loop;
+    QTimer timer;
+    if (tick)
+        QObject::connect(&timer, &QTimer::timeout, &loop, tick);
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    timer.start(100);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
+}
+
 QString megabytes(qint64 bytes)
 {
     return QString::number(double(bytes) / (1024 * 1024), 'f', 1) + QStringLiteral(" MB");
@@ -241,7 +257,14 @@ void TfrmVelloren::RemoveDuplicates()
 
 void TfrmVelloren::RemoveMissingFiles()
 {
-    if (removeEntries(lstFiles, cleanup::missing(lstFiles->Items(), cleanup::fileExists)))
+    // The files are looked at on a worker thread; the answer is used only when the list did not
+    // change meanwhile.
+    const QList<QByteArray> entries = lstFiles->Items();
+    cleanup::Marks marked;
+    awayFromWindow([&] { marked = cleanup::missing(entries, cleanup::fileExists); });
+    if (lstFiles->Items() != entries)
+        return;
+    if (removeEntries(lstFiles, marked))
         Modified = true;
     UpdateSaveButton();
 }
@@ -334,23 +357,15 @@ void TfrmVelloren::CopyPlaylistToFolder()
     std::atomic<qint64> done = 0;
     cleanup::CopyResult result;
     const QByteArray target = QFile::encodeName(dir.absolutePath());
-    QThread *worker = QThread::create([&] {
-        result = cleanup::copyFiles(plan, target, cancel, [&](qint64 n) { done.store(n); });
-    });
-    QEventLoop loop;
-    QTimer tick;
-    connect(&tick, &QTimer::timeout, &progress, [&] {
-        if (plan.bytes > 0)
-            progress.setValue(int(done.load() * 1000 / plan.bytes));
-    });
     connect(&progress, &QProgressDialog::canceled, &progress, [&] { cancel.store(true); });
-    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    tick.start(100);
-    worker->start();
-    loop.exec();
-    worker->wait();
-    delete worker;
-    tick.stop();
+    awayFromWindow(
+        [&] {
+            result = cleanup::copyFiles(plan, target, cancel, [&](qint64 n) { done.store(n); });
+        },
+        [&] {
+            if (plan.bytes > 0)
+                progress.setValue(int(done.load() * 1000 / plan.bytes));
+        });
     progress.reset();
 
     QStringList failed;
