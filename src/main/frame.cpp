@@ -89,6 +89,7 @@ TfrmVelloren::TfrmVelloren(QWidget *owner)
     CreateComponents();
     ConnectEvents();
     ConnectKeyboard();
+    SetUpPlaylistMenu();
     CurrentFile.clear();
     move(0, 0);
     Player = new TMediaPlayer(this);

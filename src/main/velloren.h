@@ -173,6 +173,30 @@ public:
     // About window (about.cpp)
     void btnAboutClick();
 
+    // The playlist's own menu and its cleaning commands (playlistmenu.cpp). A command that
+    // changes the list marks it Modified as every edit does.
+    QMenu *PlaylistMenu = nullptr;
+    void SetUpPlaylistMenu();
+    // Opens the menu for the entry at `Pos` (the list's item area; no entry there: the current).
+    void lstFilesContextMenu(QPoint Pos);
+    void RemoveDuplicates();
+    void RemoveMissingFiles();
+    void SortByName();
+    void SortByPath();
+    void ReversePlaylist();
+    void OpenContainingFolder(int Index);
+    void CopyPlaylistToFolder();
+    // Looks again, on a worker thread, which local entries' files are gone; they are drawn
+    // greyed once the answer is back. Runs after every change of the list and when the window
+    // is activated.
+    void CheckMissingFiles();
+    bool EntryMissing(int Index) const;
+    // Whether a check is running or waiting to run (for tests and benches).
+    bool MissingCheckBusy() const;
+    // The folder chooser and the desktop's file manager (replaceable for tests).
+    static QString (*ChooseFolder)(QWidget *Parent);
+    static bool (*OpenFolder)(const QString &Folder);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -192,4 +216,5 @@ private:
     int m_raiseTries = 0;
     bool m_trayChecked = false;
     bool m_trayAvailable = false;
+    QObject *m_missing = nullptr; // the check of missing files (playlistmenu.cpp)
 };
