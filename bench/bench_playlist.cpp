@@ -31,16 +31,6 @@ namespace {
 QString g_memory; // a folder in memory (tmpfs)
 QString g_disk;   // a folder on a real disk
 
-double residentMb()
-{
-    malloc_trim(0);
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return double(fields.value(1).toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
 QByteArray entryNumber(int i)
 {
     return "/home/user/Music/Artist " + QByteArray::number(i % 997) + "/Song title " +
@@ -350,8 +340,7 @@ QString benchFolder(const QString &base)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenUnlessChosen();
     QApplication app(argc, argv);
     dialogs::scriptAnswers(true);
     if (argc == 3 && QByteArray(argv[1]) == "--first-open")

@@ -236,7 +236,8 @@ private:
     int m_fd = -1;
 };
 
-double residentMb()
+// Resident memory as it stands, the heap not trimmed first: what the program gives back itself.
+double residentMbAsIs()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
@@ -277,7 +278,7 @@ int main(int argc, char **argv)
     dialogs::scriptAnswers(true);
     frmVelloren->lstFiles->Add(QFile::encodeName(file));
     frmVelloren->lstFiles->SetItemIndex(0);
-    const double memoryBefore = residentMb();
+    const double memoryBefore = residentMbAsIs();
 
     auto firstFrame = [] {
         QElapsedTimer t;
@@ -294,7 +295,7 @@ int main(int argc, char **argv)
     };
     // The first preview of the run (starts the engine), then later ones.
     const double firstMs = firstFrame();
-    const double memoryPreview = residentMb();
+    const double memoryPreview = residentMbAsIs();
     stop();
     double laterMs = 1e300;
     for (int i = 0; i < 3; ++i) {
@@ -309,7 +310,7 @@ int main(int argc, char **argv)
     frmVelloren->ClosePreview();
     // The engine leaves once the preview has stayed closed for a while.
     waitFor([] { return !frmVelloren->Player->EngineStarted(); }, 30000);
-    const double memoryAfter = residentMb();
+    const double memoryAfter = residentMbAsIs();
     DestroyWindowSet();
 
     // The same with an mpv already running.

@@ -1,4 +1,5 @@
-# Run as a test: cmake -DBUILD_DIR=... -DPREFIX=... -DBINDIR=... -DDATADIR=... -P check_install.cmake
+# Run as a test: cmake -DBUILD_DIR=... -DPREFIX=... -DBINDIR=... -DDATADIR=... -DMANDIR=...
+#                 -DDOCDIR=... -DMETAINFO=<file name> -P check_install.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -6,7 +7,9 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 
-set(expected ${BINDIR}/velloren ${DATADIR}/applications/velloren.desktop)
+set(expected ${BINDIR}/velloren ${DATADIR}/applications/velloren.desktop
+    ${DATADIR}/metainfo/${METAINFO} ${MANDIR}/man1/velloren.1.gz ${DOCDIR}/copyright
+    ${DOCDIR}/changelog.Debian.gz)
 foreach(size 16 32 48 256)
     list(APPEND expected ${DATADIR}/icons/hicolor/${size}x${size}/apps/velloren.png)
 endforeach()
@@ -21,7 +24,7 @@ endif()
 
 # The entry starts the installed program by name and names the installed icon.
 file(STRINGS ${PREFIX}/${DATADIR}/applications/velloren.desktop entry)
-foreach(line "Exec=velloren" "Icon=velloren" "Name=Velloren"
+foreach(line "Exec=velloren %F" "Icon=velloren" "Name=Velloren"
         "Categories=AudioVideo;Audio;Video;Player;")
     list(FIND entry "${line}" found)
     if(found EQUAL -1)

@@ -27,11 +27,12 @@ public:
         unsetenv("XDG_CURRENT_DESKTOP");
     }
 
-    // Registers an application `id` (its desktop file is id.desktop) as the default for
-    // `mimeType`. Its program is a shell script; each start appends the number of arguments it
-    // got to the file marker(id). Without `installed` the desktop file names a program that is
-    // not there.
-    void addApplication(const QString &id, const QString &mimeType, bool installed = true)
+    // Registers an application `id` (its desktop file is id.desktop) for `mimeType` (several
+    // types separated by ';'), as the default for them unless `asDefault` is false. Its program is
+    // a shell script; each start appends the number of arguments it got to the file marker(id).
+    // Without `installed` the desktop file names a program that is not there.
+    void addApplication(const QString &id, const QString &mimeType, bool installed = true,
+                        bool asDefault = true)
     {
         const QString program = root + "/" + id + ".sh";
         if (installed) {
@@ -42,8 +43,20 @@ public:
         write(root + "/data/applications/" + id + ".desktop",
               "[Desktop Entry]\nType=Application\nName=" + id + "\nExec=" + program +
                   " %U\nMimeType=" + mimeType + ";\n");
-        m_defaults += mimeType + "=" + id + ".desktop\n";
+        if (!asDefault)
+            return;
+        for (const QString &type : mimeType.split(';'))
+            m_defaults += type + "=" + id + ".desktop\n";
         write(root + "/config/mimeapps.list", "[Default Applications]\n" + m_defaults);
+    }
+
+    // Makes the desktop give files whose names match `glob` the content type `mimeType` (the
+    // shared MIME database's glob list, read by GIO).
+    void addGlob(const QString &mimeType, const QString &glob)
+    {
+        QDir(root).mkpath(QStringLiteral("data/mime"));
+        m_globs += "50:" + mimeType + ":" + glob + "\n";
+        write(root + "/data/mime/globs2", m_globs);
     }
 
     QString marker(const QString &id) const { return root + "/" + id + ".started"; }
@@ -69,6 +82,7 @@ private:
 
     QTemporaryDir m_dir;
     QString m_defaults;
+    QString m_globs;
 };
 
 // Checks the launcher's answer when no player can be started: one message, then the button is

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 class TestMedia
 {
 public:
@@ -32,7 +35,10 @@ public:
                ffmpeg({"-f", "lavfi", "-i", "testsrc=duration=2:size=160x120:rate=25", "-c:v",
                        "mpeg4", "-q:v", "4", smallVideo()}) &&
                ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=2", audio()}) &&
-               writeText(notMedia(), "This is a text file, not sound.\n");
+               writeText(notMedia(), "This is a text file, not sound.\n") &&
+               ::mkdir(QFile::encodeName(dir()).append("/caf\xe9 \xff").constData(), 0700) == 0 &&
+               ::link(QFile::encodeName(video()).constData(), rawVideo().constData()) == 0 &&
+               ::mkfifo(QFile::encodeName(pipe()).constData(), 0600) == 0;
     }
 
     // A 2 s 320 x 240 video without sound.
@@ -43,6 +49,10 @@ public:
     QString audio() const { return m_dir.filePath(QStringLiteral("tone.wav")); }
     // A text file with a media name.
     QString notMedia() const { return m_dir.filePath(QStringLiteral("x.mp3")); }
+    // The video under a name that is not UTF-8, in a folder whose name is not either.
+    QByteArray rawVideo() const { return QFile::encodeName(dir()) + "/caf\xe9 \xff/caf\xe9.mp4"; }
+    // A named pipe nothing writes to.
+    QString pipe() const { return m_dir.filePath(QStringLiteral("pipe.mp4")); }
     QString missing() const { return m_dir.filePath(QStringLiteral("gone.mp4")); }
     QString dir() const { return m_dir.path(); }
 

@@ -14,6 +14,8 @@ private slots:
     void unescaped();
     void savedName_data();
     void savedName();
+    void writable_data();
+    void writable();
 
     void roundTrip();
     void header_data();
@@ -122,6 +124,47 @@ void tst_Asx::unescaped()
     const QByteArray text = asx::playlistText({entry});
     QVERIFY(text.contains("   <ref href=\"" + entry + "\" />\r\n"));
     QVERIFY(!text.contains("&amp;"));
+}
+
+void tst_Asx::writable_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QString>("reason"); // empty: the entry can be held
+    QTest::newRow("double quote") << QByteArray("/m/say \"hi\".mp3") << "double quote";
+    QTest::newRow("line feed") << QByteArray("/m/two\nlines.mp3") << "line break";
+    QTest::newRow("carriage return") << QByteArray("/m/ca\rt.mp3") << "carriage return";
+    QTest::newRow("CR in a folder") << QByteArray("/m\r/cat.mp3") << "carriage return";
+    QTest::newRow("byte 26") << QByteArray("/m/end\x1aof.mp3") << "byte 26";
+    QTest::newRow("reference in the name")
+        << QByteArray("/m/a <ref href=\x27x\x27> b.mp3") << "<ref href=";
+    QTest::newRow("reference, other case") << QByteArray("/m/<REF HREF=x") << "<ref href=";
+    QTest::newRow("too long") << "/m/" + QByteArray(asx::Scanner::kMaxLine, 'x') << "longer";
+    QTest::newRow("longest held") << "/" + QByteArray(asx::Scanner::kMaxLine - 19, 'x') << "";
+    QTest::newRow("reference in a folder") << QByteArray("/m/<ref href=x/a.mp3") << "";
+    QTest::newRow("reference after the dot") << QByteArray("/m/a.<ref href=x") << "";
+    QTest::newRow("ampersand") << QByteArray("/m/Tom & Jerry.avi") << "";
+    QTest::newRow("percent") << QByteArray("/m/100%.mp3") << "";
+    QTest::newRow("angle brackets") << QByteArray("/m/<b>bold</b>.mp3") << "";
+    QTest::newRow("apostrophe") << QByteArray("/m/rock 'n' roll.mp3") << "";
+    QTest::newRow("tab") << QByteArray("/m/a\tb.mp3") << "";
+    QTest::newRow("not UTF-8") << QByteArray("/m/caf\xe9/\xff\xfe.avi") << "";
+}
+
+// An entry is refused exactly when the text cannot give it back: the reason names what is in the
+// way, and every other entry survives writing and reading unchanged.
+void tst_Asx::writable()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(QString, reason);
+    const QString found = asx::unwritableReason(entry);
+    const QList<QByteArray> entries = {"/m/before.mp3", entry, "/m/after.mp3"};
+    if (reason.isEmpty()) {
+        QCOMPARE(found, QString());
+        QCOMPARE(asx::readEntries(asx::playlistText(entries)), entries);
+    } else {
+        QVERIFY2(found.contains(reason), qPrintable(found));
+        QVERIFY(asx::readEntries(asx::playlistText(entries)) != entries);
+    }
 }
 
 void tst_Asx::savedName_data()

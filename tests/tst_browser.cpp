@@ -25,7 +25,6 @@ private slots:
     void unreadableFolder();
     void namesKeptAsBytes();
     void drives();
-    void onlyFilterTakesTab();
 
 private:
     QString path(const char *name) const { return m_dir->filePath(QString::fromUtf8(name)); }
@@ -215,20 +214,6 @@ void tst_Browser::drives()
     drives->SetDrive(root);
     QCOMPARE(frmVelloren->DirectoryListBox->Directory(), m_dir->path());
     QCOMPARE(shownFiles().size(), 10);
-}
-
-void tst_Browser::onlyFilterTakesTab()
-{
-    // Tab goes round the widgets of the main window that take focus from it; of the browser and
-    // the playlist only the filter box does.
-    const QList<QWidget *> browser = {frmVelloren->DriveComboBox, frmVelloren->DirectoryListBox,
-                                      frmVelloren->FileListBox, frmVelloren->FilterComboBox,
-                                      frmVelloren->lstFiles};
-    QList<QWidget *> tabStops;
-    for (QWidget *w = frmVelloren->nextInFocusChain(); w != frmVelloren; w = w->nextInFocusChain())
-        if ((w->focusPolicy() & Qt::TabFocus) && browser.contains(w))
-            tabStops << w;
-    QCOMPARE(tabStops, QList<QWidget *>{frmVelloren->FilterComboBox});
 }
 
 QTEST_MAIN(tst_Browser)

@@ -22,11 +22,14 @@ private slots:
     void entryList();
     void entryListRemovalRuns();
     void entryListGivesBackRemovedBytes();
+    void entryListMoveAmongEqual();
 
     void matches_data();
     void matches();
     void filters();
     void folderOrderAndMasks();
+    void filterShows_data();
+    void filterShows();
 };
 
 namespace {
@@ -203,6 +206,11 @@ void tst_Edit::entryList()
         for (qsizetype i = 0; i < size; ++i)
             if (i < changedFirst || i > changedLast)
                 QCOMPARE(moved[i], plain[i]);
+        // Whether any row holds other bytes now: the same answer as comparing whole lists.
+        edit::EntryList toldList = list;
+        bool contentChanged = !(moved != plain);
+        toldList.moveBlock(marked, target, &changedFirst, &changedLast, &contentChanged);
+        QCOMPARE(contentChanged, moved != plain);
 
         Entries kept = plain;
         edit::EntryList keptList = list;
@@ -303,6 +311,22 @@ void tst_Edit::entryListGivesBackRemovedBytes()
 // The folder listing's precomputed keys and extension lookup must give exactly the order of the
 // case-insensitive comparison and the outcome of the wildcard matcher, for every filter and for
 // names with capitals, accents, letters folding to ASCII, surrogate pairs, several dots and none.
+void tst_Edit::entryListMoveAmongEqual()
+{
+    // A block moved among entries equal to it leaves every row with its old bytes: no change.
+    edit::EntryList list = edit::EntryList::fromList({"a", "a", "b"});
+    qsizetype first = -1;
+    qsizetype last = -1;
+    bool changed = true;
+    QCOMPARE(list.moveBlock({true, false, false}, 1, &first, &last, &changed), 1);
+    QVERIFY(!changed);
+    QCOMPARE(list.toList(), QList<QByteArray>({"a", "a", "b"}));
+    // Past the "b" it is a change.
+    QCOMPARE(list.moveBlock({true, false, false}, -1, &first, &last, &changed), 2);
+    QVERIFY(changed);
+    QCOMPARE(list.toList(), QList<QByteArray>({"a", "b", "a"}));
+}
+
 void tst_Edit::folderOrderAndMasks()
 {
     const QStringList pieces = {
@@ -398,17 +422,64 @@ void tst_Edit::filters()
     const auto &list = mask::filters();
     QCOMPARE(list.size(), 12);
     QCOMPARE(list[0].label, QStringLiteral("Media Files (All Types)"));
-    QCOMPARE(mask::patterns(list[0].mask).size(), 23);
+    QCOMPARE(mask::patterns(list[0].mask).size(), 36);
     QCOMPARE(mask::patterns(list[7].mask),
              QStringList({"*.mlv", "*.mp2", "*.mpa", "*.mpe", "*.mpg", "*.mpeg", "*.m2v"}));
     QCOMPARE(list[11].label, QStringLiteral("All Files (*.*)"));
     QVERIFY(mask::filterText().startsWith(
         QStringLiteral("Media Files (All Types)|*.asf;*.mlv;*.mpa;")));
     QCOMPARE(mask::filterText().count(QLatin1Char('|')), 23);
+    // Every pattern of the two kind-wide filters is also one of the all-media filter.
+    for (int kind : {1, 2})
+        for (const QString &p : mask::patterns(list[kind].mask))
+            QVERIFY2(mask::patterns(list[0].mask).contains(p), qPrintable(p));
     // "All Files" lists every file, also one without a dot.
     QVERIFY(mask::matchesMask(u"README", mask::patterns(list[11].mask)));
     QVERIFY(!mask::matchesMask(u"README", mask::patterns(list[0].mask)));
     QVERIFY(mask::matchesMask(u"x.AIFF", mask::patterns(list[0].mask)));
+}
+
+void tst_Edit::filterShows_data()
+{
+    // Which filters of the filter box list a file name; "All Files" lists every name.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("shownBy");
+    const QString media = QStringLiteral("Media Files (All Types)");
+    const QString movie = QStringLiteral("All Movie Files (All Types)");
+    const QString audio = QStringLiteral("All Audio Files (All Types)");
+    const QString all = QStringLiteral("All Files (*.*)");
+    for (const char *name :
+         {"clip.mp4", "clip.m4v", "clip.mkv", "clip.webm", "clip.ogv", "phone.3gp", "CLIP.MKV"})
+        QTest::newRow(name) << QString::fromLatin1(name) << QStringList{media, movie, all};
+    for (const char *name : {"song.m4a", "song.mka", "song.ogg", "song.oga", "song.opus",
+                             "song.flac", "song.aac", "Song.FLAC"})
+        QTest::newRow(name) << QString::fromLatin1(name) << QStringList{media, audio, all};
+    // The filters named after their extensions keep just those.
+    QTest::newRow("mpeg") << "old.mpeg"
+                          << QStringList{
+                                 QStringLiteral("Mpeg File (*.mlv, *.mp2, *.mpa, *.mpe, *.mpg, "
+                                                "*.mpeg)"),
+                                 all};
+    QTest::newRow("mp3") << "old.mp3"
+                         << QStringList{media, audio, QStringLiteral("Mp3 (*.mp3, *.m3u)"), all};
+    QTest::newRow("avi") << "old.avi"
+                         << QStringList{media, movie, QStringLiteral("Audio Video (*.avi)"), all};
+    // Near misses: a partial download, a backup copy, an extension that merely starts alike.
+    QTest::newRow("partial download") << "clip.mp4.part" << QStringList{all};
+    QTest::newRow("backup copy") << "song.flac~" << QStringList{all};
+    QTest::newRow("longer extension") << "clip.mp4x" << QStringList{all};
+    QTest::newRow("extension only in the stem") << "flac.txt" << QStringList{all};
+}
+
+void tst_Edit::filterShows()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, shownBy);
+    QStringList shown;
+    for (const mask::Filter &f : mask::filters())
+        if (mask::matchesMask(name, mask::patterns(f.mask)))
+            shown << f.label;
+    QCOMPARE(shown, shownBy);
 }
 
 QTEST_GUILESS_MAIN(tst_Edit)

@@ -6,7 +6,11 @@
 #include "platform/dialogs.h"
 #include "platform/listbox.h"
 
+#include <QDrag>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using Entries = QList<QByteArray>;
 Q_DECLARE_METATYPE(Entries)
@@ -23,7 +27,11 @@ private slots:
     void moveInside_data();
     void moveInside();
     void dragOver();
+    void dragStarts_data();
+    void dragStarts();
     void doubleClickFile();
+    void namesNotHeld_data();
+    void namesNotHeld();
     void doubleClickRemoves_data();
     void doubleClickRemoves();
     void deleteKey();
@@ -155,13 +163,16 @@ void tst_Editor::moveInside_data()
     QTest::addColumn<QList<int>>("selected");
     QTest::addColumn<int>("target"); // -1: blank area
     QTest::addColumn<QByteArray>("after");
-    QTest::addColumn<bool>("modified");
+    QTest::addColumn<bool>("modified"); // before the drop
     QTest::newRow("B onto D") << QList<int>{1} << 3 << QByteArray("ACDBE") << false;
     QTest::newRow("D onto B") << QList<int>{3} << 1 << QByteArray("ADBCE") << true;
     QTest::newRow("A onto E") << QList<int>{0} << 4 << QByteArray("BCDEA") << false;
     QTest::newRow("B and C onto blank") << QList<int>{1, 2} << -1 << QByteArray("ADEBC") << true;
     QTest::newRow("A, B, C onto D: none lost")
         << QList<int>{0, 1, 2} << 3 << QByteArray("DEABC") << false;
+    // Dropped where it stood: the order is the same, so nothing is changed.
+    QTest::newRow("C onto D, saved") << QList<int>{2} << 2 << QByteArray("ABCDE") << false;
+    QTest::newRow("C onto D, modified") << QList<int>{2} << 2 << QByteArray("ABCDE") << true;
 }
 
 void tst_Editor::moveInside()
@@ -178,7 +189,8 @@ void tst_Editor::moveInside()
     const QPoint p = target < 0 ? blankPoint() : pointOf(target);
     frmVelloren->lstFilesDragDrop(list(), p.x(), p.y());
     QCOMPARE(letters(), after);
-    QCOMPARE(frmVelloren->Modified, modified);
+    // A new order is a change to save.
+    QCOMPARE(frmVelloren->Modified, modified || after != "ABCDE");
     QVERIFY(frmVelloren->btnSave->isVisibleTo(frmVelloren));
     // The focus rests on the first moved entry.
     QCOMPARE(list()->ItemIndex(), int(after.indexOf(char('A' + selected[0]))));
@@ -190,6 +202,48 @@ void tst_Editor::dragOver()
     QVERIFY(frmVelloren->lstFilesDragOver(list(), 500, 500));
     QVERIFY(!frmVelloren->lstFilesDragOver(frmVelloren->DirectoryListBox, 0, 0));
     QVERIFY(!frmVelloren->lstFilesDragOver(nullptr, 0, 0));
+}
+
+void tst_Editor::dragStarts_data()
+{
+    QTest::addColumn<QList<int>>("moves"); // distances below the press, one move each
+    QTest::addColumn<bool>("started");
+    QTest::newRow("moves in small steps") << QList<int>{2, 4, 6, 8, 10} << true;
+    QTest::newRow("one move far away (merged moves)") << QList<int>{40} << true;
+    QTest::newRow("within the drag distance") << QList<int>{1, 3} << false;
+}
+
+// A drag from a list starts as soon as the mouse is far enough from the press, even when a busy
+// program gets all of the moves as one.
+void tst_Editor::dragStarts()
+{
+    QFETCH(QList<int>, moves);
+    QFETCH(bool, started);
+    QApplication::setStartDragDistance(5);
+    files()->doItemsLayout();
+    const QPoint p = files()->visualRect(files()->model()->index(1, 0)).center();
+    QWidget *viewport = files()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, p);
+    bool dragging = false;
+    // A drag that starts runs until it is cancelled.
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, [&] {
+        if (files()->findChild<QDrag *>()) {
+            dragging = true;
+            QDrag::cancel();
+        }
+    });
+    watch.start();
+    for (int dy : moves) {
+        const QPoint to = p + QPoint(0, dy);
+        QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        dragging = dragging || files()->findChild<QDrag *>() != nullptr;
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, p + QPoint(0, moves.back()));
+    QCOMPARE(dragging, started);
 }
 
 void tst_Editor::doubleClickFile()
@@ -211,6 +265,71 @@ void tst_Editor::doubleClickFile()
     files()->SetMask("*.nothing");
     frmVelloren->FileListBoxDblClick();
     QCOMPARE(list()->Count(), 3);
+}
+
+void tst_Editor::namesNotHeld_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("reason"); // empty: the file goes in
+    QTest::newRow("double quote") << QByteArray("say \"hi\".mp3") << "double quote";
+    QTest::newRow("line feed") << QByteArray("two\nlines.mp3") << "line break";
+    QTest::newRow("carriage return") << QByteArray("ca\rt.mp3") << "carriage return";
+    QTest::newRow("byte 26") << QByteArray("end\x1aof.mp3") << "byte 26";
+    QTest::newRow("reference") << QByteArray("a <ref href=x> b.mp3") << "<ref href=";
+    QTest::newRow("ampersand") << QByteArray("Tom & Jerry.mp3") << "";
+    QTest::newRow("percent") << QByteArray("100%.mp3") << "";
+    QTest::newRow("angle brackets") << QByteArray("<b>.mp3") << "";
+    QTest::newRow("apostrophe") << QByteArray("rock 'n' roll.mp3") << "";
+    QTest::newRow("tab") << QByteArray("a\tb.mp3") << "";
+    QTest::newRow("not UTF-8") << QByteArray("caf\xe9.mp3") << "";
+}
+
+// A file the playlist file cannot hold is refused by every way of adding, with a message naming
+// it and why; the other files still go in.
+void tst_Editor::namesNotHeld()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, reason);
+    const QByteArray native = QFile::encodeName(m_dir->path()) + '/' + name;
+    {
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+    frmVelloren->DirectoryListBox->SetDirectory(m_dir->path());
+    QCOMPARE(files()->Count(), 4);
+    int row = -1;
+    for (int i = 0; i < files()->Count(); ++i)
+        if (files()->Item(i) == name)
+            row = i;
+    QVERIFY(row >= 0);
+    const int f1 = row == 0 ? 1 : 0;
+    const bool held = reason.isEmpty();
+    auto check = [&](const Entries &expected) {
+        QCOMPARE(list()->Items(), expected);
+        QCOMPARE(dialogs::asked().size(), held ? 0 : 1);
+        if (!held) {
+            const QString text = dialogs::asked()[0].text;
+            QVERIFY2(text.contains(reason), qPrintable(text));
+            QVERIFY2(text.contains(QString::fromUtf8(name.left(2))), qPrintable(text));
+            QCOMPARE(dialogs::asked()[0].flags, unsigned(MB_OK));
+        }
+        dialogs::clearRecord();
+    };
+    // Double click.
+    files()->SetItemIndex(row);
+    frmVelloren->FileListBoxDblClick();
+    check(held ? Entries{native} : Entries{});
+    QCOMPARE(frmVelloren->Modified, held);
+    // Drop together with an ordinary file.
+    frmVelloren->btnClearClick();
+    selectFiles({f1, row});
+    frmVelloren->lstFilesDragDrop(files(), blankPoint().x(), blankPoint().y());
+    const Entries both =
+        row == 0 ? Entries{native, entry("f1.mp3")} : Entries{entry("f1.mp3"), native};
+    check(held ? both : Entries{entry("f1.mp3")});
+    QVERIFY(frmVelloren->Modified);
+    QVERIFY(frmVelloren->btnSave->isVisibleTo(frmVelloren));
 }
 
 void tst_Editor::doubleClickRemoves_data()
@@ -252,24 +371,32 @@ void tst_Editor::doubleClickRemoves()
 void tst_Editor::deleteKey()
 {
     setPlaylist("ABCDE");
-    frmVelloren->Modified = true;
+    frmVelloren->Modified = false;
     frmVelloren->btnSave->SetVisible(false);
     list()->SetSelected(1, true);
     list()->SetSelected(3, true);
     list()->SetItemIndex(3);
     QTest::keyClick(list(), Qt::Key_Backspace);
     QCOMPARE(letters(), QByteArray("ABCDE"));
+    QVERIFY(!frmVelloren->Modified);
     QTest::keyClick(list(), Qt::Key_Delete, Qt::ShiftModifier);
     QCOMPARE(letters(), QByteArray("ACE"));
     QCOMPARE(list()->ItemIndex(), 2); // E took the removed D's place
     QCOMPARE(list()->SelCount(), 0);
-    // Removing every entry with the key leaves the flags and the Save button alone.
-    frmVelloren->btnSave->SetVisible(true);
+    // The removal is a change: Save shows and closing will ask.
+    QVERIFY(frmVelloren->Modified);
+    QVERIFY(frmVelloren->btnSave->isVisibleTo(frmVelloren));
+    // The key with nothing selected changes nothing.
+    frmVelloren->Modified = false;
+    frmVelloren->lstFilesKeyDown(Qt::Key_Delete, {});
+    QCOMPARE(letters(), QByteArray("ACE"));
+    QVERIFY(!frmVelloren->Modified);
+    // Removing every entry leaves nothing to save, as with the last double click.
     list()->SetAllSelected(true);
     frmVelloren->lstFilesKeyDown(Qt::Key_Delete, {});
     QCOMPARE(list()->Count(), 0);
-    QVERIFY(frmVelloren->Modified);
-    QVERIFY(frmVelloren->btnSave->isVisibleTo(frmVelloren));
+    QVERIFY(!frmVelloren->Modified);
+    QVERIFY(!frmVelloren->btnSave->isVisibleTo(frmVelloren));
 }
 
 void tst_Editor::shuffle()
@@ -278,10 +405,11 @@ void tst_Editor::shuffle()
     for (int i = 0; i < 40; ++i)
         start += char('0' + i);
     for (int attempt = 0; attempt < 5; ++attempt) {
+        // From a saved playlist: the new order is a change to save.
         setPlaylist(start);
         list()->SetItemIndex(7);
-        frmVelloren->Modified = true;
-        frmVelloren->btnSave->SetVisible(true);
+        frmVelloren->Modified = false;
+        frmVelloren->btnSave->SetVisible(false);
         const auto before = quint32(QDateTime::currentSecsSinceEpoch());
         frmVelloren->btnRandomizeClick();
         if (quint32(QDateTime::currentSecsSinceEpoch()) != before)
@@ -297,9 +425,11 @@ void tst_Editor::shuffle()
         // A one-entry playlist keeps its selection.
         setPlaylist("A");
         list()->SetSelected(0, true);
+        frmVelloren->Modified = false;
         frmVelloren->btnRandomizeClick();
         QCOMPARE(letters(), QByteArray("A"));
         QVERIFY(list()->Selected(0));
+        QVERIFY(!frmVelloren->Modified);
         return;
     }
     QFAIL("the clock kept moving");
@@ -364,10 +494,10 @@ void tst_Editor::stateTable_data()
         {"double click on the file list", "file dblclick", 3, After::True, After::Kept,
          After::True},
         {"drop from the file list", "file drop", 4, After::True, After::Kept, After::True},
-        {"drop inside the playlist", "move", 2, After::Kept, After::Kept, After::True},
-        {"double click on the playlist", "dblclick", 1, After::Kept, After::Kept, After::True},
-        {"Delete key", "delete", 1, After::Kept, After::Kept, After::Kept},
-        {"shuffle", "shuffle", 2, After::Kept, After::Kept, After::Kept},
+        {"drop inside the playlist", "move", 2, After::True, After::Kept, After::True},
+        {"double click on the playlist", "dblclick", 1, After::True, After::Kept, After::True},
+        {"Delete key", "delete", 1, After::True, After::Kept, After::True},
+        {"shuffle", "shuffle", 2, After::True, After::Kept, After::True},
         {"clear", "clear", 0, After::False, After::False, After::False},
         {"select all", "select all", 2, After::Kept, After::Kept, After::Kept},
         {"deselect all", "deselect all", 2, After::Kept, After::Kept, After::Kept},

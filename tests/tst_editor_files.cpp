@@ -1,25 +1,29 @@
 #include "app/windowset.h"
 #include "core/asx.h"
+#include "core/playlistwrite.h"
+#include "filesizelimit.h"
 #include "main/velloren.h"
 #include "permissionchecks.h"
 #include "platform/bitbtn.h"
 #include "platform/dialogs.h"
 #include "platform/listbox.h"
+#include "playlistfiles.h"
 
 #include <QtTest>
 
 #include <atomic>
-#include <csignal>
 #include <fcntl.h>
-#include <sys/resource.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
-using Entries = QList<QByteArray>;
+using playlistwrite::Format;
+
+Q_DECLARE_METATYPE(playlistwrite::Format)
 
 // Saving the playlist and opening it again, through the main window's buttons.
-class tst_EditorFiles : public QObject
+class tst_EditorFiles : public QObject, public PlaylistWindowFixture
 {
     Q_OBJECT
 private slots:
@@ -32,92 +36,54 @@ private slots:
     void saveAgainWithoutDialog();
     void clearedThenSameName();
     void keepsPermissions();
+    void readOnlyFolder_data();
     void readOnlyFolder();
+    void fullDisk_data();
     void fullDisk();
     void largeRoundTrip();
     void openRoundTrip();
     void openQuestion_data();
     void openQuestion();
+    void openCancelled_data();
     void openCancelled();
     void openUnusable_data();
     void openUnusable();
-    void openNotAPlaylist();
 
 private:
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-    QStringList folder() const { return QDir(m_dir->path()).entryList(QDir::Files); }
-    void setPlaylist(const Entries &entries) { frmVelloren->lstFiles->Assign(entries, -1); }
-    bool saveShown() const { return frmVelloren->btnSave->isVisibleTo(frmVelloren); }
-    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_mounted; // a small file system mounted for a test, unmounted after it
 };
 
 namespace {
 
 const Entries kEntries = {"/m/First Song.mp3", "//clip.final.avi", "/m/\xff\xfe.wav"};
 
-QByteArray contents(const QString &file)
+// Fills the file system holding `filler` and frees `room` bytes of it again (whole pages on tmpfs).
+void fillUp(const QString &filler, int room)
 {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
-
-// `count` entries of some length, each one different.
-Entries manyEntries(int count)
-{
-    Entries entries;
-    entries.reserve(count);
-    for (int i = 0; i < count; ++i)
-        entries << "/m/a rather long folder name/song number " + QByteArray::number(i) + ".mp3";
-    return entries;
-}
-
-void write(const QString &file, const QByteArray &data)
-{
-    QFile f(file);
+    QFile f(filler);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
+    const QByteArray block(4096, 'x');
+    while (f.write(block) == block.size() && f.flush()) {
+    }
+    f.close();
+    const qint64 full = QFileInfo(filler).size();
+    QVERIFY(full > room);
+    QVERIFY(f.resize(full - room));
 }
-
-// While this lives no file of this process may grow beyond `bytes`: a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = m_saved;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
 
 } // namespace
 
 void tst_EditorFiles::init()
 {
-    dialogs::scriptAnswers(true);
-    dialogs::clearRecord();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QVERIFY(CreateWindowSet());
+    startWindows();
 }
 
 void tst_EditorFiles::cleanup()
 {
-    DestroyWindowSet();
-    if (m_dir)
-        ::chmod(QFile::encodeName(m_dir->path()).constData(), 0700);
-    m_dir.reset();
+    if (!m_mounted.isEmpty())
+        ::umount(QFile::encodeName(m_mounted).constData());
+    m_mounted.clear();
+    stopWindows();
 }
 
 void tst_EditorFiles::saveWithDialog_data()
@@ -125,17 +91,28 @@ void tst_EditorFiles::saveWithDialog_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("filter");
     QTest::addColumn<QString>("saved");
-    QTest::newRow("asx appended") << "party" << 1 << "party.asx";
-    QTest::newRow("asx kept") << "party.asx" << 1 << "party.asx";
-    QTest::newRow("text") << "notes" << 2 << "notes.txt";
-    QTest::newRow("all files") << "notes" << 3 << "notes";
+    QTest::addColumn<Format>("format");
+    QTest::newRow("asx appended") << "party" << 1 << "party.asx" << Format::Asx;
+    QTest::newRow("asx kept") << "party.asx" << 1 << "party.asx" << Format::Asx;
+    QTest::newRow("text") << "notes" << 2 << "notes.txt" << Format::Asx;
+    QTest::newRow("all files") << "notes" << 5 << "notes" << Format::Asx;
+    QTest::newRow("M3U8 filter") << "party" << 3 << "party.m3u8" << Format::M3u8;
+    QTest::newRow("XSPF filter") << "party" << 4 << "party.xspf" << Format::Xspf;
+    QTest::newRow("XSPF filter, extension typed in capitals")
+        << "party.XSPF" << 4 << "party.XSPF" << Format::Xspf;
+    QTest::newRow("m3u8 typed, ASX filter") << "party.m3u8" << 1 << "party.m3u8" << Format::M3u8;
+    QTest::newRow("m3u typed, text filter") << "party.m3u" << 2 << "party.m3u" << Format::M3u8;
+    QTest::newRow("xspf typed, all files") << "party.xspf" << 5 << "party.xspf" << Format::Xspf;
 }
 
+// Saved under the name and in the format the dialog's filter and the typed name choose; opened
+// again, the same entries.
 void tst_EditorFiles::saveWithDialog()
 {
     QFETCH(QString, typed);
     QFETCH(int, filter);
     QFETCH(QString, saved);
+    QFETCH(Format, format);
     setPlaylist(kEntries);
     frmVelloren->Modified = true;
     frmVelloren->btnSave->SetVisible(true);
@@ -146,11 +123,16 @@ void tst_EditorFiles::saveWithDialog()
     QCOMPARE(dialogs::fileRequests()[0].filterIndex, 1);
     QVERIFY(dialogs::asked().isEmpty());
     QCOMPARE(folder(), QStringList{saved});
-    QCOMPARE(contents(path(saved)), asx::playlistText(kEntries));
+    QCOMPARE(contents(path(saved)), playlistwrite::playlistText(format, path(saved), kEntries));
     QVERIFY(frmVelloren->FileNamed);
     QVERIFY(!frmVelloren->Modified);
     QCOMPARE(frmVelloren->CurrentFile, path(saved));
     QVERIFY(!saveShown());
+    frmVelloren->btnClearClick();
+    dialogs::answerNextFile({true, path(saved), 1});
+    frmVelloren->btnOpenClick();
+    QCOMPARE(frmVelloren->lstFiles->Items(), kEntries);
+    QCOMPARE(frmVelloren->CurrentFile, path(saved));
 }
 
 void tst_EditorFiles::saveNothing()
@@ -248,13 +230,23 @@ void tst_EditorFiles::keepsPermissions()
     QCOMPARE(st.st_mode & 0777, mode_t(0640));
 }
 
+void tst_EditorFiles::readOnlyFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("asx") << "list.asx";
+    QTest::newRow("m3u8") << "list.m3u8";
+    QTest::newRow("xspf") << "list.xspf";
+}
+
+// Every format fails the same way, and the old file stays whole.
 void tst_EditorFiles::readOnlyFolder()
 {
-    write(path("list.asx"), "old playlist");
+    QFETCH(QString, name);
+    write(path(name), "old playlist");
     setPlaylist(kEntries);
     frmVelloren->FileNamed = true;
     frmVelloren->Modified = true;
-    frmVelloren->CurrentFile = path("list.asx");
+    frmVelloren->CurrentFile = path(name);
     frmVelloren->btnSave->SetVisible(true);
     QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0555), 0);
     {
@@ -267,39 +259,81 @@ void tst_EditorFiles::readOnlyFolder()
     QCOMPARE(dialogs::asked()[0].text, QStringLiteral("Error Creating File!"));
     QCOMPARE(dialogs::asked()[0].caption, QStringLiteral("Error"));
     QCOMPARE(dialogs::asked()[0].flags, unsigned(MB_OK));
-    QCOMPARE(contents(path("list.asx")), QByteArray("old playlist"));
-    QCOMPARE(folder(), QStringList{"list.asx"});
+    QCOMPARE(contents(path(name)), QByteArray("old playlist"));
+    QCOMPARE(folder(), QStringList{name});
     QVERIFY(frmVelloren->FileNamed && frmVelloren->Modified && saveShown());
-    QCOMPARE(frmVelloren->CurrentFile, path("list.asx"));
+    QCOMPARE(frmVelloren->CurrentFile, path(name));
 }
 
+void tst_EditorFiles::fullDisk_data()
+{
+    QTest::addColumn<bool>("tmpfs"); // a real full file system, else a file size limit
+    QTest::addColumn<int>("count");  // entries in the playlist
+    QTest::addColumn<int>("room");   // bytes the new file may take
+    const int small = 60;            // a few KiB of text: it all fits in the file's own buffers
+    const int large = 12000;         // more than one piece of the writer (1 MiB)
+    for (const bool tmpfs : {true, false}) {
+        const QByteArray disk = tmpfs ? "tmpfs, " : "size limit, ";
+        QTest::newRow(disk + "small playlist, no room") << tmpfs << small << 0;
+        QTest::newRow(disk + "small playlist, a few bytes") << tmpfs << small << 10;
+        QTest::newRow(disk + "small playlist, part of the text") << tmpfs << small << 4096;
+        QTest::newRow(disk + "large playlist") << tmpfs << large << 64 * 1024;
+    }
+}
+
+// Saving over a playlist on a disk with too little room: the save fails, the old file and the
+// flags stay as they were and nothing is left behind. With room again the same save works.
 void tst_EditorFiles::fullDisk()
 {
+    QFETCH(bool, tmpfs);
+    QFETCH(int, count);
+    QFETCH(int, room);
+    const Entries entries = manyEntries(count);
+    QVERIFY(asx::playlistText(entries).size() > 2 * 4096);
+    if (count > 100)
+        QVERIFY(asx::playlistText(entries).size() > 1 << 20);
+    QString folderPath = m_dir->path();
+    if (tmpfs) {
+        if (geteuid() != 0)
+            QSKIP("a file system can only be mounted as root");
+        folderPath = path("disk");
+        QVERIFY(QDir().mkdir(folderPath));
+        if (::mount("tmpfs", QFile::encodeName(folderPath).constData(), "tmpfs", 0, "size=4m") != 0)
+            QSKIP("no tmpfs can be mounted here");
+        m_mounted = folderPath;
+    }
+    const QString list = folderPath + "/list.asx";
     const QByteArray old = asx::playlistText({"/m/old.mp3"});
-    write(path("list.asx"), old);
-    // More than one piece of the writer (1 MiB), so that the writes in the middle hit the limit.
-    const Entries many = manyEntries(12000);
-    QVERIFY(asx::playlistText(many).size() > 1 << 20);
-    setPlaylist(many);
+    write(list, old);
+    setPlaylist(entries);
+    frmVelloren->FileNamed = true;
     frmVelloren->Modified = true;
+    frmVelloren->CurrentFile = list;
     frmVelloren->btnSave->SetVisible(true);
-    dialogs::answerNextFile({true, path("list.asx"), 1});
-    dialogs::answerNext(IDYES);
-    {
-        FileSizeLimit full(64 * 1024);
+    const QStringList before = QDir(folderPath).entryList(QDir::Files | QDir::Hidden);
+    if (tmpfs) {
+        fillUp(folderPath + "/filler", room);
+        frmVelloren->SavePlaylist();
+    } else {
+        FileSizeLimit full{rlim_t(room)};
         frmVelloren->SavePlaylist();
     }
-    QCOMPARE(dialogs::asked().size(), 2);
-    QCOMPARE(dialogs::asked()[1].text, QStringLiteral("Error Creating File!"));
-    QCOMPARE(contents(path("list.asx")), old);
-    QCOMPARE(folder(), QStringList{"list.asx"});
-    QVERIFY(!frmVelloren->FileNamed && frmVelloren->Modified && saveShown());
-    QVERIFY(frmVelloren->CurrentFile.isEmpty());
+    QCOMPARE(dialogs::asked().size(), 1);
+    QCOMPARE(dialogs::asked()[0].text, QStringLiteral("Error Creating File!"));
+    QCOMPARE(dialogs::asked()[0].flags, unsigned(MB_OK));
+    QCOMPARE(contents(list), old);
+    QStringList after = QDir(folderPath).entryList(QDir::Files | QDir::Hidden);
+    after.removeOne("filler");
+    QCOMPARE(after, before);
+    QVERIFY(frmVelloren->FileNamed && frmVelloren->Modified && saveShown());
+    QCOMPARE(frmVelloren->CurrentFile, list);
     // With room again the same save succeeds.
-    dialogs::answerNextFile({true, path("list.asx"), 1});
-    dialogs::answerNext(IDYES);
-    frmVelloren->btnSaveClick();
-    QCOMPARE(contents(path("list.asx")), asx::playlistText(many));
+    QFile::remove(folderPath + "/filler");
+    frmVelloren->SavePlaylist();
+    QCOMPARE(dialogs::asked().size(), 1);
+    QCOMPARE(contents(list), asx::playlistText(entries));
+    QCOMPARE(QDir(folderPath).entryList(QDir::Files | QDir::Hidden), QStringList{"list.asx"});
+    QVERIFY(!frmVelloren->Modified && !saveShown());
 }
 
 void tst_EditorFiles::largeRoundTrip()
@@ -384,18 +418,40 @@ void tst_EditorFiles::openQuestion()
     }
 }
 
+void tst_EditorFiles::openCancelled_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<int>("answer"); // to the save question; 0: not asked
+    QTest::newRow("saved list") << false << 0;
+    QTest::newRow("unsaved list, No") << true << int(IDNO);
+    QTest::newRow("unsaved list, Yes, save dialog cancelled") << true << int(IDYES);
+}
+
+// Cancelling the open dialog leaves the playlist, its flags and its file as they were.
 void tst_EditorFiles::openCancelled()
 {
+    QFETCH(bool, modified);
+    QFETCH(int, answer);
     setPlaylist(kEntries);
-    frmVelloren->FileNamed = true;
-    frmVelloren->CurrentFile = path("list.asx");
-    frmVelloren->btnSave->SetVisible(true);
+    frmVelloren->lstFiles->SetItemIndex(1);
+    frmVelloren->FileNamed = !modified;
+    frmVelloren->Modified = modified;
+    frmVelloren->CurrentFile = modified ? QString() : path("list.asx");
+    frmVelloren->btnSave->SetVisible(modified);
+    if (answer)
+        dialogs::answerNext(answer);
+    if (answer == IDYES)
+        dialogs::answerNextFile({false, {}, 1});
     dialogs::answerNextFile({false, {}, 1});
     frmVelloren->btnOpenClick();
-    QCOMPARE(frmVelloren->lstFiles->Count(), 0);
-    QVERIFY(!frmVelloren->FileNamed);
-    QVERIFY(frmVelloren->CurrentFile.isEmpty());
-    QVERIFY(!saveShown());
+    QCOMPARE(dialogs::asked().size(), answer ? 1 : 0);
+    QCOMPARE(dialogs::fileRequests().size(), answer == IDYES ? 2 : 1);
+    QCOMPARE(frmVelloren->lstFiles->Items(), kEntries);
+    QCOMPARE(frmVelloren->lstFiles->ItemIndex(), 1);
+    QCOMPARE(frmVelloren->FileNamed, !modified);
+    QCOMPARE(frmVelloren->Modified, modified);
+    QCOMPARE(frmVelloren->CurrentFile, modified ? QString() : path("list.asx"));
+    QCOMPARE(saveShown(), modified);
 }
 
 void tst_EditorFiles::openUnusable_data()
@@ -446,23 +502,6 @@ void tst_EditorFiles::openUnusable()
     QVERIFY(!saveShown());
     QVERIFY(dialogs::asked().isEmpty());
     QVERIFY(!frmVelloren->PlaylistStream.isOpen());
-}
-
-void tst_EditorFiles::openNotAPlaylist()
-{
-    write(path("notes.txt"), "Shopping\r\n<ref href=\"/m/a.mp3\"/>\r\n");
-    dialogs::answerNextFile({true, path("notes.txt"), 2});
-    frmVelloren->btnOpenClick();
-    QCOMPARE(frmVelloren->lstFiles->Count(), 0);
-    QVERIFY(frmVelloren->FileNamed);
-    QCOMPARE(frmVelloren->CurrentFile, path("notes.txt"));
-    // Saving without a dialog keeps the text file: the playlist goes to a new ".asx" name.
-    frmVelloren->lstFiles->Add("/m/b.mp3");
-    frmVelloren->SavePlaylist();
-    QCOMPARE(dialogs::fileRequests().size(), 1);
-    QCOMPARE(contents(path("notes.txt")), QByteArray("Shopping\r\n<ref href=\"/m/a.mp3\"/>\r\n"));
-    QCOMPARE(contents(path("notes.txt.asx")), asx::playlistText({"/m/b.mp3"}));
-    QCOMPARE(frmVelloren->CurrentFile, path("notes.txt.asx"));
 }
 
 QTEST_MAIN(tst_EditorFiles)

@@ -34,6 +34,8 @@ private slots:
     void closeWithoutChanges();
     void closePrompt_data();
     void closePrompt();
+    void sessionEnding_data();
+    void sessionEnding();
     void playerDestroyedOnce();
     void shapingFailureEndsCleanly();
 
@@ -240,26 +242,50 @@ void tst_Frame::closeWithoutChanges()
     QCOMPARE(m_playerDestroyed, 1);
 }
 
+namespace {
+
+// The ways a user closes the program: the close tile, the window manager's close (Alt+F4, the
+// close of a task list), and Exit in the command menu.
+void closeBy(const QString &route)
+{
+    if (route == "close tile")
+        QTest::mouseClick(frmVelloren->btnClose, Qt::LeftButton, {}, QPoint(8, 7));
+    else if (route == "window manager")
+        frmVelloren->windowHandle()->close();
+    else if (route == "exit")
+        frmVelloren->mnuExit->trigger();
+    else
+        QFAIL("unknown route");
+}
+
+} // namespace
+
 void tst_Frame::closePrompt_data()
 {
+    QTest::addColumn<QString>("route");
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("closed");
     QTest::addColumn<int>("saveDialogs");
-    QTest::newRow("cancel keeps everything") << int(IDCANCEL) << false << 0;
-    QTest::newRow("no closes without saving") << int(IDNO) << true << 0;
-    QTest::newRow("yes saves, then closes") << int(IDYES) << true << 1;
+    for (const char *route : {"close tile", "window manager", "exit"}) {
+        QTest::addRow("%s: cancel keeps everything", route) << route << int(IDCANCEL) << false << 0;
+        QTest::addRow("%s: no closes without saving", route) << route << int(IDNO) << true << 0;
+        QTest::addRow("%s: yes saves, then closes", route) << route << int(IDYES) << true << 1;
+    }
 }
 
+// Every close asks the same question and takes the same steps, whichever way it came.
 void tst_Frame::closePrompt()
 {
+    QFETCH(QString, route);
     QFETCH(int, answer);
     QFETCH(bool, closed);
     QFETCH(int, saveDialogs);
+    QVERIFY(QTest::qWaitForWindowExposed(frmVelloren));
     frmVelloren->lstFiles->Add("/m/a.mp3");
     frmVelloren->Modified = true;
     dialogs::answerNext(answer);
     // The save dialog that Yes leads to is cancelled: the close goes on all the same.
-    frmVelloren->btnCloseClick();
+    closeBy(route);
     QCOMPARE(dialogs::asked().size(), 1);
     QCOMPARE(dialogs::asked()[0].text, QString("Do you wish to save changes before exiting"));
     QCOMPARE(dialogs::asked()[0].caption, QString("Error"));
@@ -273,6 +299,45 @@ void tst_Frame::closePrompt()
     QCOMPARE(saves, saveDialogs);
     QVERIFY(frmVelloren->Modified);
     QCOMPARE(frmVelloren->lstFiles->Count(), 1);
+}
+
+void tst_Frame::sessionEnding_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<bool>("mayAsk");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("mayEnd");
+    QTest::addColumn<int>("questions");
+    QTest::newRow("nothing unsaved") << false << true << int(IDCANCEL) << true << 0;
+    QTest::newRow("cancel stops the logout") << true << true << int(IDCANCEL) << false << 1;
+    QTest::newRow("no ends without saving") << true << true << int(IDNO) << true << 1;
+    QTest::newRow("yes saves") << true << true << int(IDYES) << true << 1;
+    QTest::newRow("not allowed to ask") << true << false << int(IDCANCEL) << true << 0;
+}
+
+// A logout asks before the session ends; once answered, the close that ends the program asks
+// nothing more, and a cancelled logout leaves the program as it was.
+void tst_Frame::sessionEnding()
+{
+    QFETCH(bool, modified);
+    QFETCH(bool, mayAsk);
+    QFETCH(int, answer);
+    QFETCH(bool, mayEnd);
+    QFETCH(int, questions);
+    QVERIFY(QTest::qWaitForWindowExposed(frmVelloren));
+    frmVelloren->lstFiles->Add("/m/a.mp3");
+    frmVelloren->Modified = modified;
+    dialogs::answerNext(answer);
+    QCOMPARE(frmVelloren->SessionEnding(mayAsk), mayEnd);
+    QCOMPARE(dialogs::asked().size(), questions);
+    QVERIFY(!frmVelloren->Closed());
+    QVERIFY(frmVelloren->isVisible());
+    QCOMPARE(frmVelloren->lstFiles->Count(), 1);
+    if (!mayEnd)
+        return;
+    frmVelloren->windowHandle()->close();
+    QVERIFY(frmVelloren->Closed());
+    QCOMPARE(dialogs::asked().size(), questions);
 }
 
 void tst_Frame::playerDestroyedOnce()

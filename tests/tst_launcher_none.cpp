@@ -29,6 +29,8 @@ private:
 int main(int argc, char **argv)
 {
     LauncherFixture desktop;
+    // The desktop types .asx files with a type of its own, with no application for it.
+    desktop.addGlob(QStringLiteral("audio/x-ms-asx"), QStringLiteral("*.asx"));
     desktop.addApplication(QStringLiteral("viewer"), QStringLiteral("image/png"));
     QApplication app(argc, argv);
     tst_LauncherNone test(desktop);

@@ -40,8 +40,9 @@ struct Fixture
         player->SetFileName(file);
         player->Open();
     }
-    // Lets queued notifications arrive.
-    void settle(int ms = 50) { QTest::qWait(ms); }
+    // Delivers the notifications queued so far: they come through the event loop, never inside
+    // a command.
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); }
     // Waits until the medium is stopped at its end.
     bool waitForEnd()
     {
@@ -169,7 +170,11 @@ void tst_MediaPlayer::openFailureCarriesEngineText_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("missing file") << m_media.missing() << "loading failed";
     QTest::newRow("text named .mp3") << m_media.notMedia() << "unrecognized file format";
-    QTest::newRow("folder") << m_media.dir() << "unrecognized file format";
+    // Not regular files fail at once, as a missing one does: the engine would wait on a pipe.
+    QTest::newRow("folder") << m_media.dir() << "loading failed";
+    QTest::newRow("named pipe") << m_media.pipe() << "loading failed";
+    QTest::newRow("device") << "/dev/zero"
+                            << "loading failed";
 }
 
 void tst_MediaPlayer::openFailureCarriesEngineText()
@@ -259,7 +264,7 @@ void tst_MediaPlayer::playRunsToEndAndReportsOnce()
     QVERIFY(f.waitForEnd());
     QCOMPARE(f.player->Position(), f.player->Length());
     QVERIFY(f.player->DeviceID() != 0); // the media stays open
-    f.settle(200);
+    f.settle();
     QCOMPARE(f.notifications, 1);
     QCOMPARE(f.modes, QList<int>{mpStopped});
 }
@@ -364,7 +369,7 @@ void tst_MediaPlayer::laterCommandCutsPlayShort()
         f.player->Play();
     if (command == "play")
         QVERIFY(f.waitForEnd());
-    f.settle(200);
+    f.settle();
     QCOMPARE(f.player->Mode(), mode);
     QCOMPARE(f.notifications, expected);
 }
@@ -379,9 +384,9 @@ void tst_MediaPlayer::pauseToggles()
     f.player->Pause();
     QCOMPARE(f.player->Mode(), int(mpPaused));
     const int at = f.player->Position();
-    f.settle(100);
+    QTest::qWait(100); // time goes by: a paused medium stands still meanwhile
     QCOMPARE(f.player->Mode(), int(mpPaused));
-    QCOMPARE(f.player->Position(), at); // a paused medium stands still
+    QCOMPARE(f.player->Position(), at);
     f.player->Pause();
     QCOMPARE(f.player->Mode(), int(mpPlaying));
     QVERIFY(f.waitForEnd());
@@ -477,7 +482,7 @@ void tst_MediaPlayer::destroyWhilePlayingLeavesNothingBehind()
     QVERIFY(threads().size() > before.size());
     f.player.reset();
     QCOMPARE(threads(), before);
-    f.settle(200);
+    f.settle();
     QCOMPARE(f.notifications, 0);
 }
 
@@ -493,7 +498,7 @@ void tst_MediaPlayer::destroyWithNotificationsQueued()
     player->SetNotify(true);
     player->Stop(); // three notifications are queued now
     player.reset();
-    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     QCOMPARE(*count, 0);
 }
 

@@ -43,21 +43,29 @@ void tst_Movie::startsSmallHiddenAndShaped()
 
 void tst_Movie::fitToVideo_data()
 {
+    // The offscreen screen is 800 x 600.
     QTest::addColumn<QSize>("video");
-    QTest::addColumn<QSize>("window");
-    QTest::newRow("320x240") << QSize(320, 240) << QSize(354, 279);
-    QTest::newRow("640x360") << QSize(640, 360) << QSize(674, 399);
-    QTest::newRow("sound only") << QSize(320, 0) << QSize(354, 39);
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QRect>("placed");
+    // Where it fits, it grows towards the right and bottom.
+    QTest::newRow("320x240") << QSize(320, 240) << QPoint(100, 100) << QRect(100, 100, 354, 279);
+    QTest::newRow("640x360") << QSize(640, 360) << QPoint(100, 100) << QRect(100, 100, 674, 399);
+    QTest::newRow("sound only") << QSize(320, 0) << QPoint(400, 200) << QRect(400, 200, 354, 39);
+    QTest::newRow("past the right edge: moved back")
+        << QSize(640, 360) << QPoint(500, 200) << QRect(126, 200, 674, 399);
+    QTest::newRow("larger than the screen: scaled down")
+        << QSize(1920, 1080) << QPoint(338, 110) << QRect(0, 110, 800, 469);
 }
 
 void tst_Movie::fitToVideo()
 {
     QFETCH(QSize, video);
-    QFETCH(QSize, window);
-    frmMovie->move(500, 200);
+    QFETCH(QPoint, from);
+    QFETCH(QRect, placed);
+    const QSize window = placed.size();
+    frmMovie->move(from);
     frmMovie->FitToVideo(video.width(), video.height());
-    QCOMPARE(frmMovie->size(), window);
-    QCOMPARE(frmMovie->pos(), QPoint(500, 200)); // grows towards the right and bottom
+    QCOMPARE(frmMovie->geometry(), placed);
     const QRegion shape = frmMovie->mask();
     QCOMPARE(shape,
              ToQRegion(CreateRoundRectRgn(1, 1, window.width() - 1, window.height() - 1, 75, 75)));

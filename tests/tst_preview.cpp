@@ -14,6 +14,8 @@
 #include "platform/regions.h"
 #include "testmedia.h"
 
+#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -34,9 +36,16 @@ TMediaPlayer *player()
     return frmVelloren->Player;
 }
 
-void settle(int ms = 100)
+// Delivers the player's notifications queued so far: they come through the event loop.
+void settle()
 {
-    QTest::qWait(ms);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
+// Waits until the preview has played `ms` milliseconds of its medium.
+bool playedTo(int ms)
+{
+    return QTest::qWaitFor([ms] { return player()->Position() >= ms; }, 5000);
 }
 
 } // namespace
@@ -126,19 +135,20 @@ void tst_Preview::watchNotifications()
 
 void tst_Preview::playOpensSizesAndShows_data()
 {
-    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QSize>("window");
-    QTest::newRow("320x240 video") << m_media.video() << QSize(354, 279);
-    QTest::newRow("160x120 video") << m_media.smallVideo() << QSize(194, 159);
-    QTest::newRow("sound: a slim bar") << m_media.audio() << QSize(354, 39);
+    QTest::newRow("320x240 video") << QFile::encodeName(m_media.video()) << QSize(354, 279);
+    QTest::newRow("160x120 video") << QFile::encodeName(m_media.smallVideo()) << QSize(194, 159);
+    QTest::newRow("sound: a slim bar") << QFile::encodeName(m_media.audio()) << QSize(354, 39);
+    QTest::newRow("name not UTF-8") << m_media.rawVideo() << QSize(354, 279);
 }
 
 void tst_Preview::playOpensSizesAndShows()
 {
-    QFETCH(QString, file);
+    QFETCH(QByteArray, file);
     QFETCH(QSize, window);
     // Entries may carry blanks around the path.
-    frmVelloren->lstFiles->Add(" " + QFile::encodeName(file) + "\t ");
+    frmVelloren->lstFiles->Add(" " + file + "\t ");
     frmVelloren->lstFiles->SetItemIndex(0);
     frmMovie->move(400, 300);
     QVERIFY(!player()->EngineStarted()); // nothing of the engine before the first preview
@@ -217,9 +227,9 @@ void tst_Preview::pauseAndResume()
     QVERIFY(frmMovie->isVisible());
     QVERIFY(frmVelloren->Timer->isActive());
     pause();
-    settle();
     QCOMPARE(player()->Mode(), int(mpPlaying));
-    QVERIFY(lit(lamps::Glyph::StripPlay));
+    // The resume reports once playback runs again.
+    QTRY_VERIFY(lit(lamps::Glyph::StripPlay));
     QVERIFY(frmMovie->isVisible());
 }
 
@@ -237,15 +247,14 @@ void tst_Preview::playWhilePausedResumesEvenAfterNewSelection()
     QCOMPARE(player()->Mode(), int(mpPlaying));
     QVERIFY(player()->Position() >= at);
     QCOMPARE(frmMovie->size(), QSize(354, 279));
-    settle();
-    QVERIFY(lit(lamps::Glyph::StripPlay));
+    QTRY_VERIFY(lit(lamps::Glyph::StripPlay));
 }
 
 void tst_Preview::playWhilePlayingRestartsWithSelectedEntry()
 {
     setPlaylist({m_media.video(), m_media.smallVideo()});
     frmVelloren->PlaySelected();
-    settle(400);
+    QVERIFY(playedTo(400));
     frmVelloren->TimerTimer(); // the thumb moves on with playback
     QVERIFY(frmMovie->Tracker->Position() > 100);
     const int device = player()->DeviceID();
@@ -315,7 +324,7 @@ void tst_Preview::trackerMoveSeeks()
     QFETCH(bool, seeks);
     setPlaylist({m_media.video()});
     frmVelloren->PlaySelected();
-    settle(400);
+    QVERIFY(playedTo(400));
     frmVelloren->PausePreview();
     frmVelloren->TimerTimer();
     const int at = player()->Position();
@@ -347,14 +356,15 @@ void tst_Preview::timerLeavesPausedThumbAlone()
 {
     setPlaylist({m_media.video()});
     frmVelloren->PlaySelected();
-    settle(300);
+    QVERIFY(playedTo(300));
     frmVelloren->PausePreview();
     settle(); // the pause's notifications
     frmVelloren->TimerTimer();
     const int thumb = frmMovie->Tracker->Position();
     const int at = player()->Position();
     watchNotifications();
-    settle(1100); // two ticks
+    QSignalSpy ticks(frmVelloren->Timer, &QTimer::timeout);
+    QVERIFY(QTest::qWaitFor([&] { return ticks.size() >= 2; }, 5000));
     QCOMPARE(frmMovie->Tracker->Position(), thumb);
     QCOMPARE(player()->Position(), at);
     QCOMPARE(player()->Mode(), int(mpPaused));
@@ -405,6 +415,10 @@ void tst_Preview::errorsShowMessageAndStartNothing_data()
     QTest::newRow("missing file") << QStringList{m_media.missing()} << 0 << "loading failed";
     QTest::newRow("text file") << QStringList{m_media.notMedia()} << 0
                                << "unrecognized file format";
+    // Not regular files: refused at once, where the engine would wait for the pipe's writer.
+    QTest::newRow("named pipe") << QStringList{m_media.pipe()} << 0 << "loading failed";
+    QTest::newRow("folder") << QStringList{m_media.dir()} << 0 << "loading failed";
+    QTest::newRow("device") << QStringList{"/dev/zero"} << 0 << "loading failed";
 }
 
 void tst_Preview::errorsShowMessageAndStartNothing()
@@ -414,7 +428,11 @@ void tst_Preview::errorsShowMessageAndStartNothing()
     QFETCH(QString, message);
     setPlaylist(playlist);
     frmVelloren->lstFiles->SetItemIndex(index);
+    QElapsedTimer clock;
+    clock.start();
     frmVelloren->PlaySelected();
+    // Far below the engine's own load limit: no input keeps the window waiting.
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(dialogs::asked().size(), 1);
     QCOMPARE(dialogs::asked().first().text, message);
     QCOMPARE(dialogs::asked().first().flags, unsigned(MB_OK));
@@ -436,7 +454,7 @@ void tst_Preview::failedPlayLeavesPreviousWindow()
     QCOMPARE(dialogs::asked().first().text, QStringLiteral("loading failed"));
     QCOMPARE(player()->DeviceID(), 0);
     // The closed play's notification comes after the close and changes nothing.
-    settle(700);
+    settle();
     QVERIFY(frmMovie->isVisible());
     QVERIFY(frmVelloren->Timer->isActive());
     QCOMPARE(frmMovie->size(), QSize(354, 279));
@@ -453,7 +471,7 @@ void tst_Preview::closingMainWindowWhilePlaying()
     frmVelloren->PausePreview(); // notifications are queued now
     frmVelloren->Close();
     QCOMPARE(player(), nullptr);
-    settle(300);
+    settle();
     // Whatever runs after the close finds no player and does nothing.
     frmVelloren->TimerTimer();
     frmVelloren->PlaySelected();

@@ -602,7 +602,8 @@ void tst_Transport::layoutSwitchLightsThePlayersState()
     frmVelloren->lstFiles->Add(QFile::encodeName(m_media.video()));
     frmVelloren->lstFiles->SetItemIndex(0);
     frmVelloren->PlaySelected();
-    QTest::qWait(100); // the open's notification has come and gone
+    // The open's notification comes and goes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     TMediaPlayer *player = frmVelloren->Player;
     if (state == "paused")
         frmVelloren->PausePreview();

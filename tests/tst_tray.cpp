@@ -4,7 +4,9 @@
 #include "controls/rightctl.h"
 #include "main/velloren.h"
 #include "platform/bitbtn.h"
+#include "platform/browser.h"
 #include "platform/dialogs.h"
+#include "platform/image.h"
 #include "platform/listbox.h"
 
 #include <QAction>
@@ -23,19 +25,29 @@ private slots:
     void minimizeAndRestore();
     void lockedControls_data();
     void lockedControls();
-    void exitClosesWithoutAsking_data();
-    void exitClosesWithoutAsking();
+    void exit_data();
+    void exit();
     void trayMessages_data();
     void trayMessages();
     void iconActivation_data();
     void iconActivation();
+    void skinMenu_data();
+    void skinMenu();
+    void trayComesAndGoes();
 
 private:
     void checkInvariants();
 };
 
+namespace {
+// Whether the tray host is there, as the main window sees it.
+bool g_tray = true;
+} // namespace
+
 void tst_Tray::init()
 {
+    g_tray = true;
+    TfrmVelloren::TrayAvailable = [] { return g_tray; };
     dialogs::scriptAnswers(true);
     dialogs::clearRecord();
     QVERIFY(CreateWindowSet());
@@ -61,8 +73,8 @@ void tst_Tray::iconAndMenuAtStartUp()
     QVERIFY(frmVelloren->TrayIcon);
     QCOMPARE(frmVelloren->TrayIcon->toolTip(), QStringLiteral("Velloren"));
     QVERIFY(!frmVelloren->TrayIcon->icon().isNull());
-    // The icon has no menu of its own: a right click does nothing.
-    QVERIFY(!frmVelloren->TrayIcon->contextMenu());
+    // A right click on the icon opens the same menu as a left click.
+    QCOMPARE(frmVelloren->TrayIcon->contextMenu(), frmVelloren->PopupMenu);
     const QList<QAction *> items = frmVelloren->PopupMenu->actions();
     QCOMPARE(items.size(), 6);
     QCOMPARE(items.at(0), frmVelloren->mnuMin);
@@ -140,25 +152,46 @@ void tst_Tray::lockedControls()
     QCOMPARE(frmCtlRight->pos(), QPoint(120, 80));
 }
 
-void tst_Tray::exitClosesWithoutAsking_data()
+void tst_Tray::exit_data()
 {
     QTest::addColumn<bool>("minimized");
-    QTest::newRow("main window shown") << false;
-    QTest::newRow("main window minimized") << true;
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("nothing unsaved: closes at once") << false << false << int(IDCANCEL) << true;
+    QTest::newRow("nothing unsaved, minimized") << true << false << int(IDCANCEL) << true;
+    QTest::newRow("unsaved, minimized: cancel keeps running")
+        << true << true << int(IDCANCEL) << false;
+    QTest::newRow("unsaved, minimized: no closes") << true << true << int(IDNO) << true;
 }
 
-// Exit drops unsaved changes without a question and removes the icon.
-void tst_Tray::exitClosesWithoutAsking()
+// Exit asks about unsaved changes as the close tile does, also with the main window minimized;
+// a completed exit removes the icon.
+void tst_Tray::exit()
 {
     QFETCH(bool, minimized);
+    QFETCH(bool, modified);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
     frmVelloren->lstFiles->Add("/media/a.avi");
-    frmVelloren->Modified = true;
+    frmVelloren->Modified = modified;
     if (minimized)
         frmVelloren->mnuMin->trigger();
     QPointer<QSystemTrayIcon> icon = frmVelloren->TrayIcon;
+    dialogs::answerNext(answer);
     frmVelloren->mnuExit->trigger();
-    QVERIFY(frmVelloren->Closed());
-    QVERIFY(dialogs::asked().isEmpty());
+    QCOMPARE(dialogs::asked().size(), modified ? 1 : 0);
+    if (modified)
+        QCOMPARE(dialogs::asked()[0].text, QString("Do you wish to save changes before exiting"));
+    QCOMPARE(frmVelloren->Closed(), closed);
+    if (!closed) {
+        QVERIFY(frmVelloren->TrayIcon);
+        QVERIFY(frmVelloren->Player);
+        QCOMPARE(frmVelloren->isVisible(), !minimized);
+        QCOMPARE(frmVelloren->lstFiles->Count(), 1);
+        checkInvariants();
+        return;
+    }
     QVERIFY(!frmVelloren->TrayIcon);
     QVERIFY(!icon || !icon->isVisible());
     QTRY_VERIFY(!icon); // destroyed once the event loop runs
@@ -214,6 +247,94 @@ void tst_Tray::iconActivation()
     QCOMPARE(frmVelloren->PopupMenu->isVisible(), opens);
     if (opens)
         QCOMPARE(frmVelloren->PopupMenu->pos(), QPoint(60, 40));
+}
+
+void tst_Tray::skinMenu_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QPoint>("at"); // in the control
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("skin between the lists") << "imgMain" << QPoint(600, 376) << true;
+    QTest::newRow("skin right of the file list") << "imgMain" << QPoint(790, 250) << true;
+    QTest::newRow("skin left of the playlist") << "imgMain" << QPoint(210, 500) << true;
+    QTest::newRow("title strip") << "ToolBar" << QPoint(100, 7) << true;
+    QTest::newRow("playlist") << "lstFiles" << QPoint(100, 50) << false;
+    QTest::newRow("file list") << "FileListBox" << QPoint(100, 50) << false;
+    QTest::newRow("folder list") << "DirectoryListBox" << QPoint(100, 50) << false;
+    QTest::newRow("a command button") << "btnOpen" << QPoint(16, 12) << false;
+}
+
+// A right click on the skin opens the command menu at the cursor; the lists keep theirs.
+void tst_Tray::skinMenu()
+{
+    QFETCH(QString, control);
+    QFETCH(QPoint, at);
+    QFETCH(bool, opens);
+    QVERIFY(QTest::qWaitForWindowExposed(frmVelloren));
+    frmVelloren->move(0, 0); // every point of the window on the 800-pixel screen
+    const QHash<QString, QWidget *> controls{
+        {"imgMain", frmVelloren->imgMain},
+        {"ToolBar", frmVelloren->ToolBar},
+        {"lstFiles", frmVelloren->lstFiles->viewport()},
+        {"FileListBox", frmVelloren->FileListBox->viewport()},
+        {"DirectoryListBox", frmVelloren->DirectoryListBox->viewport()},
+        {"btnOpen", frmVelloren->btnOpen}};
+    QWidget *target = controls.value(control);
+    QVERIFY(target);
+    // The click lands on what lies at that point of the window.
+    const QPoint inWindow = target->mapTo(frmVelloren, at);
+    QCOMPARE(frmVelloren->childAt(inWindow), target);
+    const QPoint global = target->mapToGlobal(at);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, global);
+    QApplication::sendEvent(target, &event);
+    QCOMPARE(frmVelloren->PopupMenu->isVisible(), opens);
+    if (!opens)
+        return;
+    // At the cursor, pushed left where the screen ends.
+    const QRect menu = frmVelloren->PopupMenu->geometry();
+    QCOMPARE(menu.top(), global.y());
+    QVERIFY(menu.left() <= global.x() && global.x() <= menu.right() + 1);
+    QCOMPARE(menu.left() == global.x(), global.x() + menu.width() <= 800);
+}
+
+// Without a tray the window keeps a taskbar entry and Minimize minimizes to the taskbar; a tray
+// that appears takes the window over, and one that goes away gives it back.
+void tst_Tray::trayComesAndGoes()
+{
+    QVERIFY(!frmVelloren->TaskbarEntry());
+    g_tray = false;
+    frmVelloren->CheckTray();
+    QVERIFY(frmVelloren->TaskbarEntry());
+    QVERIFY(frmVelloren->isVisible());
+    frmVelloren->mnuMin->trigger();
+    QVERIFY(frmVelloren->isMinimized());
+    QVERIFY(frmVelloren->isVisible()); // on the taskbar
+    checkInvariants();
+
+    // A tray appears while the window is minimized to the taskbar: it moves to the tray.
+    g_tray = true;
+    frmVelloren->CheckTray();
+    QVERIFY(!frmVelloren->TaskbarEntry());
+    QVERIFY(!frmVelloren->isVisible());
+    checkInvariants();
+    frmVelloren->mnuMax->trigger();
+    QVERIFY(frmVelloren->isVisible());
+    QVERIFY(!frmVelloren->isMinimized());
+    QCOMPARE(frmVelloren->pos(), QPoint(120, 80));
+    checkInvariants();
+
+    // The tray goes away with the window in it: the window comes back, with its taskbar entry.
+    frmVelloren->mnuMin->trigger();
+    QVERIFY(!frmVelloren->isVisible());
+    g_tray = false;
+    frmVelloren->CheckTray();
+    QVERIFY(frmVelloren->isVisible());
+    QVERIFY(frmVelloren->TaskbarEntry());
+    checkInvariants();
+    // Nothing changed: nothing happens.
+    frmVelloren->CheckTray();
+    QVERIFY(frmVelloren->isVisible());
+    QVERIFY(frmVelloren->TaskbarEntry());
 }
 
 QTEST_MAIN(tst_Tray)

@@ -1,25 +1,47 @@
 #!/usr/bin/env bash
 # Runs a command against a private X server: Xvfb with the openbox window manager and a tray
-# host (trayer), on the first free display number. Everything started here is stopped on exit.
+# host (trayer). The server picks a free display number itself and reports it once it accepts
+# connections, so that runs side by side never race for a number; the command starts once the
+# window manager and the tray manage the screen. Everything started here is stopped on exit.
 set -u
-display=""
-for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "with-xserver: no free display number" >&2; exit 1; }
 pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; }
+work=$(mktemp -d)
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
 trap cleanup EXIT
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+trap 'exit 143' TERM INT
+
+# Polls "$@" every 50 ms until it succeeds, for at most 30 s.
+wait_until() {
+    local deadline=$((SECONDS + 30))
+    until "$@" >/dev/null 2>&1; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 pids+=($!)
-for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-export DISPLAY="$display" QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1
+wait_until grep -q . "$work/display" || { echo "with-xserver: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")" QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1
+
 openbox >/dev/null 2>&1 &
 pids+=($!)
-if command -v trayer >/dev/null; then
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+wait_until wm_ready || { echo "with-xserver: the window manager did not start" >&2; exit 1; }
+# XSERVER_TRAY=none leaves the tray out, as on a desktop without a notification area.
+if [ "${XSERVER_TRAY:-}" != none ] && command -v trayer >/dev/null; then
     trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 \
-        --SetDockType true >/dev/null 2>&1 &
+        --SetDockType true >"$work/trayer.log" 2>&1 &
     pids+=($!)
+    # The tray's panel is mapped once it owns the tray selection.
+    wait_until xdotool search --onlyvisible --class '^trayer$' ||
+        { echo "with-xserver: the tray did not start after ${SECONDS}s" >&2; cat "$work/trayer.log" >&2; xwininfo -root -tree >&2; exit 1; }
 fi
-sleep 1
-"$@"
+# In the background, so that a test stopped from outside (a CTest timeout) stops it too.
+"$@" &
+pids+=($!)
+wait $!

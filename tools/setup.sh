@@ -9,7 +9,8 @@ build_packages=(build-essential cmake ninja-build pkg-config ccache qt6-base-dev
     libqt6opengl6-dev libmpv-dev libglib2.0-dev libxcb1-dev fonts-dejavu-core
     qt6-qpa-plugins libgl1-mesa-dri shared-mime-info)
 test_packages=(xvfb xauth openbox trayer xdotool x11-utils imagemagick ffmpeg mpv
-    desktop-file-utils)
+    desktop-file-utils lintian appstream dpkg-dev python3-gi gir1.2-totemplparser-1.0
+    clang-14 libclang-rt-14-dev at-spi2-core python3-pyatspi dbus)
 packages=("${build_packages[@]}")
 [ "$mode" = test ] && packages+=("${test_packages[@]}")
 
@@ -36,10 +37,22 @@ run)
     exec build/src/velloren
     ;;
 test)
-    cd build
-    # A test that fails is run again, up to three times in all: the media tests play in real
-    # time and can miss a deadline on a loaded machine; a real fault fails every time.
-    ctest --output-on-failure -j"$(nproc)" --repeat until-pass:3
+    # Every test runs once: one that fails only sometimes is a fault to find, not to retry.
+    status=0
+    (cd build && ctest --output-on-failure -j"$(nproc)") || status=1
+    # The headless unit tests again, built with clang, AddressSanitizer and
+    # UndefinedBehaviorSanitizer in a folder of their own: any report fails them, leaks included
+    # (findings inside system libraries are suppressed in tools/lsan.supp). The same build holds
+    # the playlist readers' fuzz targets, each run for a fixed number of inputs from a fixed seed.
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_COMPILER=clang++-14 -DVELLOREN_SANITIZE=ON -DVELLOREN_FUZZ=ON >/dev/null
+    cmake --build build-asan -j"$(nproc)" --target unit_tests fuzz_targets
+    (cd build-asan &&
+        ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+        LSAN_OPTIONS=suppressions=$PWD/../tools/lsan.supp:print_suppressions=0 \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --output-on-failure -j"$(nproc)" -R '^(tst|fuzz)_' -L 'unit|fuzz') || status=1
+    exit $status
     ;;
 *)
     echo "usage: $0 [run|test]" >&2

@@ -38,7 +38,7 @@ void TfrmAbout::ImageMouseDown(TMouseButton Button, TShiftState, int X, int Y)
         SetVisible(false);
         break;
     case about::Press::Move:
-        StartSystemMove(this, Image);
+        StartSystemMove(this, Image, QPoint(X, Y));
         break;
     case about::Press::Ignore:
         break;

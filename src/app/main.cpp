@@ -1,26 +1,76 @@
+#include "app/startup.h"
 #include "app/windowset.h"
+#include "main/velloren.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/exception.h"
+#include "platform/singleinstance.h"
+#include "platform/x11.h"
 
 #include <QIcon>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char **argv)
 {
-    // Windows are placed at absolute screen positions, which needs X11 (XWayland on Wayland).
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        if (qEnvironmentVariableIsEmpty("DISPLAY") &&
-            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-            std::fputs("velloren: no display to open a window on (DISPLAY is not set).\n", stderr);
+    // Past a file size limit a write fails with EFBIG and the save reports it, rather than the
+    // signal ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    QCoreApplication::setApplicationName(QStringLiteral("velloren"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELLOREN_VERSION));
+    // --help and --version answer without a display.
+    {
+        QStringList args;
+        for (int i = 0; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        const CommandLine command = ParseCommandLine(args);
+        if (command.action == CommandLine::Help || command.action == CommandLine::Version) {
+            std::fputs(command.text.toLocal8Bit().constData(), stdout);
+            return 0;
+        }
+    }
+    // Windows are placed at absolute screen positions and cut to shape, which needs X11: an X
+    // server, or XWayland in a Wayland session. A native Wayland window cannot do either.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform.startsWith("wayland")) {
+        if (!X11DisplayReachable()) {
+            const QByteArray display = qgetenv("DISPLAY");
+            std::fprintf(stderr,
+                         "velloren: needs an X11 display (an X server, or XWayland in a Wayland "
+                         "session), but %s.\n",
+                         display.isEmpty()
+                             ? "DISPLAY is not set"
+                             : qPrintable(QStringLiteral("cannot connect to DISPLAY \"%1\"")
+                                              .arg(QString::fromLocal8Bit(display))));
             return 1;
         }
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
     TApplication app(argc, argv);
+    // The application object has taken out its own options (such as -display); the rest must
+    // be known.
+    const CommandLine command = ParseCommandLine(app.arguments());
+    if (command.action == CommandLine::Error) {
+        std::fprintf(stderr, "velloren: %s\nTry 'velloren --help'.\n",
+                     command.text.toLocal8Bit().constData());
+        return 2;
+    }
+    const QList<QByteArray> files = FileArguments(argc, argv);
+    // A program already running takes the files and comes to the front; this start ends.
+    TSingleInstance instance;
+    switch (instance.Start(files)) {
+    case TSingleInstance::Role::HandedOver:
+        return 0;
+    case TSingleInstance::Role::Alone:
+        std::fprintf(stderr, "velloren: later starts open a new window: %s\n",
+                     instance.Problem().toLocal8Bit().constData());
+        break;
+    case TSingleInstance::Role::First:
+        break;
+    }
     // A drag from the lists starts once the mouse has moved 5 pixels with the button held.
     QApplication::setStartDragDistance(5);
     // The media engine reads numbers in the C locale.
@@ -28,11 +78,16 @@ int main(int argc, char **argv)
     try {
         app.SetTitle(QStringLiteral("Velloren"));
         app.setWindowIcon(QIcon(QStringLiteral(":/forms/icon_eyes.png")));
-        if (CreateWindowSet())
+        if (CreateWindowSet()) {
+            TOpenRequests requests;
+            QObject::connect(&instance, &TSingleInstance::Received, &requests, &TOpenRequests::Add);
+            if (!files.isEmpty())
+                requests.Add(files);
             app.exec();
-        else
+        } else {
             std::fputs("velloren: the main window could not be shaped; the program ends.\n",
                        stderr);
+        }
     } catch (const Exception &e) {
         ShowException(e.Message());
     }

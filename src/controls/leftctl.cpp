@@ -28,11 +28,11 @@ void TfrmCtlLeft::Image1Click()
     frmVelloren->PausePreview();
 }
 
-void TfrmCtlLeft::Image1MouseDown(TMouseButton Button, TShiftState Shift, int, int)
+void TfrmCtlLeft::Image1MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     // The move swallows its release (ours or the compositor's): a move never ends in a click.
     if (transport::buttonWindowPress(Button == mbLeft, Shift & ssCtrl) == transport::Command::Move)
-        StartSystemMove(this, Image1);
+        StartSystemMove(this, Image1, QPoint(X, Y));
 }
 
 void TfrmCtlLeft::SetPauseLamp(bool lit)

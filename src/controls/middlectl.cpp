@@ -27,11 +27,11 @@ void TfrmCtlMiddle::Image1Click()
     frmVelloren->PlaySelected();
 }
 
-void TfrmCtlMiddle::Image1MouseDown(TMouseButton Button, TShiftState Shift, int, int)
+void TfrmCtlMiddle::Image1MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     // The move swallows its release (ours or the compositor's): a move never ends in a click.
     if (transport::buttonWindowPress(Button == mbLeft, Shift & ssCtrl) == transport::Command::Move)
-        StartSystemMove(this, Image1);
+        StartSystemMove(this, Image1, QPoint(X, Y));
 }
 
 void TfrmCtlMiddle::SetPlayLamp(bool lit)

@@ -39,7 +39,7 @@ void TfrmCtlRight::ShapeLocked()
     SetWindowRgn(this, transport::stripShape(), true);
 }
 
-void TfrmCtlRight::Image1MouseDown(TMouseButton Button, TShiftState Shift, int X, int)
+void TfrmCtlRight::Image1MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     // The layout is read at the moment of the press.
     const bool locked = frmVelloren && frmVelloren->ControlsLocked;
@@ -48,7 +48,7 @@ void TfrmCtlRight::Image1MouseDown(TMouseButton Button, TShiftState Shift, int X
         return;
     switch (command) {
     case transport::Command::Move:
-        StartSystemMove(this, Image1);
+        StartSystemMove(this, Image1, QPoint(X, Y));
         break;
     case transport::Command::Pause:
         frmVelloren->PausePreview();

@@ -24,6 +24,11 @@ QByteArray footer();
 // The whole file for `entries`.
 QByteArray playlistText(const QList<QByteArray> &entries);
 
+// Why `entry` cannot be written to the playlist text and read back unchanged (the text has no
+// escapes): a short phrase for a message, such as "its name holds a double quote". Empty when it
+// can be.
+QString unwritableReason(QByteArrayView entry);
+
 // The name a playlist is saved under for the filter chosen in the save dialog:
 // 1 (playlist) appends ".asx" and 2 (text) ".txt" unless the name holds it anywhere, in small
 // or capital letters; any other filter keeps the name.

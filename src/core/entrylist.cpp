@@ -277,8 +277,11 @@ qsizetype EntryList::removeMarkedSpan(const std::vector<bool> &marked,
 }
 
 qsizetype EntryList::moveBlock(const std::vector<bool> &marked, qsizetype target,
-                               qsizetype *changedFirst, qsizetype *changedLast)
+                               qsizetype *changedFirst, qsizetype *changedLast,
+                               bool *contentChanged)
 {
+    if (contentChanged)
+        *contentChanged = false;
     const qsizetype marks = std::min(m_count, qsizetype(marked.size()));
     qsizetype firstMarked = -1;
     qsizetype lastMarked = -1;
@@ -308,10 +311,22 @@ qsizetype EntryList::moveBlock(const std::vector<bool> &marked, qsizetype target
         (i < marks && marked[size_t(i)] ? block : others).push_back(m_refs[i]);
     // In the shortened list the entries before lo are the same, so `others` starts at lo there.
     const size_t split = size_t(at - lo);
+    // The rows lo..hi as they stand, to tell whether any of them ends up holding other bytes.
+    std::vector<Ref> old;
+    if (contentChanged)
+        old.assign(m_refs + lo, m_refs + hi + 1);
     Ref *out = m_refs + lo;
     out = std::copy(others.begin(), others.begin() + qsizetype(split), out);
     out = std::copy(block.begin(), block.end(), out);
     std::copy(others.begin() + qsizetype(split), others.end(), out);
+    for (qsizetype i = lo; contentChanged && i <= hi && !*contentChanged; ++i) {
+        const Ref &was = old[size_t(i - lo)];
+        const Ref &now = m_refs[i];
+        if (was.offset != now.offset &&
+            QByteArrayView(m_bytes + was.offset, qsizetype(was.length)) !=
+                QByteArrayView(m_bytes + now.offset, qsizetype(now.length)))
+            *contentChanged = true;
+    }
     *changedFirst = lo;
     *changedLast = hi;
     return at;

@@ -76,9 +76,11 @@ public:
     // Takes the marked entries out and puts them back, in order, as one block before the entry
     // that stood at `target` (counted in the shortened list; -1 or past its end: at the end).
     // Returns the index of the first moved entry (-1 when none was marked) and sets
-    // `changedFirst`..`changedLast` to the only rows that changed.
+    // `changedFirst`..`changedLast` to the only rows that changed; `contentChanged`, when given,
+    // to whether any row now holds other bytes than before (a block dropped where it stood, or
+    // among equal entries, changes none).
     qsizetype moveBlock(const std::vector<bool> &marked, qsizetype target, qsizetype *changedFirst,
-                        qsizetype *changedLast);
+                        qsizetype *changedLast, bool *contentChanged = nullptr);
     // Puts the entries in `order`: order[i] is the index of the entry to stand at i.
     template <typename Index> void reorder(const std::vector<Index> &order)
     {

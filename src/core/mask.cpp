@@ -69,15 +69,21 @@ QStringList patterns(const QString &mask)
 
 const QList<Filter> &filters()
 {
+    // The three "All Types" filters also list the containers and codecs most media come in
+    // today; the filters named after their extensions keep exactly those.
     static const QList<Filter> list = {
         {QStringLiteral("Media Files (All Types)"),
          QStringLiteral("*.asf;*.mlv;*.mpa;*.mpe;*.mpg;*.m2v;*.mov;*.qt;*.ra;*.rm;*.ram;*.rmm;"
-                        "*.avi;*.wav;*.snd;*.au;*.aif;*.aifc;*.aiff;*.mid;*.rmi;*.mp3;*.m3u")},
+                        "*.avi;*.wav;*.snd;*.au;*.aif;*.aifc;*.aiff;*.mid;*.rmi;*.mp3;*.m3u;"
+                        "*.mp4;*.m4v;*.mkv;*.webm;*.ogv;*.3gp;"
+                        "*.m4a;*.mka;*.ogg;*.oga;*.opus;*.flac;*.aac")},
         {QStringLiteral("All Movie Files (All Types)"),
          QStringLiteral(
-             "*.asf;*.mlv;*.mpa;*.mpe;*.mpg;*.m2v;*.mov;*.qt;*.ra;*.rm;*.ram;*.rmm;*.avi")},
+             "*.asf;*.mlv;*.mpa;*.mpe;*.mpg;*.m2v;*.mov;*.qt;*.ra;*.rm;*.ram;*.rmm;*.avi;"
+             "*.mp4;*.m4v;*.mkv;*.webm;*.ogv;*.3gp")},
         {QStringLiteral("All Audio Files (All Types)"),
-         QStringLiteral("*.wav;*.snd;*.au;*.aif;*.aifc;*.aiff;*.mid;*.rmi;*.mp3;*.m3u")},
+         QStringLiteral("*.wav;*.snd;*.au;*.aif;*.aifc;*.aiff;*.mid;*.rmi;*.mp3;*.m3u;"
+                        "*.m4a;*.mka;*.ogg;*.oga;*.opus;*.flac;*.aac")},
         {QStringLiteral("Wave Audio Files (*.wav, *.snd, *.au, *.aif, *.aifc, *.aiff)"),
          QStringLiteral("*.wav;*.snd;*.au;*.aif;*.aifc;*.aiff")},
         {QStringLiteral("Midi File (*.mid, *.rmi)"), QStringLiteral("*.mid;*.rmi")},

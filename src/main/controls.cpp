@@ -4,8 +4,13 @@
 #include "controls/leftctl.h"
 #include "controls/middlectl.h"
 #include "controls/rightctl.h"
+#include "core/stacking.h"
 #include "core/transport.h"
+#include "movie/movie.h"
 #include "platform/mediaplayer.h"
+#include "platform/x11.h"
+
+#include <QTimer>
 
 void TfrmVelloren::ShowControls()
 {
@@ -47,4 +52,35 @@ void TfrmVelloren::HideControls()
     frmCtlLeft->SetVisible(false);
     frmCtlMiddle->SetVisible(false);
     frmCtlRight->SetVisible(false);
+}
+
+void TfrmVelloren::RaiseControls()
+{
+    // Left to right: the stop window lies over the middle one where they overlap.
+    for (TForm *control : {static_cast<TForm *>(frmCtlLeft), static_cast<TForm *>(frmCtlMiddle),
+                           static_cast<TForm *>(frmCtlRight)})
+        if (control->Visible())
+            control->raise();
+}
+
+void TfrmVelloren::KeepControlsAbovePreview()
+{
+    if (!frmMovie || !frmMovie->Visible() || !frmCtlRight)
+        return;
+    QList<quint32> controls;
+    for (TForm *control : {static_cast<TForm *>(frmCtlLeft), static_cast<TForm *>(frmCtlMiddle),
+                           static_cast<TForm *>(frmCtlRight)})
+        if (control->Visible())
+            controls.append(quint32(control->winId()));
+    if (!stacking::anyBelow(StackingOrder(), quint32(frmMovie->winId()), controls)) {
+        m_raiseTries = 0;
+        return;
+    }
+    RaiseControls();
+    // Run from outside the window system's own events: send the requests now.
+    FlushDisplay();
+    // A window manager busy with the click that raised the preview can pass over the request;
+    // look again a little later, a few times at most.
+    if (m_raiseTries++ < 5)
+        QTimer::singleShot(200, this, &TfrmVelloren::KeepControlsAbovePreview);
 }

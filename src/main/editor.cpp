@@ -1,8 +1,10 @@
 #include "velloren.h"
 
+#include "core/asx.h"
 #include "core/edit.h"
 #include "platform/bitbtn.h"
 #include "platform/browser.h"
+#include "platform/dialogs.h"
 #include "platform/listbox.h"
 #include "platform/mediaplayer.h"
 
@@ -11,6 +13,23 @@
 namespace {
 
 constexpr int kModeStopped = 1;
+
+// A file name as the user can read it in a message: control characters shown as escapes, bytes
+// that are not UTF-8 as replacement characters.
+QString displayedName(const QByteArray &file)
+{
+    QString shown;
+    for (const QChar c : QString::fromUtf8(file)) {
+        if (c.unicode() < 0x20)
+            shown += c == QLatin1Char('\n') ? QStringLiteral("\\n")
+                     : c == QLatin1Char('\r')
+                         ? QStringLiteral("\\r")
+                         : QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return QLatin1Char('"') + shown + QLatin1Char('"');
+}
 
 // Stops a running preview; the player's notification then closes the media.
 void stopPreview(TMediaPlayer *player)
@@ -32,16 +51,67 @@ void TfrmVelloren::UpdateSaveButton()
     Modified = false;
 }
 
+void TfrmVelloren::AddToPlaylist(int Index, const QList<QByteArray> &Files)
+{
+    QList<QByteArray> held;
+    QStringList refused;
+    for (const QByteArray &file : Files) {
+        const QString reason = asx::unwritableReason(file);
+        if (reason.isEmpty())
+            held.append(file);
+        else
+            refused.append(QStringLiteral("%1: %2").arg(displayedName(file), reason));
+    }
+    if (!held.isEmpty()) {
+        lstFiles->InsertItems(Index, held);
+        btnSave->SetVisible(true);
+        Modified = true;
+        UpdateSaveButton();
+    }
+    if (!refused.isEmpty())
+        MessageBox(QStringLiteral("A playlist file cannot hold these names, so they were not "
+                                  "added:\n%1")
+                       .arg(refused.join(QLatin1Char('\n'))),
+                   QString(), MB_OK);
+}
+
 void TfrmVelloren::FileListBoxDblClick()
 {
     const int index = FileListBox->ItemIndex();
     if (index < 0 || index >= FileListBox->Count())
         return;
-    lstFiles->Add(
-        edit::browserEntry(DirectoryListBox->NativeDirectory(), FileListBox->Item(index)));
-    btnSave->SetVisible(true);
-    Modified = true;
-    UpdateSaveButton();
+    AddToPlaylist(
+        -1, {edit::browserEntry(DirectoryListBox->NativeDirectory(), FileListBox->Item(index))});
+}
+
+QList<QByteArray> TfrmVelloren::SelectedBrowserFiles() const
+{
+    const std::vector<bool> selected = FileListBox->SelectedMask();
+    const QByteArray directory = DirectoryListBox->NativeDirectory();
+    QList<QByteArray> files;
+    for (int i = 0; i < FileListBox->Count(); ++i)
+        if (selected[size_t(i)])
+            files.append(edit::browserEntry(directory, FileListBox->Item(i)));
+    return files;
+}
+
+bool TfrmVelloren::FileListBoxKeyPress(int Key, Qt::KeyboardModifiers Shift)
+{
+    // Enter adds the selected files at the end, as a double click adds one.
+    if ((Key != Qt::Key_Return && Key != Qt::Key_Enter) ||
+        (Shift & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    AddToPlaylist(-1, SelectedBrowserFiles());
+    return true;
+}
+
+bool TfrmVelloren::lstFilesKeyPress(int Key, Qt::KeyboardModifiers Shift)
+{
+    // Space previews the current entry, as the play button does.
+    if (Key != Qt::Key_Space || Shift != Qt::NoModifier)
+        return false;
+    PlaySelected();
+    return true;
 }
 
 bool TfrmVelloren::lstFilesDragOver(QObject *Source, int, int)
@@ -53,26 +123,25 @@ void TfrmVelloren::lstFilesDragDrop(QObject *Source, int X, int Y)
 {
     const int target = lstFiles->ItemAtPos(QPoint(X, Y), true);
     if (Source == lstFiles) {
-        lstFiles->MoveSelected(target);
+        // A new order is a change; a block dropped where it stood is none.
+        if (lstFiles->MoveSelected(target))
+            Modified = true;
+        UpdateSaveButton();
     } else if (Source == FileListBox) {
-        const std::vector<bool> selected = FileListBox->SelectedMask();
-        const QByteArray directory = DirectoryListBox->NativeDirectory();
-        QList<QByteArray> files;
-        for (int i = 0; i < FileListBox->Count(); ++i)
-            if (selected[size_t(i)])
-                files.append(edit::browserEntry(directory, FileListBox->Item(i)));
-        lstFiles->InsertItems(target, edit::droppedOrder(target, files));
+        AddToPlaylist(target, edit::droppedOrder(target, SelectedBrowserFiles()));
+        // A drop from the file list counts as a change even when it brought nothing in.
         Modified = true;
         btnSave->SetVisible(true);
-    } else {
-        return;
+        UpdateSaveButton();
     }
-    UpdateSaveButton();
 }
 
 void TfrmVelloren::lstFilesDblClick()
 {
+    const int count = lstFiles->Count();
     lstFiles->Delete(lstFiles->ItemIndex());
+    if (lstFiles->Count() != count)
+        Modified = true;
     stopPreview(Player);
     UpdateSaveButton();
 }
@@ -81,7 +150,10 @@ void TfrmVelloren::lstFilesKeyDown(int Key, Qt::KeyboardModifiers)
 {
     if (Key != Qt::Key_Delete)
         return;
-    lstFiles->DeleteSelected();
+    if (!lstFiles->DeleteSelected())
+        return;
+    Modified = true;
+    UpdateSaveButton();
 }
 
 void TfrmVelloren::btnRandomizeClick()
@@ -89,6 +161,8 @@ void TfrmVelloren::btnRandomizeClick()
     if (lstFiles->Count() < 2)
         return;
     lstFiles->Shuffle(static_cast<quint32>(QDateTime::currentSecsSinceEpoch()));
+    Modified = true;
+    UpdateSaveButton();
 }
 
 void TfrmVelloren::btnClearClick()

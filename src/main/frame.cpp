@@ -3,6 +3,8 @@
 #include "app/windowset.h"
 #include "core/mask.h"
 #include "core/placement.h"
+#include "core/playlistimport.h"
+#include "core/playlistwrite.h"
 #include "platform/bitbtn.h"
 #include "platform/browser.h"
 #include "platform/dialogs.h"
@@ -12,18 +14,22 @@
 #include "platform/mediaplayer.h"
 #include "platform/regions.h"
 #include "platform/systemmove.h"
+#include "platform/x11.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QScreen>
+#include <QSessionManager>
+#include <QShortcut>
 #include <QTimer>
 
 namespace {
-
-const QString kDialogFilter =
-    QStringLiteral("Media Play List (*.asx)|*.asx|Text File (*.txt)|*.txt|All Files (*.*)|*.*");
 
 QImage picture(const char *name)
 {
@@ -37,6 +43,43 @@ QFont browserFont()
     return font;
 }
 
+// A bright ring drawn on the skin around the box or list holding the focus: their own focus
+// marks are too faint on the teal boxes to be seen.
+class FocusRing : public QWidget
+{
+public:
+    explicit FocusRing(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("FocusRing"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+    void Surround(QWidget *target)
+    {
+        if (!target) {
+            hide();
+            return;
+        }
+        setGeometry(target->geometry().adjusted(-kWidth, -kWidth, kWidth, kWidth));
+        // Only the ring itself covers the skin; the box inside stays uncovered.
+        setMask(QRegion(rect()) - QRegion(rect().adjusted(kWidth, kWidth, -kWidth, -kWidth)));
+        raise();
+        show();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0xFF, 0xFF, 0x00));
+    }
+
+private:
+    static constexpr int kWidth = 2;
+};
+
 } // namespace
 
 TfrmVelloren::TfrmVelloren(QWidget *owner)
@@ -45,6 +88,8 @@ TfrmVelloren::TfrmVelloren(QWidget *owner)
     frmVelloren = this;
     CreateComponents();
     ConnectEvents();
+    ConnectKeyboard();
+    SetUpPlaylistMenu();
     CurrentFile.clear();
     move(0, 0);
     Player = new TMediaPlayer(this);
@@ -53,6 +98,7 @@ TfrmVelloren::TfrmVelloren(QWidget *owner)
     ShapeMainWindow();
     ShapeButtons();
     ShapeBrowserControls();
+    WatchStacking(this, [this] { KeepControlsAbovePreview(); });
     update();
 }
 
@@ -64,6 +110,9 @@ TfrmVelloren::~TfrmVelloren()
 
 void TfrmVelloren::CreateComponents()
 {
+    // An ordinary window, so that where no tray holds the program the taskbar and the window
+    // manager's minimize and restore serve it; with a tray it leaves the taskbar (tray.cpp).
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Velloren"));
     setWindowIcon(QIcon(QStringLiteral(":/forms/icon_eyes.png")));
     setFixedSize(808, 627);
@@ -129,8 +178,8 @@ void TfrmVelloren::CreateComponents()
         w->setAutoFillBackground(true);
     }
 
-    OpenDialog = new TFileDialog(this, TFileDialog::Open, kDialogFilter);
-    SaveDialog = new TFileDialog(this, TFileDialog::Save, kDialogFilter);
+    OpenDialog = new TFileDialog(this, TFileDialog::Open, playlistimport::openFilter());
+    SaveDialog = new TFileDialog(this, TFileDialog::Save, playlistwrite::saveFilter());
 
     Timer = new QTimer(this);
     Timer->setInterval(500);
@@ -176,6 +225,76 @@ void TfrmVelloren::ConnectEvents()
     connect(mnuMax, &QAction::triggered, this, &TfrmVelloren::mnuMaxClick);
     connect(mnuLock, &QAction::triggered, this, &TfrmVelloren::mnuLockClick);
     connect(mnuExit, &QAction::triggered, this, &TfrmVelloren::mnuExitClick);
+#ifndef QT_NO_SESSIONMANAGER
+    // A logout asks about unsaved changes before the session ends; Cancel stops the logout.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+        const bool mayEnd = SessionEnding(manager.allowsInteraction());
+        manager.release();
+        if (!mayEnd)
+            manager.cancel();
+    });
+#endif
+}
+
+void TfrmVelloren::ConnectKeyboard()
+{
+    // Tab goes from the browser to the playlist and on through the command buttons.
+    const QList<QWidget *> order = {DriveComboBox, DirectoryListBox, FilterComboBox, FileListBox,
+                                    lstFiles,      btnClear,         btnOpen,        btnSave,
+                                    btnSelectAll,  btnUnSelectAll,   btnRandomize,   btnLaunch};
+    // The boxes and lists (the first five) take the focus from Tab as well as from a click.
+    for (QWidget *w : order.first(5))
+        w->setFocusPolicy(Qt::StrongFocus);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    // The window opens with the focus at the start of the round.
+    order.first()->setFocus();
+    auto *ring = new FocusRing(this);
+    connect(qApp, &QApplication::focusChanged, ring,
+            [ring, boxes = order.first(5)](QWidget *, QWidget *now) {
+                ring->Surround(boxes.contains(now) ? now : nullptr);
+            });
+
+    // A combo box on Linux reads out its current choice as its name; what the box is for goes
+    // in its description as well.
+    for (auto [box, name] :
+         {std::pair<QComboBox *, QString>{DriveComboBox, QStringLiteral("Drive")},
+          {FilterComboBox, QStringLiteral("File Type")}}) {
+        box->setAccessibleName(name);
+        box->setAccessibleDescription(name);
+    }
+    DirectoryListBox->setAccessibleName(QStringLiteral("Folders"));
+    FileListBox->setAccessibleName(QStringLiteral("Files"));
+    lstFiles->setAccessibleName(QStringLiteral("Playlist"));
+    btnAbout->setAccessibleName(btnAbout->toolTip());
+    btnClose->setAccessibleName(btnClose->toolTip());
+
+    FileListBox->installEventFilter(this);
+    lstFiles->installEventFilter(this);
+    // Escape stops the preview from any of the program's windows, the preview window included
+    // (it takes the focus when it opens); a dialog keeps its own Escape.
+    auto *stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    stop->setContext(Qt::ApplicationShortcut);
+    connect(stop, &QShortcut::activated, this, &TfrmVelloren::StopPreview);
+    connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this,
+            &TfrmVelloren::btnOpenClick);
+    // Saving is there when the Save button is.
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, [this] {
+        if (btnSave->Visible())
+            btnSaveClick();
+    });
+}
+
+bool TfrmVelloren::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == FileListBox && FileListBoxKeyPress(key->key(), key->modifiers()))
+            return true;
+        if (watched == lstFiles && lstFilesKeyPress(key->key(), key->modifiers()))
+            return true;
+    }
+    return TForm::eventFilter(watched, event);
 }
 
 void TfrmVelloren::ShapeMainWindow()
@@ -231,6 +350,18 @@ void TfrmVelloren::showEvent(QShowEvent *event)
     }
 }
 
+void TfrmVelloren::contextMenuEvent(QContextMenuEvent *event)
+{
+    // A right click on the skin or the title strip opens the command menu at the cursor; the
+    // lists, the browser boxes and the buttons keep the click to themselves.
+    QWidget *under = childAt(event->pos());
+    if (under != imgMain && under != ToolBar) {
+        event->ignore();
+        return;
+    }
+    PopupMenu->popup(event->globalPos());
+}
+
 void TfrmVelloren::FormShow()
 {
     btnSave->SetVisible(true);
@@ -241,36 +372,51 @@ void TfrmVelloren::FormShow()
     btnSave->SetVisible(false);
 }
 
-void TfrmVelloren::ToolBarMouseDown(TMouseButton Button, TShiftState, int, int)
+void TfrmVelloren::ToolBarMouseDown(TMouseButton Button, TShiftState, int X, int Y)
 {
     if (Button == mbLeft)
-        StartSystemMove(this, ToolBar);
+        StartSystemMove(this, ToolBar, QPoint(X, Y));
 }
 
 void TfrmVelloren::btnCloseClick()
 {
-    if (!Modified) {
+    if (CloseQuery())
         Close();
-        return;
-    }
+}
+
+bool TfrmVelloren::CloseQuery()
+{
+    if (!Modified)
+        return true;
     switch (MessageBox(QStringLiteral("Do you wish to save changes before exiting"), QString(),
                        MB_YESNOCANCEL)) {
     case IDCANCEL:
-        return;
+        return false;
     case IDYES:
+        // The close follows whatever the save did, also a cancelled save dialog.
         SavePlaylist();
-        Close();
-        return;
+        return true;
     default:
-        Close();
-        return;
+        return true;
     }
+}
+
+bool TfrmVelloren::SessionEnding(bool MayAsk)
+{
+    // Without leave to ask nothing can be saved either: the session ends as it must.
+    if (MayAsk && !CloseQuery())
+        return false;
+    // The close that ends the session asks nothing more.
+    m_closeAnswered = true;
+    return true;
 }
 
 void TfrmVelloren::Close()
 {
     if (m_closed)
         return;
+    // The caller has asked what there was to ask.
+    m_closeAnswered = true;
     close();
 }
 
@@ -278,6 +424,11 @@ void TfrmVelloren::closeEvent(QCloseEvent *event)
 {
     if (m_closed) {
         event->accept();
+        return;
+    }
+    // A close from elsewhere (the window manager's close, Alt+F4) asks as the close tile does.
+    if (!m_closeAnswered && !CloseQuery()) {
+        event->ignore();
         return;
     }
     m_closed = true;

@@ -4,16 +4,13 @@
 #include "platform/dialogs.h"
 #include "platform/launcher.h"
 
-namespace {
-
-// The desktop's media player is the application registered for ASX playlists.
-const QByteArray kPlaylistType = QByteArrayLiteral("video/x-ms-asf");
-
-} // namespace
-
 void TfrmVelloren::btnLaunchClick()
 {
-    if (LaunchDefaultApplication(kPlaylistType))
+    // The desktop's media player is the application that opens the user's ASX playlists: the
+    // one for the type the desktop gives such files, else the one registered for ASF.
+    const QList<QByteArray> types{DesktopContentType(QStringLiteral("playlist.asx")),
+                                  QByteArrayLiteral("video/x-ms-asf")};
+    if (LaunchDefaultApplication(types))
         return;
     MessageBox(QStringLiteral("Unable to Find Media Player 2 program"),
                QStringLiteral("Unable to RUN Program"), MB_OK);

@@ -37,12 +37,12 @@ void TfrmVelloren::PlaySelected()
         const int index = lstFiles->ItemIndex();
         if (index < 0 || index >= lstFiles->Count())
             throw Exception(QStringLiteral("List index out of bounds (%1)").arg(index));
-        const QString S = QFile::decodeName(preview::trimmedEntry(lstFiles->Item(index)));
+        const QByteArray S = preview::trimmedEntry(lstFiles->Item(index));
         Player->SetParentWindow(this);
         Player->OnNotify = [this] { PlayerNotify(); };
         Player->SetNotify(true);
         Player->SetDeviceType(dtAutoSelect);
-        Player->SetFileName(S);
+        Player->SetNativeFileName(S);
         Player->SetDisplay(frmMovie->MovieScreen);
         Player->SetVisibleButtons({});
         Player->Open();
@@ -57,10 +57,7 @@ void TfrmVelloren::PlaySelected()
         Tracker->SetPosition(0);
         frmMovie->SetVisible(true);
         // The transport buttons stay reachable above the preview where the two overlap.
-        for (TForm *control : {static_cast<TForm *>(frmCtlLeft), static_cast<TForm *>(frmCtlMiddle),
-                               static_cast<TForm *>(frmCtlRight)})
-            if (control->Visible())
-                control->raise();
+        RaiseControls();
         Player->Play();
         Timer->start();
     } catch (const Exception &e) {

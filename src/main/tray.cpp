@@ -2,11 +2,13 @@
 
 #include "app/windowset.h"
 #include "platform/listbox.h"
+#include "platform/x11.h"
 
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace {
 
@@ -43,12 +45,51 @@ void TfrmVelloren::AddTrayIcon()
             [this](QSystemTrayIcon::ActivationReason reason) {
                 Dispatch(WM_TRAYICON, MouseMessageOf(reason));
             });
-    // Without a tray host the icon is simply absent.
+    // A right click (or a panel's own menu request) shows the same menu as a left click.
+    TrayIcon->setContextMenu(PopupMenu);
+    // Without a tray host the icon is absent until one appears; the taskbar serves meanwhile.
     TrayIcon->show();
+    TrayWatch = new QTimer(this);
+    TrayWatch->setInterval(1000);
+    connect(TrayWatch, &QTimer::timeout, this, &TfrmVelloren::CheckTray);
+    TrayWatch->start();
+    CheckTray();
+}
+
+bool (*TfrmVelloren::TrayAvailable)() = &QSystemTrayIcon::isSystemTrayAvailable;
+
+void TfrmVelloren::CheckTray()
+{
+    if (m_closed)
+        return;
+    const bool available = TrayAvailable();
+    if (!m_trayChecked || available != m_trayAvailable) {
+        const bool before = m_trayChecked;
+        m_trayChecked = true;
+        m_trayAvailable = available;
+        SetTaskbarEntry(!available);
+        // The tray the window was minimized to has gone: bring the window back.
+        if (before && !available && !isVisible())
+            mnuMaxClick();
+    }
+    // Minimized to the taskbar, which the window leaves where there is a tray (one has appeared,
+    // or the window manager minimized the window): minimized to the tray instead. The window
+    // manager's word counts, as Qt can miss its changes of the state.
+    if (available && Minimized(this)) {
+        ForgetMinimized();
+        mnuMinClick();
+    }
+}
+
+void TfrmVelloren::ForgetMinimized()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
 }
 
 void TfrmVelloren::RemoveTrayIcon()
 {
+    if (TrayWatch)
+        TrayWatch->stop();
     if (!TrayIcon)
         return;
     TrayIcon->hide();
@@ -75,6 +116,14 @@ void TfrmVelloren::TrayIconMessage(int LParam)
 
 void TfrmVelloren::mnuMinClick()
 {
+    if (!m_trayAvailable) {
+        // Nothing would show a hidden window again: minimize to the taskbar instead. The window
+        // stays shown as far as the menu goes. (Qt can still hold the window minimized after the
+        // taskbar restored it; forgetting that first makes this a change it passes on.)
+        ForgetMinimized();
+        showMinimized();
+        return;
+    }
     frmVelloren->SetVisible(false);
     mnuMin->setEnabled(false);
     mnuMax->setEnabled(true);
@@ -82,6 +131,8 @@ void TfrmVelloren::mnuMinClick()
 
 void TfrmVelloren::mnuMaxClick()
 {
+    // Shown as it was before any minimize, never as a minimized window.
+    ForgetMinimized();
     frmVelloren->SetVisible(true);
     mnuMin->setEnabled(true);
     mnuMax->setEnabled(false);
@@ -100,5 +151,6 @@ void TfrmVelloren::mnuLockClick()
 
 void TfrmVelloren::mnuExitClick()
 {
-    Close();
+    // Asks about unsaved changes like the close tile.
+    btnCloseClick();
 }

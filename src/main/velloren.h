@@ -49,6 +49,8 @@ public:
     TImage *btnAbout = nullptr;
     TImage *btnClose = nullptr;
     QTimer *Timer = nullptr;
+    // The program's command menu, the one the tray icon (left or right click) and a right click
+    // on the skin open. New commands are added to it.
     QMenu *PopupMenu = nullptr;
     QAction *mnuMin = nullptr;
     QAction *mnuMax = nullptr;
@@ -74,13 +76,28 @@ public:
     void FormClose();
     void ToolBarMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     void btnCloseClick();
-    // Closes the window: runs FormClose once and ends the program.
+    // Asks about unsaved changes before a close (save / don't save / cancel); true when the
+    // window may close. Every close but the program's own Close() goes through it.
+    bool CloseQuery();
+    // The desktop session is ending (logout): asks as a close does when MayAsk; false when the
+    // user cancelled, which asks the session to go on.
+    bool SessionEnding(bool MayAsk);
+    // Closes the window without asking: runs FormClose once and ends the program.
     void Close();
     bool Closed() const { return m_closed; }
 
     // Playlist editor (editor.cpp)
     void UpdateSaveButton();
+    // Every way of adding files to the playlist ends here: inserts `Files`, in order, as one
+    // block before entry `Index` (-1 appends). A file whose name the playlist file cannot hold is
+    // left out and named in one message with the reason; the others still go in.
+    void AddToPlaylist(int Index, const QList<QByteArray> &Files);
     void FileListBoxDblClick();
+    // The file list's selected files, in list order, as playlist entries.
+    QList<QByteArray> SelectedBrowserFiles() const;
+    // Keys the lists take before their own handling; true when the key was used.
+    bool FileListBoxKeyPress(int Key, Qt::KeyboardModifiers Shift);
+    bool lstFilesKeyPress(int Key, Qt::KeyboardModifiers Shift);
     bool lstFilesDragOver(QObject *Source, int X, int Y);
     void lstFilesDragDrop(QObject *Source, int X, int Y);
     void lstFilesDblClick();
@@ -96,7 +113,18 @@ public:
     // Writer (writer.cpp) and reader (reader.cpp)
     void SavePlaylist();
     void btnOpenClick();
+    // Asks "Do you wish to save current list" when there are unsaved entries (Yes saves first);
+    // false when the user cancelled.
+    bool AskToSaveList();
+    // Replaces the playlist by the entries of the playlist file FileName.
+    void OpenPlaylist(const QString &FileName);
     void LoadPlaylist(const QString &FileName);
+
+    // Files named on the command line or handed over by a later start (commandline.cpp): brings
+    // the window to the front, opens the playlist file among `Paths` as Open does (after the save
+    // question; Cancel drops the whole request), then adds the other files and the media files of
+    // the folders. Names that cannot be used are listed in one message.
+    void OpenArguments(const QList<QByteArray> &Paths);
 
     // Launcher (launcher.cpp)
     void btnLaunchClick();
@@ -115,6 +143,10 @@ public:
     // Transport windows (controls.cpp)
     void ShowControls();
     void HideControls();
+    // The transport windows stay above the preview window: raised whenever the window manager
+    // has stacked the preview over any of them (a click on the preview raises it).
+    void KeepControlsAbovePreview();
+    void RaiseControls();
 
     // Tray icon and menu (tray.cpp)
     static constexpr int WM_TRAYICON = 2025; // the tray icon's callback message
@@ -129,18 +161,60 @@ public:
     void mnuLockClick();
     void mnuExitClick();
     QSystemTrayIcon *TrayIcon = nullptr;
+    // Follows the tray host: with none the main window keeps a taskbar entry and Minimize
+    // minimizes to the taskbar; with one, the window leaves the taskbar and any minimize sends
+    // it to the tray; when the tray goes away with the window in it, the window comes back.
+    // Checked every second.
+    void CheckTray();
+    QTimer *TrayWatch = nullptr;
+    // Whether a tray host is there (replaceable for tests).
+    static bool (*TrayAvailable)();
 
     // About window (about.cpp)
     void btnAboutClick();
 
+    // The playlist's own menu and its cleaning commands (playlistmenu.cpp). A command that
+    // changes the list marks it Modified as every edit does.
+    QMenu *PlaylistMenu = nullptr;
+    void SetUpPlaylistMenu();
+    // Opens the menu for the entry at `Pos` (the list's item area; no entry there: the current).
+    void lstFilesContextMenu(QPoint Pos);
+    void RemoveDuplicates();
+    void RemoveMissingFiles();
+    void SortByName();
+    void SortByPath();
+    void ReversePlaylist();
+    void OpenContainingFolder(int Index);
+    void CopyPlaylistToFolder();
+    // Looks again, on a worker thread, which local entries' files are gone; they are drawn
+    // greyed once the answer is back. Runs after every change of the list and when the window
+    // is activated.
+    void CheckMissingFiles();
+    bool EntryMissing(int Index) const;
+    // Whether a check is running or waiting to run (for tests and benches).
+    bool MissingCheckBusy() const;
+    // The folder chooser and the desktop's file manager (replaceable for tests).
+    static QString (*ChooseFolder)(QWidget *Parent);
+    static bool (*OpenFolder)(const QString &Folder);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void CreateComponents();
     void ConnectEvents();
+    // Tab order, accessible names and the window's keyboard shortcuts.
+    void ConnectKeyboard();
+    void ForgetMinimized();
 
     bool m_placed = false;
     bool m_closed = false;
+    bool m_closeAnswered = false; // the coming close needs no question
+    int m_raiseTries = 0;
+    bool m_trayChecked = false;
+    bool m_trayAvailable = false;
+    QObject *m_missing = nullptr; // the check of missing files (playlistmenu.cpp)
 };

@@ -1,6 +1,6 @@
 #include "velloren.h"
 
-#include "core/asx.h"
+#include "core/playlistwrite.h"
 #include "platform/bitbtn.h"
 #include "platform/dialogs.h"
 #include "platform/filedialog.h"
@@ -24,12 +24,14 @@ void TfrmVelloren::SavePlaylist()
             return;
         name = SaveDialog->FileName();
     }
-    name = asx::savedName(name, SaveDialog->FilterIndex());
+    const playlistwrite::Target target =
+        playlistwrite::savedTarget(name, SaveDialog->FilterIndex());
+    name = target.name;
     if (QFileInfo::exists(name) && name != CurrentFile &&
         MessageBox(QStringLiteral("File Already Exists! Overwrite?"), QString(), MB_YESNO) != IDYES)
         return;
     // The old file is replaced only by a complete new one, so a failure loses nothing.
-    if (!playlistfile::saveAside(name, lstFiles->Entries())) {
+    if (!playlistfile::saveAside(name, lstFiles->Entries(), target.format)) {
         MessageBox(QStringLiteral("Error Creating File!"), QString(), MB_OK);
         return;
     }

@@ -1,6 +1,7 @@
 #include "movie.h"
 
 #include "app/windowset.h"
+#include "core/placement.h"
 #include "main/velloren.h"
 #include "moviecontrols.h"
 #include "platform/image.h"
@@ -8,7 +9,9 @@
 #include "platform/regions.h"
 #include "platform/systemmove.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 
 namespace {
 
@@ -58,8 +61,19 @@ TfrmMovie::TfrmMovie(QWidget *owner)
 
 void TfrmMovie::FitToVideo(int Width, int Height)
 {
-    const int w = Width + Image1->width() + Image4->width();
-    const int h = Height + Image2->height() + Image3->height();
+    // The window never outgrows the screen it is on: a larger video is shown scaled down, and
+    // the window moves back onto the screen where it would reach past it.
+    const QSize frame(Image1->width() + Image4->width(), Image2->height() + Image3->height());
+    const QScreen *screen = QGuiApplication::screenAt(pos());
+    if (!screen)
+        screen = this->screen();
+    const QSize video(Width, Height);
+    const QRect available =
+        screen ? screen->availableGeometry() : QRect(pos(), video.expandedTo({}) + frame);
+    const placement::PreviewFit fit = placement::fitPreview(video, frame, pos(), available);
+    const int w = fit.window.width();
+    const int h = fit.window.height();
+    move(fit.window.topLeft());
     resize(w, h);
     LayoutComponents(); // a hidden window gets its resize event only when shown
     SetWindowRgn(this, CreateRoundRectRgn(1, 1, w - 1, h - 1, 75, 75), true);
@@ -107,10 +121,11 @@ void TfrmMovie::paintEvent(QPaintEvent *)
     edge(r.adjusted(1, 1, -1, -1), QColor(0x40, 0x40, 0x40), QColor(0xD4, 0xD0, 0xC8));
 }
 
-void TfrmMovie::MovieScreenMouseDown(QWidget *Sender, TMouseButton Button, TShiftState, int, int)
+void TfrmMovie::MovieScreenMouseDown(QWidget *Sender, TMouseButton Button, TShiftState, int X,
+                                     int Y)
 {
     if (Button == mbLeft)
-        StartSystemMove(this, Sender);
+        StartSystemMove(this, Sender, QPoint(X, Y));
     else if (Button == mbRight && frmVelloren)
         frmVelloren->PausePreview();
 }

@@ -26,7 +26,9 @@ TBitBtn::TBitBtn(QWidget *parent, const QImage &glyph, const QString &hint)
     , m_glyph(withTransparentCorner(glyph))
 {
     setToolTip(hint);
-    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(hint);
+    // Reached with Tab (Space presses it); a click leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -38,4 +40,11 @@ void TBitBtn::paintEvent(QPaintEvent *)
     p.drawImage(offset, m_glyph);
     if (!isEnabled())
         p.fillRect(rect(), QColor(0x08, 0x08, 0x30, 150));
+    if (hasFocus()) {
+        // The focus mark: a bright ring inside the button's rounded outline.
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0xFF, 0xFF, 0x00), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 4, 4);
+    }
 }

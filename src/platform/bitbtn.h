@@ -4,7 +4,8 @@
 #include <QImage>
 
 // A command button whose face is its glyph picture; the bottom-left pixel's colour is
-// transparent. The button shows a pressed look while held down.
+// transparent. The button shows a pressed look while held down and a ring while it holds the
+// keyboard focus.
 class TBitBtn : public QAbstractButton
 {
     Q_OBJECT

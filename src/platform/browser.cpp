@@ -162,7 +162,7 @@ TDriveComboBox::TDriveComboBox(QWidget *parent)
     : QComboBox(parent)
 {
     setEditable(false);
-    // Not reached with Tab: the filter box is the window's only tab stop.
+    // Reached by a click only; the window puts the boxes it wants in its Tab order.
     setFocusPolicy(Qt::ClickFocus);
     auto add = [this](const QByteArray &path, const QString &name) {
         const QByteArray root = normalised(path);

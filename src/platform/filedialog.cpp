@@ -65,7 +65,8 @@ dialogs::FileAnswer run(const dialogs::FileRequest &request, void *data)
 } // namespace
 
 TFileDialog::TFileDialog(QWidget *owner, Kind kind, const QString &filter)
-    : m_owner(owner)
+    : QObject(owner)
+    , m_owner(owner)
     , m_kind(kind)
     , m_filter(filter)
 {

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 class QWidget;
 
 // The open and save dialogs. Filter holds label and pattern alternately, separated by "|";
-// FilterIndex counts the entries from 1.
-class TFileDialog
+// FilterIndex counts the entries from 1. A component of its owner, destroyed with it.
+class TFileDialog : public QObject
 {
+    Q_OBJECT
 public:
     enum Kind { Open, Save };
     TFileDialog(QWidget *owner, Kind kind, const QString &filter);

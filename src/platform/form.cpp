@@ -21,12 +21,21 @@ void TForm::SetVisible(bool visible)
 {
     const bool showing = visible && !isVisible();
     if (showing)
-        SkipTaskbar(this);
+        SkipTaskbar(this, !m_taskbarEntry);
     setVisible(visible);
     if (showing) {
         m_placedAt = pos();
         QTimer::singleShot(2000, this, [this] { m_placedAt.reset(); });
     }
+}
+
+void TForm::SetTaskbarEntry(bool entry)
+{
+    if (entry == m_taskbarEntry)
+        return;
+    m_taskbarEntry = entry;
+    if (isVisible())
+        SkipTaskbar(this, !entry);
 }
 
 void TForm::moveEvent(QMoveEvent *event)

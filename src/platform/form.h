@@ -24,6 +24,9 @@ public:
     void SetHeight(int h) { resize(width(), h); }
     bool Visible() const { return isVisible(); }
     void SetVisible(bool visible);
+    // Whether the window has an entry in the taskbar and the pager (none at first).
+    void SetTaskbarEntry(bool entry);
+    bool TaskbarEntry() const { return m_taskbarEntry; }
 
     // Called at the start of every window's construction (used by tests to check the order).
     static inline void (*OnCreate)(TForm *form) = nullptr;
@@ -39,4 +42,5 @@ private:
     // Where the program placed the window as it showed it; held until the window manager has
     // mapped it, so that a placement of the manager's own cannot move it elsewhere.
     std::optional<QPoint> m_placedAt;
+    bool m_taskbarEntry = false;
 };

@@ -144,11 +144,12 @@ qsizetype TByteListModel::removeMarked(const std::vector<bool> &marked)
         [this] { endRemoveRows(); });
 }
 
-qsizetype TByteListModel::moveBlock(const std::vector<bool> &marked, qsizetype target)
+qsizetype TByteListModel::moveBlock(const std::vector<bool> &marked, qsizetype target,
+                                    bool *contentChanged)
 {
     qsizetype first = -1;
     qsizetype last = -1;
-    const qsizetype at = m_items.moveBlock(marked, target, &first, &last);
+    const qsizetype at = m_items.moveBlock(marked, target, &first, &last, contentChanged);
     if (first >= 0)
         emit dataChanged(index(int(first)), index(int(last)), {Qt::DisplayRole, Qt::UserRole});
     return at;
@@ -279,6 +280,18 @@ void TByteListView::startDrag(Qt::DropActions)
     drag->exec(Qt::CopyAction, Qt::CopyAction);
 }
 
+void TByteListView::mouseMoveEvent(QMouseEvent *event)
+{
+    // The view only prepares a drag on the first move with the button held and starts it on a
+    // later one. A busy program gets the moves of a quick drag merged into one, and the release
+    // comes next: the drag would be lost. So the move that prepares the drag also starts it once
+    // the mouse is far enough from the press.
+    const bool prepared = state() == DraggingState;
+    QListView::mouseMoveEvent(event);
+    if (!prepared && state() == DraggingState)
+        QListView::mouseMoveEvent(event);
+}
+
 void TByteListView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QListView::mouseDoubleClickEvent(event);
@@ -362,14 +375,16 @@ bool TListBox::DeleteSelected()
     return true;
 }
 
-void TListBox::MoveSelected(int target)
+bool TListBox::MoveSelected(int target)
 {
     const std::vector<bool> selected = SelectedMask();
     KeepScroll keep(this);
     dropSelection(this, true);
-    const qsizetype first = listModel()->moveBlock(selected, target);
+    bool changed = false;
+    const qsizetype first = listModel()->moveBlock(selected, target, &changed);
     if (first >= 0)
         SetItemIndex(int(first));
+    return changed;
 }
 
 void TListBox::Shuffle(quint32 seed)

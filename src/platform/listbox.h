@@ -30,7 +30,9 @@ public:
     // Removes the marked items, each run of them with its own row signals.
     qsizetype removeMarked(const std::vector<bool> &marked);
     // edit::EntryList::moveBlock, reported as a change of the rows that moved.
-    qsizetype moveBlock(const std::vector<bool> &marked, qsizetype target);
+    // `contentChanged` as there.
+    qsizetype moveBlock(const std::vector<bool> &marked, qsizetype target,
+                        bool *contentChanged = nullptr);
     // Puts the items in `order` (order[i]: the item to stand at i), a change of every row.
     void reorder(const std::vector<qsizetype> &order);
     void clear();
@@ -77,6 +79,7 @@ protected:
     TByteListModel *listModel() const { return m_model; }
     void startDrag(Qt::DropActions supportedActions) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
     // Called before the list's own key handling.
@@ -109,8 +112,9 @@ public:
     // old current one (edit::indexAfterRemoval). False when none was selected.
     bool DeleteSelected();
     // Moves the selected entries as one block before the entry at `target` (edit::moveBlock);
-    // the first of them becomes the current entry and the selection is cleared.
-    void MoveSelected(int target);
+    // the first of them becomes the current entry and the selection is cleared. True when the
+    // list holds another order than before (a block dropped where it stood gives none).
+    bool MoveSelected(int target);
     // Shuffles the entries (edit::shuffle with `seed`); the current entry stays current.
     void Shuffle(quint32 seed);
 

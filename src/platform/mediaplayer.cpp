@@ -11,6 +11,7 @@
 #include <clocale>
 #include <cmath>
 #include <malloc.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -261,6 +262,16 @@ void TMediaPlayer::attachSurface()
     mpvlib::api().set_property_string(m_mpv, "vo", video ? "libmpv" : "null");
 }
 
+QString TMediaPlayer::FileName() const
+{
+    return QFile::decodeName(m_fileName);
+}
+
+void TMediaPlayer::SetFileName(const QString &fileName)
+{
+    m_fileName = QFile::encodeName(fileName);
+}
+
 void TMediaPlayer::Open()
 {
     if (m_releaseTimer)
@@ -274,8 +285,12 @@ void TMediaPlayer::Open()
             startEngine();
         attachSurface();
         setPause(m_mpv, true);
-        const QByteArray path = QFile::encodeName(m_fileName);
-        const char *args[] = {"loadfile", path.constData(), "replace", nullptr};
+        struct stat st;
+        if (::stat(m_fileName.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            m_entryId = -1;
+            throw EMCIDeviceError(errorText(MPV_ERROR_LOADING_FAILED));
+        }
+        const char *args[] = {"loadfile", m_fileName.constData(), "replace", nullptr};
         mpv_node result;
         int error = mpvlib::api().command_ret(m_mpv, args, &result);
         if (error < 0)

@@ -61,8 +61,11 @@ public:
     ~TMediaPlayer() override;
 
     // Settings read by Open.
-    QString FileName() const { return m_fileName; }
-    void SetFileName(const QString &fileName) { m_fileName = fileName; }
+    QString FileName() const;
+    void SetFileName(const QString &fileName);
+    // The name's bytes, handed to the engine unchanged: file names need not be UTF-8.
+    QByteArray NativeFileName() const { return m_fileName; }
+    void SetNativeFileName(const QByteArray &fileName) { m_fileName = fileName; }
     // The control inside which the video is drawn.
     QWidget *Display() const { return m_display; }
     void SetDisplay(QWidget *display);
@@ -80,7 +83,9 @@ public:
     std::function<void()> OnNotify;
 
     // Closes open media, then opens FileName paused at its start and returns once it is loaded.
-    // Raises EMCIDeviceError with the engine's text when it cannot be opened.
+    // Raises EMCIDeviceError with the engine's text when it cannot be opened; at once for a name
+    // that is not a regular file (a folder, a named pipe, a device), which the engine would wait
+    // on.
     void Open();
     void Close();
     void Play();
@@ -134,7 +139,7 @@ private:
     QPointer<TVideoSurface> m_surface;
     std::atomic<bool> m_wakeupQueued{false};
 
-    QString m_fileName;
+    QByteArray m_fileName;
     QPointer<QWidget> m_display;
     QWidget *m_parentWindow = nullptr;
     TMPDeviceTypes m_deviceType = dtAutoSelect;

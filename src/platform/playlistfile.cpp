@@ -1,12 +1,14 @@
 #include "playlistfile.h"
 
-#include "core/asx.h"
 #include "core/entrylist.h"
+#include "core/entrypath.h"
+#include "core/playlistimport.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +17,8 @@ namespace playlistfile {
 namespace {
 
 constexpr qsizetype kChunk = 1 << 20;
+// Reading goes in smaller pieces, so that the window's turns between them come often.
+constexpr qsizetype kReadPiece = 256 << 10;
 
 // Opens `fileName` for reading when it is a regular file. Anything else (a folder, a named pipe,
 // a device) cannot be opened as a playlist: a pipe with no writer would block the reading for
@@ -43,75 +47,152 @@ bool openRegular(QFile &stream, const QString &fileName)
     return true;
 }
 
+// A new file beside the one it is to replace, written straight to its descriptor so that every
+// failure is seen: a short or failed write (a full disk, a file size limit), the sync, the close
+// and the rename. Until committed it is removed again when it goes.
+struct NewFile
+{
+    int fd = -1;
+    QByteArray name;
+
+    bool create(const QByteArray &target)
+    {
+        const qsizetype slash = target.lastIndexOf('/');
+        const QByteArray folder = slash < 0 ? QByteArray() : target.first(slash + 1);
+        const QByteArray base = slash < 0 ? target : target.sliced(slash + 1);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            name = folder + '.' + base + '.' +
+                   QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".new";
+            fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0 || errno != EEXIST)
+                break;
+        }
+        if (fd < 0)
+            name.clear();
+        return fd >= 0;
+    }
+
+    bool write(QByteArrayView data)
+    {
+        while (!data.isEmpty()) {
+            const ssize_t n = ::write(fd, data.data(), size_t(data.size()));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            data = data.sliced(n);
+        }
+        return true;
+    }
+
+    bool commit(const QByteArray &target)
+    {
+        const bool written = ::fsync(fd) == 0;
+        const bool closed = ::close(fd) == 0;
+        fd = -1;
+        if (!written || !closed || ::rename(name.constData(), target.constData()) != 0)
+            return false;
+        name.clear();
+        // The rename itself reaches the disk with its folder; the old file is gone by now either
+        // way, so a failure here changes nothing the caller could act on.
+        const qsizetype slash = target.lastIndexOf('/');
+        const QByteArray folder =
+            slash <= 0 ? QByteArray(slash == 0 ? "/" : ".") : target.first(slash);
+        const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+        return true;
+    }
+
+    ~NewFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        if (!name.isEmpty())
+            ::unlink(name.constData());
+    }
+};
+
 } // namespace
 
-bool save(const QString &fileName, const QList<QByteArray> &entries)
+bool save(const QString &fileName, const QList<QByteArray> &entries, playlistwrite::Format format)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    const playlistwrite::Writer writer(format, entrypath::folderOf(fileName));
+    // A link is followed: the file it points to is replaced and the link stays.
+    const QFileInfo info(fileName);
+    const QString target = info.isSymLink() ? info.symLinkTarget() : fileName;
+    const QByteArray native = QFile::encodeName(target);
+    struct stat old;
+    const bool replacing = ::stat(native.constData(), &old) == 0;
+    if (replacing && !S_ISREG(old.st_mode))
         return false;
-    QByteArray buffer = asx::header();
+
+    NewFile file;
+    if (!file.create(native))
+        return false;
+    // An existing file keeps its permissions; a new one gets the usual ones less the umask.
+    if (replacing && ::fchmod(file.fd, old.st_mode & 07777) != 0)
+        return false;
+    QByteArray buffer = writer.header();
     buffer.reserve(kChunk + 64 * 1024);
-    auto flush = [&] {
-        const bool ok = file.write(buffer) == buffer.size();
-        buffer.truncate(0);
-        return ok;
-    };
     for (qsizetype k = 0; k < entries.size(); ++k) {
-        asx::appendEntry(buffer, k + 1, entries[k]);
-        if (buffer.size() >= kChunk && !flush()) {
-            file.cancelWriting();
-            return false;
+        writer.appendEntry(buffer, k + 1, entries[k]);
+        if (buffer.size() >= kChunk) {
+            if (!file.write(buffer))
+                return false;
+            buffer.truncate(0);
         }
     }
-    buffer.append(asx::footer());
-    if (!flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    // Flushes, syncs, closes and renames over the old file; on failure the new file goes.
-    return file.commit();
+    buffer.append(writer.footer());
+    return file.write(buffer) && file.commit(native);
 }
 
-namespace {
-
-// Feeds the file through `scanner`; false when it cannot be opened.
-bool scan(QFile &stream, const QString &fileName, asx::Scanner &scanner)
+bool load(QFile &stream, const QString &fileName, QList<QByteArray> &entries, bool *isPlaylist,
+          const std::function<void()> &between)
 {
     if (stream.isOpen())
         stream.close();
     if (!openRegular(stream, fileName))
         return false;
-    QByteArray buffer(kChunk, Qt::Uninitialized);
-    while (!scanner.stopped()) {
+    playlistimport::Reader reader(entrypath::folderOf(fileName));
+    // No playlist line is shorter than a few bytes; the room not used is never touched.
+    reader.reserve(qsizetype(std::min<qint64>(stream.size() / 32, 1 << 26)));
+    QByteArray buffer(kReadPiece, Qt::Uninitialized);
+    while (!reader.stopped()) {
         const qint64 n = stream.read(buffer.data(), buffer.size());
         if (n <= 0)
             break;
-        scanner.feed(QByteArrayView(buffer.constData(), n));
+        reader.feed(QByteArrayView(buffer.constData(), n));
+        if (between)
+            between();
     }
-    scanner.finish();
+    reader.finish();
     stream.close();
+    entries = std::move(reader.entries());
+    if (isPlaylist)
+        *isPlaylist = reader.isPlaylist();
     return true;
 }
 
-} // namespace
-
-bool load(QFile &stream, const QString &fileName, QList<QByteArray> &entries)
+bool load(QFile &stream, const QString &fileName, edit::EntryList &entries, bool *isPlaylist,
+          const std::function<void()> &between)
 {
-    asx::Scanner scanner;
-    if (!scan(stream, fileName, scanner))
+    QList<QByteArray> read;
+    if (!load(stream, fileName, read, isPlaylist, between))
         return false;
-    entries = std::move(scanner.entries());
-    return true;
-}
-
-bool load(QFile &stream, const QString &fileName, edit::EntryList &entries)
-{
-    asx::Scanner scanner;
-    scanner.setSink(&entries);
-    const bool ok = scan(stream, fileName, scanner);
+    // The entries move into the block and their own heap blocks go, one by one, as they do.
+    qsizetype bytes = 0;
+    for (const QByteArray &entry : std::as_const(read))
+        bytes += entry.size();
+    entries.reserve(read.size(), bytes);
+    for (QByteArray &entry : read) {
+        entries.append(entry);
+        entry = QByteArray();
+    }
     entries.squeeze();
-    return ok;
+    return true;
 }
 
 } // namespace playlistfile

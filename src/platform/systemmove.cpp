@@ -14,10 +14,12 @@ int g_moves = 0;
 class ManualMove : public QObject
 {
 public:
-    ManualMove(QWidget *window, QWidget *handle)
+    // The offset comes from the press itself, not from where the mouse is by the time a busy
+    // program handles the press: the window would jump by the distance moved meanwhile.
+    ManualMove(QWidget *window, QWidget *handle, QPoint pressAt)
         : QObject(handle)
         , m_window(window)
-        , m_offset(QCursor::pos() - window->pos())
+        , m_offset(handle->mapToGlobal(pressAt) - window->pos())
     {
         handle->installEventFilter(this);
     }
@@ -44,7 +46,7 @@ private:
 
 } // namespace
 
-void StartSystemMove(QWidget *window, QWidget *handle)
+void StartSystemMove(QWidget *window, QWidget *handle, QPoint pressAt)
 {
     ++g_moves;
     // On X11 the program moves the window itself: a move handed to the window manager by this
@@ -54,7 +56,7 @@ void StartSystemMove(QWidget *window, QWidget *handle)
         if (QWindow *w = window->windowHandle(); w && w->startSystemMove())
             return;
     }
-    new ManualMove(window, handle);
+    new ManualMove(window, handle, pressAt);
 }
 
 int SystemMoveCount()

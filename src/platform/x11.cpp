@@ -1,9 +1,12 @@
 #include "x11.h"
 
 #include <QGuiApplication>
+#include <QSocketNotifier>
 #include <QWidget>
 
 #include <xcb/xcb.h>
+
+#include <vector>
 
 namespace {
 
@@ -20,7 +23,7 @@ xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
 
 } // namespace
 
-void SkipTaskbar(QWidget *window)
+void SkipTaskbar(QWidget *window, bool skip)
 {
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection())
@@ -30,7 +33,168 @@ void SkipTaskbar(QWidget *window)
     const xcb_atom_t state = internAtom(c, "_NET_WM_STATE");
     const xcb_atom_t atoms[] = {internAtom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
                                 internAtom(c, "_NET_WM_STATE_SKIP_PAGER")};
-    // Before the window is mapped the window manager takes the states from this property.
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, 2, atoms);
+    if (window->isVisible()) {
+        // A managed window's states change through the window manager.
+        xcb_client_message_event_t event = {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = id;
+        event.type = state;
+        event.data.data32[0] = skip ? 1 : 0; // _NET_WM_STATE_ADD or _REMOVE
+        event.data.data32[1] = atoms[0];
+        event.data.data32[2] = atoms[1];
+        event.data.data32[3] = 1; // from an application
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_send_event(c, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&event));
+        xcb_flush(c);
+        return;
+    }
+    // Before the window is mapped the window manager takes the states from this property; the
+    // states set there by others are kept.
+    std::vector<xcb_atom_t> states;
+    auto cookie = xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 64);
+    if (xcb_get_property_reply_t *reply = xcb_get_property_reply(c, cookie, nullptr)) {
+        const auto *values = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
+        for (int i = 0; i < count; ++i)
+            if (values[i] != atoms[0] && values[i] != atoms[1])
+                states.push_back(values[i]);
+        free(reply);
+    }
+    if (skip)
+        states.insert(states.end(), std::begin(atoms), std::end(atoms));
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+                        uint32_t(states.size()), states.data());
     xcb_flush(c);
+}
+
+bool X11DisplayReachable()
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    const bool reachable = xcb_connection_has_error(c) == 0;
+    xcb_disconnect(c);
+    return reachable;
+}
+
+bool Minimized(QWidget *window)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return window->isMinimized();
+    if (!window->isVisible())
+        return false;
+    xcb_connection_t *c = x11->connection();
+    const xcb_atom_t wmState = internAtom(c, "WM_STATE");
+    auto cookie = xcb_get_property(c, 0, xcb_window_t(window->winId()), wmState, wmState, 0, 2);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(c, cookie, nullptr);
+    if (!reply)
+        return false;
+    constexpr uint32_t IconicState = 3;
+    const bool iconic =
+        xcb_get_property_value_length(reply) >= 4 &&
+        *static_cast<const uint32_t *>(xcb_get_property_value(reply)) == IconicState;
+    free(reply);
+    return iconic;
+}
+
+namespace {
+
+xcb_connection_t *x11Connection()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t rootOf(xcb_connection_t *c)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+// Reports changes of the root window's stacking list, which the window manager rewrites after
+// every restack. It listens on a connection of its own, so that the event mask it needs on the
+// root window is its own too.
+class StackingWatch : public QObject
+{
+public:
+    StackingWatch(QObject *owner, std::function<void()> changed)
+        : QObject(owner)
+        , m_changed(std::move(changed))
+    {
+        m_c = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_c)) {
+            xcb_disconnect(m_c);
+            m_c = nullptr;
+            return;
+        }
+        m_root = rootOf(m_c);
+        m_atom = internAtom(m_c, "_NET_CLIENT_LIST_STACKING");
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(m_c, m_root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_c);
+        m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_c), QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, &StackingWatch::drain);
+    }
+
+    ~StackingWatch() override
+    {
+        delete m_notifier;
+        if (m_c)
+            xcb_disconnect(m_c);
+    }
+
+private:
+    void drain()
+    {
+        bool restacked = false;
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_c)) {
+            if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
+                const auto *notify = reinterpret_cast<xcb_property_notify_event_t *>(event);
+                restacked = restacked || (notify->window == m_root && notify->atom == m_atom);
+            }
+            free(event);
+        }
+        if (restacked)
+            m_changed();
+    }
+
+    std::function<void()> m_changed;
+    xcb_connection_t *m_c = nullptr;
+    xcb_window_t m_root = 0;
+    xcb_atom_t m_atom = 0;
+    QSocketNotifier *m_notifier = nullptr;
+};
+
+} // namespace
+
+QList<quint32> StackingOrder()
+{
+    xcb_connection_t *c = x11Connection();
+    if (!c)
+        return {};
+    const xcb_atom_t atom = internAtom(c, "_NET_CLIENT_LIST_STACKING");
+    auto cookie = xcb_get_property(c, 0, rootOf(c), atom, XCB_ATOM_WINDOW, 0, 4096);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(c, cookie, nullptr);
+    if (!reply)
+        return {};
+    QList<quint32> order;
+    const auto *windows = static_cast<const xcb_window_t *>(xcb_get_property_value(reply));
+    const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_window_t));
+    for (int i = 0; i < count; ++i)
+        order.append(windows[i]);
+    free(reply);
+    return order;
+}
+
+void WatchStacking(QObject *owner, std::function<void()> changed)
+{
+    if (x11Connection())
+        new StackingWatch(owner, std::move(changed));
+}
+
+void FlushDisplay()
+{
+    if (xcb_connection_t *c = x11Connection())
+        xcb_flush(c);
 }

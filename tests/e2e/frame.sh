@@ -4,14 +4,11 @@
 set -u
 . "$(dirname "$0")/lib.bash"
 velloren=$1
-# Screenshots stay in $E2E_SHOTS when it is set; otherwise they go with the run.
-shots=${E2E_SHOTS:-$(mktemp -d)}
-[ -n "${E2E_SHOTS:-}" ] || trap 'rm -rf "$shots"' EXIT
+shots=$E2E_WORK
 
 start_velloren "$velloren"
-trap 'kill $VELLOREN_PID 2>/dev/null; [ -n "${E2E_SHOTS:-}" ] || rm -rf "$shots"' EXIT
 win=$(wait_window '^Velloren$') || fail "no main window appeared"
-sleep 1
+wait_main_window "$win" || fail "the main window did not settle"
 visible=0
 for w in $(xdotool search --onlyvisible --pid "$VELLOREN_PID" 2>/dev/null); do
     # The tray icon is a small window docked in the tray; count only the program's own windows.
@@ -34,21 +31,31 @@ corner=$(pixel $((x + 100)) $((y + 40)))
 [ "$corner" = "000000" ] || fail "cut-away corner shows $corner, not the desktop"
 [ "$inside" != "000000" ] || fail "the panel is not painted"
 
-# Drag the title strip by (60, 45).
-xdotool mousemove $((x + 500)) $((y + 6)) mousedown 1
-sleep 0.3
-for step in 1 2 3 4 5 6; do xdotool mousemove $((x + 500 + step * 10)) $((y + 6 + step * 7 + (step > 5 ? 3 : 0))); sleep 0.1; done
-xdotool mouseup 1
-sleep 0.5
-read -r nx ny < <(window_pos "$win")
-[ "$nx" -eq $((x + 60)) ] && [ "$ny" -eq $((y + 45)) ] ||
-    fail "drag by 60,45 moved the window from $x,$y to $nx,$ny"
+# Drags the title strip from (x + 500, y + 6) by ($1, $2), the window standing at (x, y). The
+# window manager's move follows the pointer once it has taken the pointer over, so the pointer
+# keeps moving to the target until the window has followed it there.
+title_drag() {
+    local to="$((x + $1)) $((y + $2))"
+    xdotool mousemove $((x + 500)) $((y + 6)) mousedown 1
+    followed() {
+        xdotool mousemove $((x + 499 + $1)) $((y + 6 + $2)) mousemove $((x + 500 + $1)) $((y + 6 + $2))
+        [ "$(window_pos "$win")" = "$to" ]
+    }
+    wait_for followed "$1" "$2"
+    local ok=$?
+    xdotool mouseup 1
+    return $ok
+}
 
-# A drag on the skin elsewhere does not move it.
-xdotool mousemove $((nx + 600)) $((ny + 590)) mousedown 1 mousemove $((nx + 650)) $((ny + 560)) mouseup 1
-sleep 0.5
-read -r mx my < <(window_pos "$win")
-[ "$mx" -eq "$nx" ] && [ "$my" -eq "$ny" ] || fail "a drag on the skin moved the window"
+# Drag the title strip by (60, 45).
+title_drag 60 45 || fail "drag by 60,45 moved the window from $x,$y to $(window_pos "$win")"
+x=$((x + 60)); y=$((y + 45))
+
+# A drag on the skin elsewhere does not move it: a title drag by (10, 7) that follows it, handled
+# after it, brings the window to 10, 7 from where it stood.
+xdotool mousemove $((x + 600)) $((y + 590)) mousedown 1 mousemove $((x + 650)) $((y + 560)) mouseup 1
+title_drag 10 7 || fail "a drag on the skin moved the window"
+nx=$((x + 10)); ny=$((y + 7))
 
 # The close tile ends the program (nothing to save).
 xdotool mousemove $((nx + 768)) $((ny + 8)) click 1

@@ -1,23 +1,55 @@
-# Shared helpers for the end-to-end tests: start the program, find its windows, read pixels.
-# Sourced by the tests; they run under tests/with-xserver.sh.
+# Shared helpers for the end-to-end tests: start the program, find its windows, read pixels, wait
+# for what the user would see. Sourced by the tests; they run under tests/with-xserver.sh.
+#
+# Every test keeps its screenshots and the program's output in $E2E_WORK. When it fails they are
+# kept in $E2E_EVIDENCE (set by CTest to a folder in the build tree) and their paths printed;
+# otherwise they go, unless $E2E_SHOTS names a folder to keep them in.
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+E2E_START=$PWD
+E2E_WORK=${E2E_SHOTS:-$(mktemp -d)}
+mkdir -p "$E2E_WORK"
+E2E_LOG=$E2E_WORK/velloren.log
+E2E_TEMP=() # folders removed at the end
+e2e_end() {
+    local status=$?
+    [ "$status" -ne 0 ] && import -window root "$E2E_WORK/at-failure.png" 2>/dev/null
+    [ -n "${VELLOREN_PID:-}" ] && kill -CONT "$VELLOREN_PID" 2>/dev/null &&
+        kill "$VELLOREN_PID" 2>/dev/null
+    rm -rf "${E2E_TEMP[@]}"
+    if [ "$status" -ne 0 ]; then
+        local keep=${E2E_EVIDENCE:-$E2E_START/e2e-evidence}
+        rm -rf "$keep"
+        mkdir -p "$keep" && cp -r "$E2E_WORK"/. "$keep"/
+        echo "Evidence of the failure kept in $keep:" >&2
+        ls -1 "$keep"/* >&2
+    fi
+    [ -n "${E2E_SHOTS:-}" ] || rm -rf "$E2E_WORK"
+}
+trap e2e_end EXIT
+
+# Polls "$@" every 50 ms until it succeeds, for at most $WAIT_SECONDS (default 20) seconds.
+wait_for() {
+    local deadline=$((SECONDS + ${WAIT_SECONDS:-20}))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
 # Starts the program given as $1 in the background; sets VELLOREN_PID.
 start_velloren() {
-    "$1" >"${E2E_LOG:-/dev/null}" 2>&1 &
+    "$1" >"$E2E_LOG" 2>&1 &
     VELLOREN_PID=$!
 }
 
 # Waits until a visible window named $1 exists; prints its id.
 wait_window() {
     local id=""
-    for _ in $(seq 1 100); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
+    find_window() { id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1); [ -n "$id" ]; }
+    wait_for find_window "$1" || return 1
+    echo "$id"
 }
 
 # Prints "X Y" of a window's top-left corner.
@@ -31,11 +63,49 @@ pixel() {
         sed -n '2s/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'A-F' 'a-f'
 }
 
-# Waits up to $2 seconds (default 5) for process $1 to end.
+# Waits for screen pixel ($1, $2) to become colour $3.
+wait_pixel() {
+    is_colour() { [ "$(pixel "$1" "$2")" = "$3" ]; }
+    wait_for is_colour "$@" || { echo "pixel $1,$2 is $(pixel "$1" "$2"), not $3" >&2; return 1; }
+}
+
+# Waits for window $1 to stand at "X Y" $2.
+wait_pos() {
+    at_pos() { [ "$(window_pos "$1")" = "$2" ]; }
+    wait_for at_pos "$@" || { echo "window at $(window_pos "$1"), not $2" >&2; return 1; }
+}
+
+# Waits until the main window $1 is managed, where the program put it, and painted: the window
+# manager has framed it, its position holds and the window is painted at (600, 300), where the
+# desktop behind it is black.
+wait_main_window() {
+    local last="" now
+    settled() {
+        xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q = || return 1
+        now=$(window_pos "$1")
+        [ "$now" = "$last" ] || { last=$now; return 1; }
+        local x y
+        read -r x y <<<"$now"
+        [ "$(pixel $((x + 600)) $((y + 300)))" != "000000" ]
+    }
+    wait_for settled "$1"
+}
+
+# Waits for the program's process $1 to end within $2 seconds (default 5).
 wait_exit() {
-    for _ in $(seq 1 $((${2:-5} * 10))); do
-        kill -0 "$1" 2>/dev/null || return 0
-        sleep 0.1
-    done
-    return 1
+    gone() { ! kill -0 "$1" 2>/dev/null; }
+    WAIT_SECONDS=${2:-5} wait_for gone "$1"
+}
+
+# Waits for a window other than $1 (the main window) to take the focus for the program: a
+# dialog or a menu. Prints its id.
+wait_other_active() {
+    local id=""
+    other() {
+        id=$(xdotool getactivewindow 2>/dev/null)
+        [ -n "$id" ] && [ "$id" != "$1" ] &&
+            [ "$(xdotool getwindowpid "$id" 2>/dev/null)" = "$VELLOREN_PID" ]
+    }
+    wait_for other "$1" || return 1
+    echo "$id"
 }

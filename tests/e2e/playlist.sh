@@ -5,18 +5,16 @@
 set -u
 . "$(dirname "$0")/lib.bash"
 velloren=$(realpath "$1")
-# Screenshots stay in $E2E_SHOTS when it is set; otherwise they go with the run.
-shots=${E2E_SHOTS:-$(mktemp -d)}
+shots=$E2E_WORK
 dir=$(cd "$(mktemp -d)" && pwd -P)
-trap '[ -n "${VELLOREN_PID:-}" ] && kill "$VELLOREN_PID" 2>/dev/null
-      rm -rf "$dir"; [ -n "${E2E_SHOTS:-}" ] || rm -rf "$shots"' EXIT
+E2E_TEMP+=("$dir")
 for f in alpha.mp3 beta.wav gamma.avi notes.txt; do head -c 64 /dev/urandom >"$dir/$f"; done
 
 # The file browser starts in the program's current directory.
 cd "$dir" || fail "no folder"
 start_velloren "$velloren"
 win=$(wait_window '^Velloren$') || fail "no main window appeared"
-sleep 1
+wait_main_window "$win" || fail "the main window did not settle"
 read -r x y < <(window_pos "$win")
 
 # Share of yellow (entry text) pixels in playlist row $1 of screenshot $2.
@@ -25,66 +23,70 @@ row_text() {
         -fill black +opaque yellow -fill white -opaque yellow -format '%[fx:mean]' info:
 }
 has_text() { awk -v v="$1" 'BEGIN { exit !(v > 0.01) }'; }
+# Takes screenshot $1 and prints the text share of each of the first five playlist rows.
+rows() {
+    import -window root "$shots/$1.png"
+    for r in 0 1 2 3 4; do printf '%s ' "$(row_text "$r" "$shots/$1.png")"; done
+}
+# How many of the first five rows hold text, in screenshot $1.
+count_rows() {
+    local n=0
+    for v in $(rows "$1"); do has_text "$v" && n=$((n + 1)); done
+    echo "$n"
+}
+# Waits for the playlist to show $1 entries; the last screenshot is $2.
+wait_rows() {
+    shows() { [ "$(count_rows "$2")" -eq "$1" ]; }
+    wait_for shows "$@"
+}
 
-# Waits for the file dialog to take the focus from the main window and types a path into it.
+# Waits for the file dialog to take the focus from the main window, types a path into it and
+# waits for the dialog to go.
 answer_dialog() {
-    local id=""
-    for _ in $(seq 1 100); do
-        id=$(xdotool getactivewindow 2>/dev/null)
-        [ -n "$id" ] && [ "$id" != "$win" ] &&
-            [ "$(xdotool getwindowpid "$id" 2>/dev/null)" = "$VELLOREN_PID" ] &&
-            [ "$(xdotool getwindowname "$id" 2>/dev/null)" != Velloren ] && break
-        id=""
-        sleep 0.1
-    done
-    [ -n "$id" ] || fail "no file dialog appeared"
-    sleep 0.5
+    local id
+    id=$(wait_other_active "$win") || fail "no file dialog appeared"
     xdotool key --clearmodifiers ctrl+a
     xdotool type --delay 20 "$1"
     xdotool key Return
-    sleep 1
+    dialog_gone() { ! xdotool getwindowname "$id" >/dev/null 2>&1 || [ "$(xdotool getactivewindow)" = "$win" ]; }
+    wait_for dialog_gone || fail "the file dialog stayed"
 }
 
 # The file list shows alpha.mp3, beta.wav and gamma.avi (not notes.txt), 13 pixels apart.
 fx=$((x + 313 + 60)); fy=$((y + 121 + 8))
 xdotool mousemove "$fx" "$fy" click --repeat 2 --delay 60 1
-sleep 0.3
+wait_rows 1 playlist-added || fail "first entry not shown"
 xdotool mousemove "$fx" $((fy + 26)) click --repeat 2 --delay 60 1
-sleep 0.5
-import -window root "$shots/playlist-added.png"
-has_text "$(row_text 0 "$shots/playlist-added.png")" || fail "first entry not shown"
-has_text "$(row_text 1 "$shots/playlist-added.png")" || fail "second entry not shown"
-has_text "$(row_text 2 "$shots/playlist-added.png")" && fail "a third entry appeared"
+wait_rows 2 playlist-added || fail "second entry not shown"
 
-# Drag beta.wav onto the first entry: it lands before it. Then drag the last entry onto the
-# first: [gamma, beta, alpha].
+# A press on an entry selects it and a move starts its drag. The first drag happens while the
+# program is held still, as a busy program is: it then gets the moves merged into one.
 drag() { # from x y, to x y
     xdotool mousemove "$1" "$2" mousedown 1
-    sleep 0.2
     for i in 1 2 3 4 5 6 7 8; do
         xdotool mousemove $(($1 + ($3 - $1) * i / 8)) $(($2 + ($4 - $2) * i / 8))
-        sleep 0.05
     done
-    xdotool mousemove $(($3 + 1)) "$4"
-    sleep 0.3
-    xdotool mouseup 1
-    sleep 0.5
+    xdotool mousemove $(($3 + 1)) "$4" mouseup 1
 }
+# Drag beta.wav onto the first entry: it lands before it. Then drag the last entry onto the
+# first: [gamma, beta, alpha].
 px=$((x + 300)); py=$((y + 384 + 6))
-xdotool mousemove "$fx" $((fy + 13)) click 1
-sleep 0.3
+kill -STOP "$VELLOREN_PID"
 drag "$fx" $((fy + 13)) "$px" "$py"
-xdotool mousemove "$px" $((py + 26)) click 1
-sleep 0.3
+kill -CONT "$VELLOREN_PID"
+wait_rows 3 playlist-dragged || fail "the dragged file is missing"
+read -r -a before < <(rows playlist-dragged)
 drag "$px" $((py + 26)) "$px" "$py"
-import -window root "$shots/playlist-dragged.png"
-has_text "$(row_text 2 "$shots/playlist-dragged.png")" || fail "the dragged file is missing"
-has_text "$(row_text 3 "$shots/playlist-dragged.png")" && fail "a fourth entry appeared"
+# The first row changes once the drop is done; the saved file below shows the order.
+moved() { read -r -a now < <(rows playlist-moved); [ "${now[0]}" != "${before[0]}" ]; }
+wait_for moved || fail "the last entry was not moved to the top"
+[ "$(count_rows playlist-moved)" -eq 3 ] || fail "the playlist does not hold three entries"
 
 # Save: the dialog asks for a name; ".asx" is added.
 xdotool mousemove $((x + 528)) $((y + 36)) click 1
 answer_dialog "$dir/party"
-[ -f "$dir/party.asx" ] || fail "party.asx was not written"
+saved() { [ -f "$dir/party.asx" ]; }
+wait_for saved || fail "party.asx was not written"
 expected="$shots/expected.asx"
 {
     printf '<ASX VERSION="3">\r\n  <Title></TITLE>\r\n  <AUTHOR>none</AUTHOR>\r\n'
@@ -101,18 +103,12 @@ cmp "$expected" "$dir/party.asx" || fail "party.asx differs from the expected te
 
 # Clear empties the playlist.
 xdotool mousemove $((x + 432)) $((y + 36)) click 1
-sleep 0.5
-import -window root "$shots/playlist-cleared.png"
-has_text "$(row_text 0 "$shots/playlist-cleared.png")" && fail "Clear left an entry"
+wait_rows 0 playlist-cleared || fail "Clear left an entry"
 
 # Open brings the entries back.
 xdotool mousemove $((x + 480)) $((y + 36)) click 1
 answer_dialog "$dir/party.asx"
-import -window root "$shots/playlist-opened.png"
-has_text "$(row_text 0 "$shots/playlist-opened.png")" || fail "opened playlist: first entry missing"
-has_text "$(row_text 1 "$shots/playlist-opened.png")" || fail "opened playlist: second entry missing"
-has_text "$(row_text 2 "$shots/playlist-opened.png")" || fail "opened playlist: third entry missing"
-has_text "$(row_text 3 "$shots/playlist-opened.png")" && fail "opened playlist: a fourth entry"
+wait_rows 3 playlist-opened || fail "the opened playlist does not show three entries"
 cmp "$expected" "$dir/party.asx" || fail "opening changed the file"
 
 # Nothing unsaved: the close tile ends the program at once.

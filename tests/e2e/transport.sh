@@ -2,13 +2,13 @@
 # The transport strip as a user meets it: a click on a playlist entry shows it at the main
 # window's corner with the stop lamp red; its play zone starts the preview and the play lamp
 # turns lime; its stop zone ends the preview; Ctrl drags it. The tray icon's menu switches to
-# the loose buttons and ends the program.
+# the loose buttons and ends the program (after asking about the unsaved playlist).
 set -u
 . "$(dirname "$0")/lib.bash"
 velloren=$(realpath "$1")
-shots=${E2E_SHOTS:-$(mktemp -d)}
+shots=$E2E_WORK
 dir=$(cd "$(mktemp -d)" && pwd -P)
-trap 'kill $VELLOREN_PID 2>/dev/null; rm -rf "$dir"' EXIT
+E2E_TEMP+=("$dir")
 ffmpeg -v error -f lavfi -i testsrc=size=160x120:rate=25 -t 20 -c:v mpeg4 -an \
     "$dir/clip.avi" || fail "could not make the test video"
 
@@ -21,35 +21,39 @@ windows() {
 }
 # Prints "X Y" of the visible window of the given size, nothing when there is none.
 window_of_size() { windows | awk -v w="$1" -v h="$2" '$4 == w && $5 == h { print $2, $3; exit }'; }
-# Waits up to 10 s for screen pixel ($1, $2) to become colour $3.
-wait_pixel() {
-    local c=""
-    for _ in $(seq 1 50); do
-        c=$(pixel "$1" "$2")
-        [ "$c" = "$3" ] && return 0
-        sleep 0.2
-    done
-    echo "pixel $1,$2 is $c" >&2
-    return 1
+# Waits for a visible window of the given size; prints "X Y" of it.
+wait_window_of_size() {
+    local at=""
+    shown() { at=$(window_of_size "$1" "$2"); [ -n "$at" ]; }
+    wait_for shown "$1" "$2" || return 1
+    echo "$at"
+}
+# Waits for the program to show $1 visible windows.
+wait_window_count() {
+    count_is() { [ "$(windows | wc -l)" -eq "$1" ]; }
+    wait_for count_is "$1"
 }
 
 # The file browser starts in the program's current directory.
 cd "$dir" || fail "no folder"
 start_velloren "$velloren"
 win=$(wait_window '^Velloren$') || fail "no main window appeared"
-sleep 1
-# The preview window first shows at its own place (338, 110); keep the strip clear of it.
-xdotool windowmove "$win" 460 400
-sleep 0.5
+wait_main_window "$win" || fail "the main window did not settle"
+# The window stays where the program centred it: the transport buttons show above the preview
+# window where the two overlap.
 read -r x y < <(window_pos "$win")
 
-# Double-click the video in the file list, then click its playlist entry.
+# Double-click the video in the file list, then click its playlist entry once it shows.
 xdotool mousemove $((x + 373)) $((y + 129)) click --repeat 2 --delay 60 1
-sleep 0.5
+entry_shown() {
+    import -window root -crop "540x13+$((x + 222))+$((y + 384))" "$shots/transport-entry.png"
+    convert "$shots/transport-entry.png" -fuzz 25% -fill black +opaque yellow -fill white \
+        -opaque yellow -format '%[fx:mean>0.01]' info: | grep -q 1
+}
+wait_for entry_shown || fail "the double-clicked file did not reach the playlist"
 xdotool mousemove $((x + 280)) $((y + 390)) click 1
-sleep 1
+read -r sx sy < <(wait_window_of_size 215 65)
 import -window root "$shots/transport-clicked.png"
-read -r sx sy < <(window_of_size 215 65)
 [ -n "${sx:-}" ] || fail "no transport strip appeared"
 [ "$sx" -eq "$x" ] && [ "$sy" -eq "$y" ] || fail "strip at $sx,$sy, not at the corner $x,$y"
 [ -z "$(window_of_size 45 65)" ] || fail "the loose pause window shows in the locked layout"
@@ -75,17 +79,20 @@ wait_pixel $((x + 16)) $((y + 20)) ffff00 || fail "the pause lamp did not turn y
 # The stop zone stops: the preview window goes, the stop lamp turns red again.
 xdotool mousemove $((x + 160)) $((y + 30)) click 1
 wait_pixel $((x + 160)) $((y + 20)) ff0000 || fail "the stop lamp did not turn red"
-sleep 0.5
-[ "$(windows | wc -l)" -eq "$before" ] || fail "the preview window is still shown after stop"
+wait_window_count "$before" || fail "the preview window is still shown after stop"
 
-# Ctrl + drag on the strip moves it and starts nothing.
+# Ctrl + drag on the strip moves it and starts nothing. The window manager's move follows the
+# pointer once it has taken it over: the pointer keeps moving to the target until it has.
 xdotool mousemove $((x + 160)) $((y + 20)) keydown ctrl mousedown 1
-for step in 1 2 3 4 5; do xdotool mousemove $((x + 160 + step * 8)) $((y + 20 + step * 12)); sleep 0.1; done
+strip_followed() {
+    xdotool mousemove $((x + 199)) $((y + 80)) mousemove $((x + 200)) $((y + 80))
+    [ "$(window_of_size 215 65)" = "$((x + 40)) $((y + 60))" ]
+}
+wait_for strip_followed
+moved=$?
 xdotool mouseup 1 keyup ctrl
-sleep 0.5
-read -r mx my < <(window_of_size 215 65)
-[ "$mx" -eq $((x + 40)) ] && [ "$my" -eq $((y + 60)) ] ||
-    fail "Ctrl + drag by 40,60 moved the strip from $x,$y to $mx,$my"
+[ "$moved" -eq 0 ] ||
+    fail "Ctrl + drag by 40,60 moved the strip from $x,$y to $(window_of_size 215 65)"
 [ "$(windows | wc -l)" -eq "$before" ] || fail "Ctrl + press started a preview"
 
 # The tray icon: a left click opens the menu at the cursor.
@@ -94,12 +101,8 @@ read -r ix iy < <(windows | awk '$4 >= 16 && $4 <= 64 && $5 <= 64 { print $2 + i
 menu_at() { windows | awk '$4 > 64 && $4 < 400 && $5 > 60 && $5 < 200 { print $2, $3, $4, $5; exit }'; }
 open_menu() {
     xdotool mousemove "$ix" "$iy" click 1
-    for _ in $(seq 1 30); do
-        menu=$(menu_at)
-        [ -n "$menu" ] && return 0
-        sleep 0.1
-    done
-    return 1
+    menu_shown() { menu=$(menu_at); [ -n "$menu" ]; }
+    wait_for menu_shown
 }
 open_menu || fail "a click on the tray icon showed no menu"
 import -window root "$shots/transport-menu.png"
@@ -107,19 +110,20 @@ read -r mx my mw mh <<<"$menu"
 # Six items: Minimize, Restore, a line, Locked Controls, a line, Exit. Locked Controls sits just
 # below the middle of the menu, Exit at its bottom.
 xdotool mousemove $((mx + mw / 2)) $((my + mh * 55 / 100)) click 1
-sleep 1
-read -r px py < <(window_of_size 45 65)
-[ -n "${px:-}" ] || fail "Locked Controls did not show the loose buttons"
-read -r qx qy < <(window_of_size 40 39)
-read -r rx ry < <(window_of_size 215 65)
-[ "$px" -eq "$x" ] && [ "$qx" -eq $((x + 45)) ] && [ "$rx" -eq $((x + 55)) ] &&
-    [ "$py" -eq "$y" ] && [ "$qy" -eq "$y" ] && [ "$ry" -eq "$y" ] ||
-    fail "loose buttons at $px,$py $qx,$qy $rx,$ry, not in a row at $x,$y"
+loose_in_row() {
+    [ "$(window_of_size 45 65)" = "$x $y" ] && [ "$(window_of_size 40 39)" = "$((x + 45)) $y" ] &&
+        [ "$(window_of_size 215 65)" = "$((x + 55)) $y" ]
+}
+wait_for loose_in_row || fail "loose buttons at $(window_of_size 45 65), $(window_of_size 40 39),
+    $(window_of_size 215 65), not in a row at $x,$y"
+wait_pixel $((x + 55 + 56)) $((y + 20)) ff0000 || fail "the lone stop lamp is not red"
 import -window root "$shots/transport-loose.png"
-[ "$(pixel $((x + 55 + 56)) $((y + 20)))" = "ff0000" ] || fail "the lone stop lamp is not red"
 
 open_menu || fail "a second click on the tray icon showed no menu"
 read -r mx my mw mh <<<"$menu"
 xdotool mousemove $((mx + mw / 2)) $((my + mh - 10)) click 1
+# The playlist is not saved: Exit asks as the close tile does, and No ends the program.
+box=$(wait_window '^Error') || fail "Exit with an unsaved playlist asked nothing"
+xdotool windowactivate --sync "$box" key n
 wait_exit "$VELLOREN_PID" 5 || fail "Exit did not end the program"
 echo "transport: ok"

@@ -95,13 +95,19 @@ void tst_AboutX11::pressElsewhereDrags()
     const QPoint from = onAbout(100, 450); // on the left arm
     pointer({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
     QTRY_COMPARE(m_aboutPresses, 1);
-    QTest::qWait(200);
-    for (int step = 1; step <= 5; ++step) {
-        pointer({"mousemove", QString::number(from.x() + 12 * step),
-                 QString::number(from.y() + 8 * step)});
-        QTest::qWait(50);
-    }
+    // The window manager's move follows the pointer once it has taken the pointer over: the
+    // pointer keeps moving to the target until the window has followed.
+    const QPoint to = from + QPoint(60, 40);
+    const bool followed = QTest::qWaitFor(
+        [&] {
+            pointer({"mousemove", QString::number(to.x() - 1), QString::number(to.y()), "mousemove",
+                     QString::number(to.x()), QString::number(to.y())});
+            QCoreApplication::processEvents();
+            return frmAbout->pos() == QPoint(184 + 60, 50 + 40);
+        },
+        10000);
     pointer({"mouseup", "1"});
+    QVERIFY(followed);
     QTRY_COMPARE(frmAbout->pos(), QPoint(184 + 60, 50 + 40));
     QVERIFY(frmAbout->Visible());
 }

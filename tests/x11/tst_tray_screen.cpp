@@ -15,11 +15,12 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void iconInTheTray();
-    void rightClickDoesNothing();
+    void rightClickOpensTheMenu();
     void leftClickOpensTheMenu();
 
 private:
     void click(int button);
+    void checkMenuAtCursor();
 };
 
 namespace {
@@ -79,20 +80,10 @@ void tst_TrayScreen::iconInTheTray()
     QCOMPARE(frmVelloren->TrayIcon->toolTip(), QStringLiteral("Velloren"));
 }
 
-void tst_TrayScreen::rightClickDoesNothing()
+// The menu's top-left corner is put at the cursor; in the tray's corner of the screen there is
+// no room, so the menu opens above the cursor and is pushed left to stay on the screen.
+void tst_TrayScreen::checkMenuAtCursor()
 {
-    click(3);
-    QTest::qWait(500);
-    QVERIFY(!frmVelloren->PopupMenu->isVisible());
-    QVERIFY(!QApplication::activePopupWidget());
-}
-
-void tst_TrayScreen::leftClickOpensTheMenu()
-{
-    click(1);
-    QTRY_VERIFY(frmVelloren->PopupMenu->isVisible());
-    // The menu's top-left corner is put at the cursor; in the tray's corner of the screen there
-    // is no room, so the menu opens above the cursor and is pushed left to stay on the screen.
     const QRect menu = frmVelloren->PopupMenu->geometry();
     const QPoint cursor = QCursor::pos();
     const bool atX = menu.left() <= cursor.x() && cursor.x() <= menu.right() + 1;
@@ -104,6 +95,23 @@ void tst_TrayScreen::leftClickOpensTheMenu()
                                         .arg(menu.bottom())
                                         .arg(cursor.x())
                                         .arg(cursor.y())));
+}
+
+// A right click opens the same menu as a left click.
+void tst_TrayScreen::rightClickOpensTheMenu()
+{
+    click(3);
+    QTRY_VERIFY(frmVelloren->PopupMenu->isVisible());
+    checkMenuAtCursor();
+    frmVelloren->PopupMenu->hide();
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+}
+
+void tst_TrayScreen::leftClickOpensTheMenu()
+{
+    click(1);
+    QTRY_VERIFY(frmVelloren->PopupMenu->isVisible());
+    checkMenuAtCursor();
     // Minimize from the menu with the real pointer.
     const QRect item = frmVelloren->PopupMenu->actionGeometry(frmVelloren->mnuMin);
     const QPoint target = frmVelloren->PopupMenu->mapToGlobal(item.center());

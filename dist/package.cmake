@@ -1,0 +1,29 @@
+# The Debian package: `cpack -G DEB` in the build folder makes velloren_<version>_<arch>.deb.
+set(CPACK_PACKAGE_NAME velloren)
+set(CPACK_PACKAGE_VENDOR "${VELLOREN_DEVELOPER}")
+set(CPACK_PACKAGE_CONTACT "${VELLOREN_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "collect media files into playlists and preview them")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${VELLOREN_DEB_RELEASE})
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELLOREN_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VELLOREN_HOMEPAGE}")
+set(CPACK_DEBIAN_PACKAGE_SECTION video)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The libraries the program links come from the binary; the X11 platform plugin and the media
+# engine's library (libmpv.so.<major>, opened when the first preview starts) are loaded at run
+# time, so they are named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+string(REGEX MATCH "^[0-9]+" velloren_mpv_major "${MPV_VERSION}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libmpv${velloren_mpv_major}")
+# The summary is the synopsis line; this is the text below it.
+set(CPACK_PACKAGE_DESCRIPTION
+    "Velloren is a small skinned desktop tool that makes playlists. Browse
+folders for media files, collect them into a playlist, reorder or shuffle
+it, and preview any entry in a floating video window with its own pause,
+play and stop buttons. Playlists are saved as ASX files and opened again
+for editing; Velloren opens playlists and media files from the file
+manager and lives in the notification area.")
+include(CPack)

@@ -1,0 +1,40 @@
+#include "velloren.h"
+
+#include "core/mask.h"
+#include "platform/commandfiles.h"
+#include "platform/dialogs.h"
+
+#include <QFile>
+
+namespace {
+
+// What the file browser's "Media Files" filter shows: the files taken from a folder.
+QStringList mediaPatterns()
+{
+    for (const mask::Filter &filter : mask::filters()) {
+        if (filter.label.startsWith(QLatin1String("Media Files")))
+            return mask::patterns(filter.mask);
+    }
+    return {};
+}
+
+} // namespace
+
+void TfrmVelloren::OpenArguments(const QList<QByteArray> &Paths)
+{
+    if (!isVisible())
+        mnuMaxClick();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+
+    const commandfiles::Collected files = commandfiles::collect(Paths, mediaPatterns());
+    if (!files.playlist.isEmpty()) {
+        if (!AskToSaveList())
+            return;
+        OpenPlaylist(QFile::decodeName(files.playlist));
+    }
+    AddToPlaylist(-1, files.entries);
+    if (!files.problems.isEmpty())
+        MessageBox(commandfiles::problemText(files.problems), QString(), MB_OK);
+}

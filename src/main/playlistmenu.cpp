@@ -1,0 +1,411 @@
+#include "velloren.h"
+
+#include "core/cleanup.h"
+#include "core/edit.h"
+#include "core/entrylist.h"
+#include "core/entrypath.h"
+#include "platform/bitbtn.h"
+#include "platform/dialogs.h"
+#include "platform/listbox.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QSet>
+#include <QStorageInfo>
+#include <QStyledItemDelegate>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+// The check of missing files: one worker thread at a time over a snapshot of the entries; a
+// request while it runs makes it run once more afterwards. The window's thread only takes the
+// snapshot (a shared copy) and swaps the answer in.
+class MissingCheck : public QObject
+{
+public:
+    MissingCheck(TfrmVelloren *form)
+        : QObject(form)
+        , m_form(form)
+    {
+        form->installEventFilter(this);
+        QAbstractItemModel *model = form->lstFiles->model();
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(model, signal, this, &MissingCheck::request);
+        connect(model, &QAbstractItemModel::modelReset, this, &MissingCheck::request);
+    }
+    ~MissingCheck() override
+    {
+        if (m_thread) {
+            m_stop->store(true);
+            m_thread->wait();
+            delete m_thread;
+        }
+    }
+
+    bool missing(const QByteArray &entry) const { return m_missing.contains(entry); }
+    bool busy() const { return m_thread || m_again; }
+
+    void request()
+    {
+        if (m_thread) {
+            m_again = true;
+            return;
+        }
+        m_again = false;
+        auto result = std::make_shared<QSet<QByteArray>>();
+        m_stop = std::make_shared<std::atomic<bool>>(false);
+        // The snapshot is two block copies, however long the list.
+        auto entries = std::make_shared<const edit::EntryList>(m_form->lstFiles->Entries());
+        m_thread = QThread::create([entries, result, stop = m_stop] {
+            QByteArray entry; // one buffer, ended by a zero byte, for every entry in turn
+            for (qsizetype i = 0; i < entries->size(); ++i) {
+                if (stop->load())
+                    return;
+                entry.truncate(0);
+                entry.append(entries->at(i));
+                if (!entrypath::isUrl(entry) && !cleanup::fileExists(entry))
+                    result->insert(entry);
+            }
+        });
+        connect(m_thread, &QThread::finished, this, [this, result] {
+            delete m_thread;
+            m_thread = nullptr;
+            if (m_again) {
+                request();
+                return;
+            }
+            if (m_missing != *result) {
+                m_missing = std::move(*result);
+                m_form->lstFiles->viewport()->update();
+            }
+        });
+        m_thread->start(QThread::LowPriority);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_form && event->type() == QEvent::WindowActivate)
+            request();
+        return false;
+    }
+
+private:
+    TfrmVelloren *m_form;
+    QThread *m_thread = nullptr;
+    std::shared_ptr<std::atomic<bool>> m_stop;
+    bool m_again = false;
+    QSet<QByteArray> m_missing;
+};
+
+// Draws the entries whose files are gone in grey; sizes stay those of the list's own delegate.
+class MissingGreyDelegate : public QStyledItemDelegate
+{
+public:
+    MissingGreyDelegate(TfrmVelloren *form, QAbstractItemDelegate *sizes)
+        : QStyledItemDelegate(form->lstFiles)
+        , m_form(form)
+        , m_sizes(sizes)
+    {
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return m_sizes ? m_sizes->sizeHint(option, index)
+                       : QStyledItemDelegate::sizeHint(option, index);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (m_form->EntryMissing(index.row()))
+            for (auto role : {QPalette::Text, QPalette::HighlightedText})
+                option->palette.setColor(role, QColor(0xC0, 0xC0, 0xC0));
+    }
+
+private:
+    TfrmVelloren *m_form;
+    QPointer<QAbstractItemDelegate> m_sizes;
+};
+
+QString chooseFolder(QWidget *parent)
+{
+    return QFileDialog::getExistingDirectory(parent,
+                                             QStringLiteral("Copy Playlist and Files to Folder"));
+}
+
+bool openFolder(const QString &folder)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+// Runs `work` on a worker thread; the window's thread keeps handling events meanwhile.
+void awayFromWindow(const std::function<void()> &work, const std::function<void()> &tick = {})
+{
+    QThread *worker = QThread::create(work);
+    QEventLoop loop;
+    QTimer timer;
+    if (tick)
+        QObject::connect(&timer, &QTimer::timeout, &loop, tick);
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    timer.start(100);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(double(bytes) / (1024 * 1024), 'f', 1) + QStringLiteral(" MB");
+}
+
+// At most `shown` lines, then how many more there are.
+QString listed(const QStringList &lines, qsizetype shown = 15)
+{
+    QStringList out = lines.mid(0, shown);
+    if (lines.size() > shown)
+        out.append(QStringLiteral("... and %1 more").arg(lines.size() - shown));
+    return out.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QString (*TfrmVelloren::ChooseFolder)(QWidget *) = chooseFolder;
+bool (*TfrmVelloren::OpenFolder)(const QString &) = openFolder;
+
+void TfrmVelloren::SetUpPlaylistMenu()
+{
+    m_missing = new MissingCheck(this);
+    lstFiles->setItemDelegate(new MissingGreyDelegate(this, lstFiles->itemDelegate()));
+    lstFiles->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lstFiles, &QWidget::customContextMenuRequested, this,
+            [this](QPoint pos) { lstFilesContextMenu(pos); });
+    PlaylistMenu = new QMenu(this);
+}
+
+void TfrmVelloren::lstFilesContextMenu(QPoint Pos)
+{
+    const int under = lstFiles->ItemAtPos(Pos, true);
+    const int index = under >= 0 ? under : lstFiles->ItemIndex();
+    const bool any = lstFiles->Count() > 0;
+    PlaylistMenu->clear();
+    // Undo and Redo are there, but nothing is recorded to undo yet.
+    PlaylistMenu->addAction(QStringLiteral("Undo"))->setEnabled(false);
+    PlaylistMenu->addAction(QStringLiteral("Redo"))->setEnabled(false);
+    PlaylistMenu->addSeparator();
+    const auto add = [&](const QString &text, bool enabled, auto handler) {
+        QAction *action = PlaylistMenu->addAction(text);
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, handler);
+    };
+    add(QStringLiteral("Remove Duplicates"), any, [this] { RemoveDuplicates(); });
+    add(QStringLiteral("Remove Missing Files"), any, [this] { RemoveMissingFiles(); });
+    PlaylistMenu->addSeparator();
+    add(QStringLiteral("Sort by Name"), any, [this] { SortByName(); });
+    add(QStringLiteral("Sort by Path"), any, [this] { SortByPath(); });
+    add(QStringLiteral("Reverse"), any, [this] { ReversePlaylist(); });
+    PlaylistMenu->addSeparator();
+    add(QStringLiteral("Open Containing Folder"),
+        index >= 0 && !cleanup::containingFolder(lstFiles->Item(index)).isEmpty(),
+        [this, index] { OpenContainingFolder(index); });
+    add(QStringLiteral("Copy Playlist and Files to Folder..."), any,
+        [this] { CopyPlaylistToFolder(); });
+    PlaylistMenu->popup(lstFiles->viewport()->mapToGlobal(Pos));
+}
+
+namespace {
+
+// Takes the marked entries out of the playlist; true when there were any.
+bool removeEntries(TListBox *list, const cleanup::Marks &marked)
+{
+    if (std::find(marked.begin(), marked.end(), true) == marked.end())
+        return false;
+    QList<QByteArray> entries = list->Items();
+    const qsizetype current = edit::indexAfterRemoval(marked, list->ItemIndex(), entries.size());
+    edit::removeMarked(entries, marked);
+    list->Assign(std::move(entries), int(current));
+    return true;
+}
+
+// Puts the playlist in `order`; true when that changed it.
+bool reorderEntries(TListBox *list, const std::vector<qsizetype> &order)
+{
+    QList<QByteArray> entries = list->Items();
+    edit::reorder(entries, order);
+    if (entries == list->Items())
+        return false;
+    list->Assign(std::move(entries), int(edit::indexAfterReorder(order, list->ItemIndex())));
+    return true;
+}
+
+} // namespace
+
+void TfrmVelloren::RemoveDuplicates()
+{
+    if (removeEntries(lstFiles, cleanup::duplicates(lstFiles->Items())))
+        Modified = true;
+    UpdateSaveButton();
+}
+
+void TfrmVelloren::RemoveMissingFiles()
+{
+    // The files are looked at on a worker thread; the answer is used only when the list did not
+    // change meanwhile.
+    const QList<QByteArray> entries = lstFiles->Items();
+    cleanup::Marks marked;
+    awayFromWindow([&] { marked = cleanup::missing(entries, cleanup::fileExists); });
+    if (lstFiles->Items() != entries)
+        return;
+    if (removeEntries(lstFiles, marked))
+        Modified = true;
+    UpdateSaveButton();
+}
+
+void TfrmVelloren::SortByName()
+{
+    if (reorderEntries(lstFiles, cleanup::sortOrder(lstFiles->Items(), cleanup::SortKey::Name)))
+        Modified = true;
+    UpdateSaveButton();
+}
+
+void TfrmVelloren::SortByPath()
+{
+    if (reorderEntries(lstFiles, cleanup::sortOrder(lstFiles->Items(), cleanup::SortKey::Path)))
+        Modified = true;
+    UpdateSaveButton();
+}
+
+void TfrmVelloren::ReversePlaylist()
+{
+    if (reorderEntries(lstFiles, cleanup::reverseOrder(lstFiles->Count())))
+        Modified = true;
+    UpdateSaveButton();
+}
+
+void TfrmVelloren::OpenContainingFolder(int Index)
+{
+    if (Index < 0 || Index >= lstFiles->Count())
+        return;
+    const QByteArray folder = cleanup::containingFolder(lstFiles->Item(Index));
+    if (folder.isEmpty())
+        return;
+    const QString name = QFile::decodeName(folder);
+    if (!QFileInfo(name).isDir()) {
+        ShowException(QStringLiteral("The folder %1 does not exist").arg(name));
+        return;
+    }
+    if (!OpenFolder(name))
+        ShowException(QStringLiteral("No program could open the folder %1").arg(name));
+}
+
+void TfrmVelloren::CopyPlaylistToFolder()
+{
+    if (lstFiles->Count() == 0)
+        return;
+    const QString folder = ChooseFolder(this);
+    if (folder.isEmpty())
+        return;
+    const QDir dir(folder);
+    if (!dir.exists()) {
+        ShowException(QStringLiteral("The folder %1 does not exist").arg(folder));
+        return;
+    }
+    QSet<QByteArray> existing;
+    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System))
+        existing.insert(QFile::encodeName(name));
+    const QByteArray base = FileNamed ? QFile::encodeName(QFileInfo(CurrentFile).completeBaseName())
+                                      : QByteArray("Playlist");
+    const auto sizeOf = [](const QByteArray &entry) {
+        const QFileInfo info(QFile::decodeName(entry));
+        return info.isFile() ? info.size() : qint64(-1);
+    };
+    cleanup::CopyPlan plan = cleanup::planCopy(lstFiles->Items(), existing, true, base, sizeOf);
+    if (!plan.clashes.isEmpty()) {
+        QStringList names;
+        for (const QByteArray &name : std::as_const(plan.clashes))
+            names.append(QFile::decodeName(name));
+        const int answer = MessageBox(
+            QStringLiteral("These files already exist in the folder:\n%1\n\nOverwrite them? "
+                           "(No keeps them and gives the copies numbered names.)")
+                .arg(listed(names)),
+            QStringLiteral("Copy Playlist and Files to Folder"), MB_YESNOCANCEL);
+        if (answer == IDCANCEL)
+            return;
+        if (answer == IDNO)
+            plan = cleanup::planCopy(lstFiles->Items(), existing, false, base, sizeOf);
+    }
+    const qint64 available = QStorageInfo(folder).bytesAvailable();
+    if (available >= 0 && plan.bytes > available) {
+        ShowException(QStringLiteral("Not enough free space in %1: the files need %2, %3 is free")
+                          .arg(folder, megabytes(plan.bytes), megabytes(available)));
+        return;
+    }
+
+    QProgressDialog progress(QStringLiteral("Copying files to %1").arg(folder),
+                             QStringLiteral("Cancel"), 0, 1000, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    std::atomic<bool> cancel = false;
+    std::atomic<qint64> done = 0;
+    cleanup::CopyResult result;
+    const QByteArray target = QFile::encodeName(dir.absolutePath());
+    connect(&progress, &QProgressDialog::canceled, &progress, [&] { cancel.store(true); });
+    awayFromWindow(
+        [&] {
+            result = cleanup::copyFiles(plan, target, cancel, [&](qint64 n) { done.store(n); });
+        },
+        [&] {
+            if (plan.bytes > 0)
+                progress.setValue(int(done.load() * 1000 / plan.bytes));
+        });
+    progress.reset();
+
+    QStringList failed;
+    for (const cleanup::CopyFailure &failure : std::as_const(result.failures))
+        if (!result.cancelled || failure.reason != QLatin1String("Cancelled"))
+            failed.append(QFile::decodeName(failure.source) + QStringLiteral(": ") +
+                          failure.reason);
+    QStringList lines;
+    if (result.cancelled)
+        lines.append(QStringLiteral("Copying was cancelled: %1 of %2 files were copied and are "
+                                    "kept; the playlist was not written.")
+                         .arg(result.copied)
+                         .arg(plan.items.size()));
+    if (!failed.isEmpty())
+        lines.append(QStringLiteral("These files were not copied:\n") + listed(failed));
+    if (!result.cancelled && !result.playlistWritten)
+        lines.append(QStringLiteral("The playlist %1 could not be written: %2")
+                         .arg(QFile::decodeName(plan.playlistName), result.playlistError));
+    if (!lines.isEmpty())
+        ShowException(lines.join(QStringLiteral("\n\n")));
+}
+
+void TfrmVelloren::CheckMissingFiles()
+{
+    static_cast<MissingCheck *>(m_missing)->request();
+}
+
+bool TfrmVelloren::EntryMissing(int Index) const
+{
+    return Index >= 0 && Index < lstFiles->Count() &&
+           static_cast<const MissingCheck *>(m_missing)->missing(lstFiles->Item(Index));
+}
+
+bool TfrmVelloren::MissingCheckBusy() const
+{
+    return static_cast<const MissingCheck *>(m_missing)->busy();
+}

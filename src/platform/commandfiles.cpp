@@ -1,0 +1,84 @@
+#include "commandfiles.h"
+
+#include "browser.h"
+#include "core/arguments.h"
+#include "core/mask.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace commandfiles {
+namespace {
+
+struct Walk
+{
+    const QStringList &patterns;
+    Collected &out;
+    QSet<QPair<dev_t, ino_t>> visited;
+
+    void folder(const QByteArray &path, const struct stat &st)
+    {
+        if (visited.contains({st.st_dev, st.st_ino}))
+            return;
+        visited.insert({st.st_dev, st.st_ino});
+        DIR *dir = ::opendir(path.constData());
+        if (!dir) {
+            problem(path, QStringLiteral("the folder cannot be read"));
+            return;
+        }
+        ::closedir(dir);
+        const QByteArray prefix = path.endsWith('/') ? path : path + '/';
+        for (const QByteArray &name : browser::listDirectory(path, false)) {
+            if (mask::matchesMask(QFile::decodeName(name), patterns))
+                out.entries.append(prefix + name);
+        }
+        for (const QByteArray &name : browser::listDirectory(path, true)) {
+            // Links to folders are not followed inside a folder: one pointing upwards would
+            // bring in the folders around it.
+            struct stat sub;
+            if (::lstat((prefix + name).constData(), &sub) == 0 && S_ISDIR(sub.st_mode))
+                folder(prefix + name, sub);
+        }
+    }
+
+    void problem(const QByteArray &path, const QString &why)
+    {
+        out.problems.append(QStringLiteral("%1: %2").arg(QFile::decodeName(path), why));
+    }
+};
+
+} // namespace
+
+Collected collect(const QList<QByteArray> &paths, const QStringList &mediaPatterns)
+{
+    Collected out;
+    Walk walk{mediaPatterns, out, {}};
+    for (const QByteArray &path : paths) {
+        struct stat st;
+        if (::stat(path.constData(), &st) != 0) {
+            walk.problem(path, QStringLiteral("no such file or folder"));
+        } else if (S_ISDIR(st.st_mode)) {
+            walk.folder(path, st);
+        } else if (!S_ISREG(st.st_mode)) {
+            walk.problem(path, QStringLiteral("not a file or a folder"));
+        } else if (!arguments::isPlaylistName(path)) {
+            out.entries.append(path);
+        } else if (out.playlist.isEmpty()) {
+            out.playlist = path;
+        } else {
+            walk.problem(path, QStringLiteral("only one playlist is opened at a time"));
+        }
+    }
+    return out;
+}
+
+QString problemText(const QStringList &problems)
+{
+    return QStringLiteral("These could not be opened or added to the playlist:\n") +
+           problems.join(QLatin1Char('\n'));
+}
+
+} // namespace commandfiles

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Files on the command line, and one instance per user: the first start adds the media file it
+# is given; later starts hand their files to the running window and end with 0. A media file
+# given to a second start appears in the first one's playlist; a playlist given to a third start
+# is opened there after the save question (answered No).
+set -u
+. "$(dirname "$0")/lib.bash"
+velloren=$(realpath "$1")
+shots=${E2E_SHOTS:-$(mktemp -d)}
+dir=$(cd "$(mktemp -d)" && pwd -P)
+export XDG_RUNTIME_DIR="$dir/runtime"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+trap '[ -n "${VELLOREN_PID:-}" ] && kill "$VELLOREN_PID" 2>/dev/null
+      rm -rf "$dir"; [ -n "${E2E_SHOTS:-}" ] || rm -rf "$shots"' EXIT
+head -c 64 /dev/urandom >"$dir/alpha.mp3"
+head -c 64 /dev/urandom >"$dir/beta.wav"
+printf '<ASX version="3">\r\n<ref href="/m/one.mp3"/>\r\n<ref href="/m/two.mp3"/>\r\n' \
+    >"$dir/list.asx"
+printf '<ASX version="3">\r\n</ASX>\r\n' >"$dir/empty.asx"
+
+cd "$dir" || fail "no folder"
+"$velloren" alpha.mp3 >"${E2E_LOG:-/dev/null}" 2>&1 &
+VELLOREN_PID=$!
+win=$(wait_window '^Velloren$') || fail "no main window appeared"
+read -r x y < <(window_pos "$win")
+
+# Share of yellow (entry text) pixels in playlist row $1 of a fresh screenshot $2.
+row_text() {
+    import -window root "$2"
+    convert "$2" -crop "540x13+$((x + 222))+$((y + 384 + 13 * $1))" +repage -fuzz 25% \
+        -fill black +opaque yellow -fill white -opaque yellow -format '%[fx:mean]' info:
+}
+has_text() { awk -v v="$1" 'BEGIN { exit !(v > 0.01) }'; }
+# Waits up to 10 s until playlist row $1 shows text ($2 = 1) or none ($2 = 0).
+wait_row() {
+    for _ in $(seq 1 50); do
+        if has_text "$(row_text "$1" "$shots/instance.png")"; then
+            [ "$2" = 1 ] && return 0
+        else
+            [ "$2" = 0 ] && return 0
+        fi
+        sleep 0.2
+    done
+    return 1
+}
+# Runs a later start with the given arguments; it must end by itself with 0.
+later_start() {
+    "$velloren" "$@" >>"${E2E_LOG:-/dev/null}" 2>&1 &
+    local pid=$!
+    wait_exit "$pid" 15 || { kill "$pid"; fail "a later start ($*) did not end"; }
+    wait "$pid" || fail "a later start ($*) ended with $?"
+}
+
+wait_row 0 1 || fail "the file on the command line is not in the playlist"
+wait_row 1 0 || fail "more than one entry was added at start"
+later_start beta.wav
+wait_row 1 1 || fail "the second start's file did not reach the playlist"
+wait_row 2 0 || fail "more than one entry was handed over"
+kill -0 "$VELLOREN_PID" 2>/dev/null || fail "the first instance ended"
+
+# The playlist now has unsaved changes: opening one asks first.
+later_start list.asx
+box=$(wait_window '^Error$') || fail "no save question appeared"
+xdotool windowactivate --sync "$box" key --clearmodifiers n
+wait_row 1 1 || fail "the playlist handed over was not opened"
+wait_row 2 0 || fail "the playlist kept entries of the old list"
+import -window root "$shots/instance-opened.png"
+
+# Garbage on the channel changes nothing and the program still answers.
+printf 'garbage\0' | timeout 5 python3 -c '
+import socket, sys
+s = socket.socket(socket.AF_UNIX); s.connect(sys.argv[1]); s.sendall(sys.stdin.buffer.read())
+s.close()' "$XDG_RUNTIME_DIR/velloren/instance" || fail "could not reach the channel"
+later_start empty.asx
+wait_row 0 0 || fail "the empty playlist was not opened after the garbage message"
+kill -0 "$VELLOREN_PID" 2>/dev/null || fail "the first instance ended"
+echo "PASS"

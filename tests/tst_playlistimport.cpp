@@ -1,0 +1,291 @@
+#include "core/asx.h"
+#include "core/playlistimport.h"
+
+#include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using Entries = QList<QByteArray>;
+using playlistimport::Form;
+
+Q_DECLARE_METATYPE(playlistimport::Form)
+
+// Opening the playlists people have: one small file per form found in the wild, with the
+// entries a person sees in it.
+class tst_PlaylistImport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void forms_data();
+    void forms();
+    void onDisk_data();
+    void onDisk();
+    void manyEntriesInPieces();
+};
+
+namespace {
+
+const QByteArray kFolder = "/home/u/lists";
+
+QByteArray utf16le(const char *text)
+{
+    const QString s = QString::fromUtf8(text);
+    QByteArray out("\xff\xfe");
+    out.append(reinterpret_cast<const char *>(s.utf16()), s.size() * 2);
+    return out;
+}
+
+struct Result
+{
+    Entries entries;
+    bool isPlaylist;
+    Form form;
+};
+
+Result read(const QByteArray &data, const QByteArray &folder, qsizetype piece)
+{
+    playlistimport::Reader reader(folder);
+    for (qsizetype at = 0; at < data.size(); at += piece)
+        reader.feed(QByteArrayView(data).sliced(at, std::min(piece, data.size() - at)));
+    reader.finish();
+    return {reader.entries(), reader.isPlaylist(), reader.form()};
+}
+
+} // namespace
+
+void tst_PlaylistImport::forms_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<Entries>("entries");
+    QTest::addColumn<Form>("form");
+
+    // M3U and M3U8
+    QTest::newRow("m3u8 with header, titles and a byte-order mark")
+        << QByteArray("\xef\xbb\xbf#EXTM3U\n#EXTINF:-1,Song\nsong.mp3\n#EXTINF:12,Other\n"
+                      "/srv/other one.flac\n")
+        << Entries{"/home/u/lists/song.mp3", "/srv/other one.flac"} << Form::M3u;
+    QTest::newRow("m3u without header, CR LF")
+        << QByteArray("a.mp3\r\nsub/b.ogg\r\n\r\n../up/c.wav\r\n")
+        << Entries{"/home/u/lists/a.mp3", "/home/u/lists/sub/b.ogg", "/home/u/up/c.wav"}
+        << Form::M3u;
+    QTest::newRow("m3u without header, byte-order mark, CR line ends, no last line end")
+        << QByteArray("\xef\xbb\xbf"
+                      "a.mp3\rhttp://radio.example/live")
+        << Entries{"/home/u/lists/a.mp3", "http://radio.example/live"} << Form::M3u;
+    QTest::newRow("m3u header in small letters, blanks around lines")
+        << QByteArray("#extm3u\n  ./#1 hit.mp3  \n\t./x%20y.mp3\n")
+        << Entries{"/home/u/lists/#1 hit.mp3", "/home/u/lists/x%20y.mp3"} << Form::M3u;
+    QTest::newRow("m3u with URLs, file URLs and Windows paths")
+        << QByteArray("#EXTM3U\nfile:///m/caf%C3%A9%20bar.mp3\nfile://localhost/m/a%23b.mp3\n"
+                      "file://server/share/x.mp3\nmms://host/s?a=1&b=2\nC:\\Music\\a.mp3\n"
+                      "\\\\server\\share\\b.mp3\n")
+        << Entries{"/m/caf\xc3\xa9 bar.mp3", "/m/a#b.mp3",       "file://server/share/x.mp3",
+                   "mms://host/s?a=1&b=2",   "C:\\Music\\a.mp3", "\\\\server\\share\\b.mp3"}
+        << Form::M3u;
+    QTest::newRow("m3u8 in UTF-16 with its byte-order mark")
+        << utf16le("#EXTM3U\r\nm\xc3\xbcsic.mp3\r\n") << Entries{"/home/u/lists/m\xc3\xbcsic.mp3"}
+        << Form::M3u;
+    QTest::newRow("empty file: a playlist without entries")
+        << QByteArray() << Entries{} << Form::M3u;
+    QTest::newRow("header only") << QByteArray("#EXTM3U\r\n") << Entries{} << Form::M3u;
+
+    // PLS
+    QTest::newRow("pls")
+        << QByteArray("[playlist]\nFile1=a.mp3\nTitle1=A\nLength1=-1\nfile2 = http://s/x\n"
+                      "NumberOfEntries=2\nVersion=2\n")
+        << Entries{"/home/u/lists/a.mp3", "http://s/x"} << Form::Pls;
+    QTest::newRow("pls numbers out of order, section in capitals")
+        << QByteArray("[Playlist]\r\nFile3=c.mp3\r\nFile1=a.mp3\r\nFile2=b.mp3\r\n")
+        << Entries{"/home/u/lists/a.mp3", "/home/u/lists/b.mp3", "/home/u/lists/c.mp3"}
+        << Form::Pls;
+
+    // ASX as XML
+    QTest::newRow("asx 3.0")
+        << QByteArray("<ASX version=\"3.0\">\n<Title>T</Title>\n<Entry>\n<Ref href=\"http://s/a."
+                      "wma\"/>\n</Entry>\n<Entry><Ref href=\"b.wma\" /></Entry>\n</ASX>\n")
+        << Entries{"http://s/a.wma", "/home/u/lists/b.wma"} << Form::Asx;
+    QTest::newRow("asx without version, small letters")
+        << QByteArray("<asx>\n  <entry>\n    <ref href=\"/m/a.mp3\"/>\n  </entry>\n</asx>")
+        << Entries{"/m/a.mp3"} << Form::Asx;
+    QTest::newRow("asx blanks around =, single quotes, all on one line")
+        << QByteArray("<ASX VERSION = '3.0'><ENTRY><REF HREF = '/m/a.mp3' /></ENTRY><ENTRY><REF "
+                      "href=\"/m/it's.mp3\"/></ENTRY></ASX>")
+        << Entries{"/m/a.mp3", "/m/it's.mp3"} << Form::Asx;
+    QTest::newRow("asx declared ISO-8859-1")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<asx version=\"3.0\">"
+                      "<entry><ref href=\"/m/caf\xe9.mp3\"/></entry></asx>")
+        << Entries{"/m/caf\xc3\xa9.mp3"} << Form::Asx;
+    QTest::newRow("asx character references")
+        << QByteArray("<asx><entry><ref href=\"/m/a&amp;b.mp3\"/></entry><entry><ref href=\"/m/"
+                      "c&#38;d&#x26;e.mp3\"/></entry><entry><ref href=\"/m/&#233;t&#xE9;.mp3\"/>"
+                      "</entry></asx>")
+        << Entries{"/m/a&b.mp3", "/m/c&d&e.mp3", "/m/\xc3\xa9t\xc3\xa9.mp3"} << Form::Asx;
+    QTest::newRow("asx comments")
+        << QByteArray("<!-- made by hand -->\n<asx version=\"3.0\"><!-- <entry><ref href=\"/m/"
+                      "hidden.mp3\"/></entry> --><entry><ref href=\"/m/shown.mp3\"/></entry>"
+                      "</asx>")
+        << Entries{"/m/shown.mp3"} << Form::Asx;
+    QTest::newRow("asx short entry form, closed, open and empty")
+        << QByteArray("<ASX version=\"3.0\"><ENTRY HREF=\"/m/a.mp3\"/><ENTRY HREF=\"/m/b.mp3\">"
+                      "<TITLE>b</TITLE></ENTRY><Entry href=/m/c.mp3></ASX>")
+        << Entries{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"} << Form::Asx;
+    QTest::newRow("asx entryref kept as an entry")
+        << QByteArray("<asx version=\"3.0\"><entry><ref href=\"/m/a.mp3\"/></entry>"
+                      "<entryref href=\"http://s/more.asx\"/></asx>")
+        << Entries{"/m/a.mp3", "http://s/more.asx"} << Form::Asx;
+    QTest::newRow("asx several refs in one entry: the first")
+        << QByteArray("<asx version=\"3.0\"><entry><ref href=\"mms://s/a\"/><ref href=\"http://"
+                      "s/a\"/></entry></asx>")
+        << Entries{"mms://s/a"} << Form::Asx;
+    QTest::newRow("asx raw & in a URL")
+        << QByteArray("<asx version=\"3.0\"><entry><ref href=\"http://s/p.asp?id=1&x=2&amp;y\"/>"
+                      "</entry></asx>")
+        << Entries{"http://s/p.asp?id=1&x=2&y"} << Form::Asx;
+    QTest::newRow("asx the way Velloren writes it, with another version")
+        << asx::playlistText({"/m/a.mp3", "/m/b c.mp3"})
+               .replace("<ASX VERSION=\"3\">", "<ASX VERSION=\"3.0\">")
+        << Entries{"/m/a.mp3", "/m/b c.mp3"} << Form::Asx;
+    QTest::newRow("asx with a byte-order mark before the header line")
+        << "\xef\xbb\xbf" + asx::playlistText({"/m/a.mp3"}) << Entries{"/m/a.mp3"} << Form::Asx;
+    QTest::newRow("asx old INI form")
+        << QByteArray("[Reference]\r\nRef1=http://s/a.asf?MSWMExt=.asf\r\nRef2=mms://s/a.asf\r\n")
+        << Entries{"http://s/a.asf?MSWMExt=.asf", "mms://s/a.asf"} << Form::AsxIni;
+    QTest::newRow("asx without entries")
+        << QByteArray("<asx version=\"3.0\"></asx>") << Entries{} << Form::Asx;
+
+    // The first line is the ASX header: the line scanner reads it, entries as written.
+    QTest::newRow("header line: the line scanner")
+        << QByteArray("<asx version=\"3\">\n<entry><REF HREF=\"rel.mp3\"/></entry>\n"
+                      "<ref href = \"/m/not-seen.mp3\"/>\n")
+        << Entries{"rel.mp3"} << Form::AsxText;
+
+    // XSPF and WPL
+    QTest::newRow("xspf")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<playlist version=\"1\" "
+                      "xmlns=\"http://xspf.org/ns/0/\">\n<trackList>\n<track><location>a%20b%23."
+                      "mp3</location><title>x</title></track>\n<track><location>file:///m/c%25."
+                      "mp3</location><location>http://mirror/c.mp3</location></track>\n<track>"
+                      "<location>\n  http://s/x?a=1&amp;b=2  \n</location></track>\n<track>"
+                      "<title>no location</title></track>\n<track><location><![CDATA[sub/d"
+                      "]]></location></track></trackList></playlist>")
+        << Entries{"/home/u/lists/a b#.mp3", "/m/c%.mp3", "http://s/x?a=1&b=2",
+                   "/home/u/lists/sub/d"}
+        << Form::Xspf;
+    QTest::newRow("xspf with a namespace prefix")
+        << QByteArray("<x:playlist version=\"1\" xmlns:x=\"http://xspf.org/ns/0/\"><x:trackList>"
+                      "<x:track><x:location>/m/a.ogg</x:location></x:track></x:trackList>"
+                      "</x:playlist>")
+        << Entries{"/m/a.ogg"} << Form::Xspf;
+    QTest::newRow("wpl")
+        << QByteArray("<?wpl version=\"1.0\"?>\r\n<smil>\r\n<head><title>W</title></head>\r\n"
+                      "<body><seq>\r\n<media src=\"C:\\Music\\a.wma\" tid=\"{1}\"/>\r\n<media "
+                      "src=\"b &amp; c.mp3\"/>\r\n</seq></body></smil>\r\n")
+        << Entries{"C:\\Music\\a.wma", "/home/u/lists/b & c.mp3"} << Form::Wpl;
+
+    // Not playlists
+    QTest::newRow("text of sentences") << QByteArray("Shopping\r\n<ref href=\"/m/a.mp3\"/>\r\n")
+                                       << Entries{} << Form::NotAPlaylist;
+    QTest::newRow("binary") << QByteArray("PK\x03\x04\x14\x00\x00\x00\x08\x00song.mp3\n", 19)
+                            << Entries{} << Form::NotAPlaylist;
+    QTest::newRow("other XML") << QByteArray("<?xml version=\"1.0\"?><html><body><a href=\"x.mp3\">"
+                                             "</a></body></html>")
+                               << Entries{} << Form::NotAPlaylist;
+    QTest::newRow("other INI") << QByteArray("[Desktop Entry]\nName=x\nFile1=a.mp3\n") << Entries{}
+                               << Form::NotAPlaylist;
+    QTest::newRow("good lines, then a line of text")
+        << QByteArray("a.mp3\nb.mp3\nThis is not a file\n") << Entries{} << Form::NotAPlaylist;
+    QTest::newRow("line longer than any path, no header")
+        << QByteArray("a.mp3\n" + QByteArray(playlistimport::Reader::kMaxLine + 1, 'x') + ".mp3")
+        << Entries{} << Form::NotAPlaylist;
+}
+
+// Every file also read in pieces of a few sizes: the same entries whatever the pieces.
+void tst_PlaylistImport::forms()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(Entries, entries);
+    QFETCH(Form, form);
+    for (qsizetype piece : {qsizetype(1 << 20), qsizetype(1), qsizetype(2), qsizetype(3),
+                            qsizetype(7), qsizetype(64)}) {
+        const Result result = read(file, kFolder, piece);
+        QCOMPARE(result.entries, entries);
+        QCOMPARE(result.form, form);
+        QCOMPARE(result.isPlaylist, form != Form::NotAPlaylist);
+    }
+}
+
+void tst_PlaylistImport::onDisk_data()
+{
+    QTest::addColumn<QList<QByteArray>>("files"); // under the temporary folder
+    QTest::addColumn<QByteArray>("list");         // a playlist in its "lists" folder
+    QTest::addColumn<Entries>("entries");         // under the temporary folder
+
+    QTest::newRow("8-bit name, file named with the same bytes")
+        << QList<QByteArray>{"lists/caf\xe9.mp3"} << QByteArray("caf\xe9.mp3\n")
+        << Entries{"lists/caf\xe9.mp3"};
+    QTest::newRow("8-bit name, file named in UTF-8")
+        << QList<QByteArray>{"lists/caf\xc3\xa9.mp3", "lists/\xe2\x80\x9cq\xe2\x80\x9d.mp3"}
+        << QByteArray("#EXTM3U\ncaf\xe9.mp3\n\x93q\x94.mp3\n")
+        << Entries{"lists/caf\xc3\xa9.mp3", "lists/\xe2\x80\x9cq\xe2\x80\x9d.mp3"};
+    QTest::newRow("8-bit name, no such file: bytes kept")
+        << QList<QByteArray>{} << QByteArray("caf\xe9.mp3\n") << Entries{"lists/caf\xe9.mp3"};
+    QTest::newRow("8-bit absolute path")
+        << QList<QByteArray>{"music/\xc3\xa9t\xc3\xa9.mp3"}
+        << QByteArray("#EXTM3U\n@/music/\xe9t\xe9.mp3\n") << Entries{"music/\xc3\xa9t\xc3\xa9.mp3"};
+    QTest::newRow("backslashes from Windows, the file on disk")
+        << QList<QByteArray>{"music/a.mp3", "lists/sub/b.mp3"}
+        << QByteArray("[playlist]\nFile1=..\\music\\a.mp3\nFile2=sub\\b.mp3\nFile3=sub\\c.mp3\n")
+        << Entries{"music/a.mp3", "lists/sub/b.mp3", "lists/sub\\c.mp3"};
+    QTest::newRow("a backslash in a Linux name wins when that file exists")
+        << QList<QByteArray>{"lists/a\\b.mp3", "lists/a/b.mp3"} << QByteArray("a\\b.mp3\n")
+        << Entries{"lists/a\\b.mp3"};
+}
+
+void tst_PlaylistImport::onDisk()
+{
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(QByteArray, list);
+    QFETCH(Entries, entries);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray base = QFile::encodeName(dir.path()) + '/';
+    QVERIFY(QDir(dir.path()).mkpath("lists"));
+    // Names that are not UTF-8 are made and removed by their bytes: Qt's names cannot hold them.
+    QList<QByteArray> made;
+    const auto removeMade = qScopeGuard([&] {
+        for (const QByteArray &path : made)
+            ::unlink(path.constData());
+    });
+    for (const QByteArray &file : files) {
+        const QByteArray path = base + file;
+        QVERIFY(QDir().mkpath(QFile::decodeName(path.left(path.lastIndexOf('/')))));
+        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0600);
+        QVERIFY2(fd >= 0, path.constData());
+        ::close(fd);
+        made << path;
+    }
+    list.replace("@/", base);
+    Entries expected;
+    for (const QByteArray &e : entries)
+        expected << base + e;
+    bool isPlaylist = false;
+    QCOMPARE(playlistimport::readEntries(list, base + "lists", &isPlaylist), expected);
+    QVERIFY(isPlaylist);
+}
+
+// Memory stays with the entries: a long file in 1 MiB pieces keeps every entry in order.
+void tst_PlaylistImport::manyEntriesInPieces()
+{
+    QByteArray file = "#EXTM3U\n";
+    for (int i = 0; i < 50000; ++i)
+        file += "#EXTINF:-1,t\nfolder " + QByteArray::number(i % 7) + "/song " +
+                QByteArray::number(i) + ".mp3\n";
+    const Result result = read(file, kFolder, 1 << 20);
+    QCOMPARE(result.entries.size(), 50000);
+    QCOMPARE(result.entries[0], QByteArray("/home/u/lists/folder 0/song 0.mp3"));
+    QCOMPARE(result.entries[49999], QByteArray("/home/u/lists/folder 5/song 49999.mp3"));
+}
+
+QTEST_GUILESS_MAIN(tst_PlaylistImport)
+#include "tst_playlistimport.moc"

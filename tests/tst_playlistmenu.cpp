@@ -1,0 +1,301 @@
+#include "main/velloren.h"
+#include "platform/bitbtn.h"
+#include "platform/dialogs.h"
+#include "platform/listbox.h"
+#include "playlistfiles.h"
+
+#include <QMenu>
+#include <QProcess>
+#include <QtTest>
+
+#include <unistd.h>
+
+// The playlist's own menu and its commands, through the main window.
+class tst_PlaylistMenu : public QObject, public PlaylistWindowFixture
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void menu();
+    void commands_data();
+    void commands();
+    void missingMarks();
+    void openFolder();
+    void copy_data();
+    void copy();
+    void copyNotCopied();
+    void copyNoRoom();
+};
+
+namespace {
+
+enum Command { Duplicates, Missing, ByName, ByPath, Reverse };
+
+QStringList openedFolders;
+QString chosenFolder;
+
+// "@" stands for the test's folder, where "a", "b" and "c" exist.
+Entries expand(const Entries &entries, const QByteArray &dir)
+{
+    Entries out;
+    for (const QByteArray &e : entries)
+        out.append(e.startsWith('@') ? dir + e.mid(1) : e);
+    return out;
+}
+
+// The entries of an M3U8 file: its lines but the comments.
+Entries m3uEntries(const QString &file)
+{
+    Entries out;
+    for (const QByteArray &line : contents(file).split('\n'))
+        if (!line.isEmpty() && !line.startsWith('#'))
+            out.append(line);
+    return out;
+}
+
+} // namespace
+
+void tst_PlaylistMenu::init()
+{
+    startWindows();
+    for (const char *name : {"a", "b", "c"})
+        write(path(QLatin1String(name)), name);
+    openedFolders.clear();
+    TfrmVelloren::OpenFolder = [](const QString &f) {
+        openedFolders.append(f);
+        return true;
+    };
+    TfrmVelloren::ChooseFolder = [](QWidget *) { return chosenFolder; };
+}
+
+void tst_PlaylistMenu::cleanup()
+{
+    stopWindows();
+}
+
+void tst_PlaylistMenu::menu()
+{
+    setPlaylist({"/m/x.mp3"});
+    frmVelloren->lstFilesContextMenu(QPoint(5, 5));
+    QMenu *menu = frmVelloren->PlaylistMenu;
+    QTRY_VERIFY(menu->isVisible());
+    QStringList texts;
+    QStringList enabled;
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator()) {
+            texts.append(a->text());
+            if (a->isEnabled())
+                enabled.append(a->text());
+        }
+    QCOMPARE(texts,
+             (QStringList{"Undo", "Redo", "Remove Duplicates", "Remove Missing Files",
+                          "Sort by Name", "Sort by Path", "Reverse", "Open Containing Folder",
+                          "Copy Playlist and Files to Folder..."}));
+    // Nothing is recorded to undo yet.
+    QCOMPARE(enabled, texts.mid(2));
+    menu->close();
+    // A URL has no folder to open.
+    setPlaylist({"http://host/x.mp3"});
+    frmVelloren->lstFilesContextMenu(QPoint(5, 5));
+    for (QAction *a : menu->actions())
+        if (a->text() == QLatin1String("Open Containing Folder"))
+            QVERIFY(!a->isEnabled());
+    // The menu's command does the work.
+    setPlaylist({"/m/1", "/m/2"});
+    frmVelloren->lstFilesContextMenu(QPoint(5, 5));
+    for (QAction *a : menu->actions())
+        if (a->text() == QLatin1String("Reverse"))
+            a->trigger();
+    QCOMPARE(frmVelloren->lstFiles->Items(), (Entries{"/m/2", "/m/1"}));
+    QVERIFY(frmVelloren->Modified);
+    menu->close();
+}
+
+void tst_PlaylistMenu::commands_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<Entries>("entries");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<Entries>("after");
+    QTest::addColumn<int>("currentAfter");
+    QTest::newRow("duplicates") << int(Duplicates) << Entries{"@/b", "@/a", "@/b", "@/a", "@/c"}
+                                << 2 << Entries{"@/b", "@/a", "@/c"} << 2;
+    QTest::newRow("no duplicates: no change")
+        << int(Duplicates) << Entries{"@/a", "@/b"} << 1 << Entries{"@/a", "@/b"} << 1;
+    QTest::newRow("missing, URLs stay")
+        << int(Missing) << Entries{"@/gone", "@/a", "http://h/gone", "/nowhere/x", "@/c"} << 4
+        << Entries{"@/a", "http://h/gone", "@/c"} << 2;
+    QTest::newRow("nothing missing: no change")
+        << int(Missing) << Entries{"@/a", "ftp://h/x"} << 0 << Entries{"@/a", "ftp://h/x"} << 0;
+    QTest::newRow("by name") << int(ByName) << Entries{"/z/b", "/y/a", "/x/B", "/w/b"} << 1
+                             << Entries{"/x/B", "/y/a", "/w/b", "/z/b"} << 1;
+    QTest::newRow("by path") << int(ByPath) << Entries{"/z/b", "/y/a", "/x/B", "/w/b"} << 0
+                             << Entries{"/w/b", "/x/B", "/y/a", "/z/b"} << 3;
+    QTest::newRow("already sorted: no change")
+        << int(ByPath) << Entries{"/a", "/b"} << 0 << Entries{"/a", "/b"} << 0;
+    QTest::newRow("reverse") << int(Reverse) << Entries{"/1", "/2", "/3"} << 0
+                             << Entries{"/3", "/2", "/1"} << 2;
+    QTest::newRow("reverse of one: no change")
+        << int(Reverse) << Entries{"/1"} << 0 << Entries{"/1"} << 0;
+}
+
+// The list after the command, the current entry followed, and Modified as every edit sets it:
+// only a real change counts.
+void tst_PlaylistMenu::commands()
+{
+    QFETCH(int, command);
+    QFETCH(Entries, entries);
+    QFETCH(int, current);
+    QFETCH(Entries, after);
+    QFETCH(int, currentAfter);
+    const QByteArray dir = QFile::encodeName(m_dir->path());
+    frmVelloren->lstFiles->Assign(expand(entries, dir), current);
+    frmVelloren->Modified = false;
+    frmVelloren->btnSave->SetVisible(false);
+    switch (Command(command)) {
+    case Duplicates:
+        frmVelloren->RemoveDuplicates();
+        break;
+    case Missing:
+        frmVelloren->RemoveMissingFiles();
+        break;
+    case ByName:
+        frmVelloren->SortByName();
+        break;
+    case ByPath:
+        frmVelloren->SortByPath();
+        break;
+    case Reverse:
+        frmVelloren->ReversePlaylist();
+        break;
+    }
+    QCOMPARE(frmVelloren->lstFiles->Items(), expand(after, dir));
+    QCOMPARE(frmVelloren->lstFiles->ItemIndex(), currentAfter);
+    const bool changed = after != entries;
+    QCOMPARE(frmVelloren->Modified, changed);
+    // The Save button follows the list as after every edit: shown while it holds entries.
+    if (changed)
+        QVERIFY(saveShown());
+}
+
+void tst_PlaylistMenu::missingMarks()
+{
+    const QByteArray dir = QFile::encodeName(m_dir->path());
+    setPlaylist({dir + "/a", dir + "/later", "http://h/x", dir + "/b"});
+    QTRY_VERIFY(!frmVelloren->MissingCheckBusy());
+    QList<bool> marks;
+    for (int i = 0; i < 4; ++i)
+        marks.append(frmVelloren->EntryMissing(i));
+    QCOMPARE(marks, (QList<bool>{false, true, false, false}));
+    // The file comes and another goes: seen when the window is activated again.
+    write(path("later"), "now");
+    QVERIFY(QFile::remove(path("b")));
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(frmVelloren, &activate);
+    QTRY_VERIFY(!frmVelloren->EntryMissing(1) && frmVelloren->EntryMissing(3));
+    // Added entries are looked at too.
+    frmVelloren->AddToPlaylist(-1, {dir + "/gone too"});
+    QTRY_VERIFY(frmVelloren->EntryMissing(4));
+    QVERIFY(!frmVelloren->EntryMissing(0) && !frmVelloren->EntryMissing(2));
+}
+
+void tst_PlaylistMenu::openFolder()
+{
+    const QByteArray dir = QFile::encodeName(m_dir->path());
+    setPlaylist({dir + "/a", "/no/such/folder/x"});
+    frmVelloren->OpenContainingFolder(0);
+    QCOMPARE(openedFolders, QStringList{m_dir->path()});
+    QVERIFY(dialogs::asked().isEmpty());
+    frmVelloren->OpenContainingFolder(1);
+    QCOMPARE(openedFolders.size(), 1);
+    QCOMPARE(dialogs::asked().size(), 1);
+    QVERIFY(dialogs::asked()[0].text.contains(QLatin1String("/no/such/folder")));
+}
+
+void tst_PlaylistMenu::copy_data()
+{
+    QTest::addColumn<int>("answer"); // to the question about files already there
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QByteArray>("oldA");
+    QTest::newRow("overwrite") << int(IDYES) << QStringList{"Playlist.m3u8", "a", "a (2)", "b"}
+                               << QByteArray("a");
+    QTest::newRow("keep, numbered")
+        << int(IDNO)
+        << QStringList{"Playlist (2).m3u8", "Playlist.m3u8", "a", "a (2)", "a (3)", "b"}
+        << QByteArray("old");
+    QTest::newRow("cancel") << int(IDCANCEL) << QStringList{"Playlist.m3u8", "a"}
+                            << QByteArray("old");
+}
+
+// Into a folder that already holds "a" and "Playlist.m3u8": asked once, naming both.
+void tst_PlaylistMenu::copy()
+{
+    QFETCH(int, answer);
+    QFETCH(QStringList, files);
+    QFETCH(QByteArray, oldA);
+    QTemporaryDir target;
+    write(target.filePath("a"), "old");
+    write(target.filePath("Playlist.m3u8"), "old list");
+    QDir(m_dir->path()).mkdir("sub");
+    write(path("sub/a"), "other a");
+    const QByteArray dir = QFile::encodeName(m_dir->path());
+    setPlaylist({dir + "/a", dir + "/sub/a", dir + "/b", "http://h/x"});
+    chosenFolder = target.path();
+    dialogs::answerNext(answer);
+    frmVelloren->CopyPlaylistToFolder();
+    QCOMPARE(dialogs::asked().size(), 1);
+    QVERIFY(dialogs::asked()[0].text.contains(QLatin1String("\na\n")));
+    QVERIFY(dialogs::asked()[0].text.contains(QLatin1String("Playlist.m3u8")));
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files, QDir::Name), files);
+    QCOMPARE(contents(target.filePath("a")), oldA);
+    if (answer == IDCANCEL)
+        return;
+    const QString list = target.filePath(files[0]);
+    const QByteArray a = answer == IDYES ? "a" : "a (2)";
+    const QByteArray subA = answer == IDYES ? "a (2)" : "a (3)";
+    QCOMPARE(m3uEntries(list), (Entries{a, subA, "b", "http://h/x"}));
+    QCOMPARE(contents(target.filePath(QFile::decodeName(subA))), QByteArray("other a"));
+    QVERIFY(!frmVelloren->Modified);
+}
+
+void tst_PlaylistMenu::copyNotCopied()
+{
+    // A file gone and one unreadable: both named, the rest copied and listed.
+    QTemporaryDir target;
+    const QByteArray dir = QFile::encodeName(m_dir->path());
+    setPlaylist({dir + "/a", dir + "/gone", dir + "/c"});
+    chosenFolder = target.path();
+    frmVelloren->CopyPlaylistToFolder();
+    QCOMPARE(dialogs::asked().size(), 1);
+    const QString text = dialogs::asked()[0].text;
+    QVERIFY2(text.contains(QLatin1String("not copied")), qPrintable(text));
+    QVERIFY(text.contains(m_dir->path() + QLatin1String("/gone")));
+    QVERIFY(!text.contains(m_dir->path() + QLatin1String("/a")));
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files, QDir::Name),
+             (QStringList{"Playlist.m3u8", "a", "c"}));
+    QCOMPARE(m3uEntries(target.filePath("Playlist.m3u8")), (Entries{"a", "c"}));
+}
+
+void tst_PlaylistMenu::copyNoRoom()
+{
+    if (geteuid() != 0)
+        QSKIP("mounting a small file system needs root");
+    QTemporaryDir target;
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {"-t", "tmpfs", "-o", "size=256k", "tmpfs", target.path()}) != 0)
+        QSKIP("tmpfs cannot be mounted here");
+    auto unmount =
+        qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {target.path()}); });
+    write(path("big"), QByteArray(1 << 20, 'x'));
+    const QByteArray dir = QFile::encodeName(m_dir->path());
+    setPlaylist({dir + "/a", dir + "/big"});
+    chosenFolder = target.path();
+    frmVelloren->CopyPlaylistToFolder();
+    QCOMPARE(dialogs::asked().size(), 1);
+    QVERIFY(dialogs::asked()[0].text.startsWith(QLatin1String("Not enough free space")));
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files, QDir::Name), QStringList{});
+}
+
+QTEST_MAIN(tst_PlaylistMenu)
+#include "tst_playlistmenu.moc"

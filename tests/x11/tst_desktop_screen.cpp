@@ -1,0 +1,141 @@
+// The program on a real X server with a window manager: where it can run, and closes that come
+// from the window manager.
+
+#include "app/windowset.h"
+#include "main/velloren.h"
+#include "platform/dialogs.h"
+#include "platform/listbox.h"
+
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+// Runs xdotool; returns its output.
+QString xdotool(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    p.waitForFinished(10000);
+    return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+}
+
+// The window manager's close of a window, as Alt+F4 on the focused window asks for it.
+void pressAltF4On(WId window)
+{
+    xdotool({"windowactivate", "--sync", QString::number(window)});
+    xdotool({"key", "--clearmodifiers", "alt+F4"});
+}
+
+} // namespace
+
+class tst_DesktopScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void withoutX11_data();
+    void withoutX11();
+    void startsOnX11AndClosesByTheWindowManager();
+    void windowManagerCloseAsks();
+};
+
+void tst_DesktopScreen::cleanup()
+{
+    DestroyWindowSet();
+}
+
+void tst_DesktopScreen::withoutX11_data()
+{
+    QTest::addColumn<QString>("display");  // "-": not set
+    QTest::addColumn<QString>("platform"); // "-": not set
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("Wayland session without XWayland") << "-"
+                                                      << "-"
+                                                      << "but DISPLAY is not set";
+    QTest::newRow("native Wayland asked for, no X11") << "-"
+                                                      << "wayland"
+                                                      << "but DISPLAY is not set";
+    QTest::newRow("a display nobody serves") << ":1999"
+                                             << "-"
+                                             << "but cannot connect to DISPLAY \":1999\"";
+}
+
+// Without an X11 display the program says what it needs and ends with 1 (no abort).
+void tst_DesktopScreen::withoutX11()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, platform);
+    QFETCH(QString, reason);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (display != "-")
+        env.insert(QStringLiteral("DISPLAY"), display);
+    if (platform != "-")
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VELLOREN_PROGRAM), QStringList());
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    const QString message = QString::fromLocal8Bit(p.readAllStandardError());
+    QVERIFY2(message.startsWith("velloren: needs an X11 display (an X server, or XWayland in a "
+                                "Wayland session), " +
+                                reason),
+             qPrintable(message));
+}
+
+// With an X11 display (as XWayland gives one) and nothing asked for, the program runs on it;
+// the window manager's close ends it at once when nothing is unsaved.
+void tst_DesktopScreen::startsOnX11AndClosesByTheWindowManager()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VELLOREN_PROGRAM), QStringList());
+    QVERIFY(p.waitForStarted());
+    QString window;
+    const auto search = [&] {
+        window = xdotool({"search", "--onlyvisible", "--pid", QString::number(p.processId()),
+                          "--name", "^Velloren$"})
+                     .section('\n', 0, 0);
+        return !window.isEmpty();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(search(), 20000);
+    pressAltF4On(window.toULongLong());
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+}
+
+// Alt+F4 with unsaved changes asks as the close tile does: Cancel keeps the program, No ends it.
+void tst_DesktopScreen::windowManagerCloseAsks()
+{
+    dialogs::scriptAnswers(true);
+    dialogs::clearRecord();
+    QVERIFY(CreateWindowSet());
+    QVERIFY(QTest::qWaitForWindowExposed(frmVelloren));
+    frmVelloren->lstFiles->Add("/m/a.mp3");
+    frmVelloren->Modified = true;
+
+    dialogs::answerNext(IDCANCEL);
+    pressAltF4On(frmVelloren->winId());
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs::asked().size(), 1, 10000);
+    QCOMPARE(dialogs::asked()[0].text, QString("Do you wish to save changes before exiting"));
+    QVERIFY(!frmVelloren->Closed());
+    QVERIFY(frmVelloren->isVisible());
+
+    dialogs::answerNext(IDNO);
+    pressAltF4On(frmVelloren->winId());
+    QTRY_VERIFY_WITH_TIMEOUT(frmVelloren->Closed(), 10000);
+    QCOMPARE(dialogs::asked().size(), 2);
+    QVERIFY(!frmVelloren->isVisible());
+}
+
+QTEST_MAIN(tst_DesktopScreen)
+#include "tst_desktop_screen.moc"
