@@ -28,10 +28,14 @@ pids+=($!)
 wait_until grep -q . "$work/display" || { echo "with-xserver: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 "$work/display")" QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1
 
-openbox >/dev/null 2>&1 &
+openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_until wm_ready || { echo "with-xserver: the window manager did not start" >&2; exit 1; }
+wait_until wm_ready || {
+    echo "with-xserver: the window manager did not start on $DISPLAY" >&2
+    cat "$work/openbox.log" >&2
+    exit 1
+}
 if command -v trayer >/dev/null; then
     trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 \
         --SetDockType true >"$work/trayer.log" 2>&1 &
