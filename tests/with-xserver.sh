@@ -40,8 +40,9 @@ if command -v trayer >/dev/null; then
     trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 \
         --SetDockType true >"$work/trayer.log" 2>&1 &
     pids+=($!)
-    # The tray's panel is mapped once it owns the tray selection.
-    wait_until xdotool search --onlyvisible --class '^trayer$' ||
+    # The tray's panel window exists once it has taken the tray selection. (Under heavy load the
+    # panel is at times left unmapped at 0,0 for good, so its being shown is not waited for.)
+    wait_until xdotool search --classname '^panel$' ||
         { echo "with-xserver: the tray did not start after ${SECONDS}s" >&2; cat "$work/trayer.log" >&2; xwininfo -root -tree >&2; exit 1; }
 fi
 # In the background, so that a test stopped from outside (a CTest timeout) stops it too.
