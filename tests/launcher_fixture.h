@@ -27,12 +27,11 @@ public:
         unsetenv("XDG_CURRENT_DESKTOP");
     }
 
-    // Registers an application `id` (its desktop file is id.desktop) for `mimeType` (several
-    // types separated by ';'), as the default for them unless `asDefault` is false. Its program is
-    // a shell script; each start appends the number of arguments it got to the file marker(id).
-    // Without `installed` the desktop file names a program that is not there.
-    void addApplication(const QString &id, const QString &mimeType, bool installed = true,
-                        bool asDefault = true)
+    // Registers an application `id` (its desktop file is id.desktop) as the default for
+    // `mimeType`. Its program is a shell script; each start appends the number of arguments it
+    // got to the file marker(id). Without `installed` the desktop file names a program that is
+    // not there.
+    void addApplication(const QString &id, const QString &mimeType, bool installed = true)
     {
         const QString program = root + "/" + id + ".sh";
         if (installed) {
@@ -43,10 +42,7 @@ public:
         write(root + "/data/applications/" + id + ".desktop",
               "[Desktop Entry]\nType=Application\nName=" + id + "\nExec=" + program +
                   " %U\nMimeType=" + mimeType + ";\n");
-        if (!asDefault)
-            return;
-        for (const QString &type : mimeType.split(';'))
-            m_defaults += type + "=" + id + ".desktop\n";
+        m_defaults += mimeType + "=" + id + ".desktop\n";
         write(root + "/config/mimeapps.list", "[Default Applications]\n" + m_defaults);
     }
 

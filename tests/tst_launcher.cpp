@@ -13,11 +13,7 @@
 // for ASF, and an unrelated program for another type.
 namespace {
 const QString kAsxType = QStringLiteral("application/x-test-asx-playlist");
-// A type whose default application is Velloren itself, with another player registered for it.
-const QString kOwnType = QStringLiteral("application/x-test-own-playlist");
-// A type only Velloren is registered for.
-const QString kOnlyOwnType = QStringLiteral("application/x-test-only-own");
-} // namespace
+}
 
 class tst_Launcher : public QObject
 {
@@ -99,18 +95,13 @@ void tst_Launcher::firstTypeWithAnApplication_data()
     QTest::newRow("an empty type is skipped") << QList<QByteArray>{"", "image/png"} << "viewer";
     QTest::newRow("none has one") << QList<QByteArray>{"audio/x-test-unknown", ""} << "";
     QTest::newRow("no types") << QList<QByteArray>{} << "";
-    QTest::newRow("Velloren is the default: the other player")
-        << QList<QByteArray>{kOwnType.toUtf8(), "video/x-ms-asf"} << "ownplayer";
-    QTest::newRow("only Velloren: the next type")
-        << QList<QByteArray>{kOnlyOwnType.toUtf8(), "video/x-ms-asf"} << "player";
-    QTest::newRow("only Velloren: none") << QList<QByteArray>{kOnlyOwnType.toUtf8()} << "";
 }
 
 void tst_Launcher::firstTypeWithAnApplication()
 {
     QFETCH(QList<QByteArray>, types);
     QFETCH(QString, started);
-    const QStringList ids{"asxplayer", "player", "viewer", "ownplayer", "velloren"};
+    const QStringList ids{"asxplayer", "player", "viewer"};
     QHash<QString, qsizetype> before;
     for (const QString &id : ids)
         before[id] = m_desktop.starts(id).size();
@@ -130,8 +121,6 @@ int main(int argc, char **argv)
     desktop.addApplication(QStringLiteral("viewer"), QStringLiteral("image/png"));
     desktop.addApplication(QStringLiteral("player"), QStringLiteral("video/x-ms-asf"));
     desktop.addApplication(QStringLiteral("asxplayer"), kAsxType);
-    desktop.addApplication(QStringLiteral("ownplayer"), kOwnType, true, false);
-    desktop.addApplication(QStringLiteral("velloren"), kOwnType + ";" + kOnlyOwnType);
     QApplication app(argc, argv);
     tst_Launcher test(desktop);
     return QTest::qExec(&test, argc, argv);

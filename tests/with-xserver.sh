@@ -28,17 +28,22 @@ pids+=($!)
 wait_until grep -q . "$work/display" || { echo "with-xserver: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 "$work/display")" QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1
 
-openbox >/dev/null 2>&1 &
+openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_until wm_ready || { echo "with-xserver: the window manager did not start" >&2; exit 1; }
+wait_until wm_ready || {
+    echo "with-xserver: the window manager did not start on $DISPLAY" >&2
+    cat "$work/openbox.log" >&2
+    exit 1
+}
 # XSERVER_TRAY=none leaves the tray out, as on a desktop without a notification area.
 if [ "${XSERVER_TRAY:-}" != none ] && command -v trayer >/dev/null; then
     trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 \
         --SetDockType true >"$work/trayer.log" 2>&1 &
     pids+=($!)
-    # The tray's panel is mapped once it owns the tray selection.
-    wait_until xdotool search --onlyvisible --class '^trayer$' ||
+    # The tray's panel window exists once it has taken the tray selection. (Under heavy load the
+    # panel is at times left unmapped at 0,0 for good, so its being shown is not waited for.)
+    wait_until xdotool search --classname '^panel$' ||
         { echo "with-xserver: the tray did not start after ${SECONDS}s" >&2; cat "$work/trayer.log" >&2; xwininfo -root -tree >&2; exit 1; }
 fi
 # In the background, so that a test stopped from outside (a CTest timeout) stops it too.

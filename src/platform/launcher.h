@@ -11,9 +11,4 @@ QByteArray DesktopContentType(const QString &fileName);
 // Starts the desktop's default application for the first of `mimeTypes` that has one, as a
 // separate process with no files and no arguments. The program is not waited for or watched.
 // Returns false when none of the types has an application or it could not be started.
-// Velloren registers itself for playlist types too; the application with the desktop id
-// `ownDesktopId` is passed over for the next one registered for the same type, so the button
-// never starts Velloren again.
-bool LaunchDefaultApplication(
-    const QList<QByteArray> &mimeTypes,
-    const QByteArray &ownDesktopId = QByteArrayLiteral("velloren.desktop"));
+bool LaunchDefaultApplication(const QList<QByteArray> &mimeTypes);

@@ -19,7 +19,7 @@ public:
     ManualMove(QWidget *window, QWidget *handle, QPoint pressAt)
         : QObject(handle)
         , m_window(window)
-        , m_offset(handle->mapToGlobal(pressAt) - window->pos())
+        , m_offset(handle == window ? pressAt : handle->mapTo(window, pressAt))
     {
         handle->installEventFilter(this);
     }
