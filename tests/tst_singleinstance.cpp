@@ -92,6 +92,8 @@ int startProgram(const QStringList &args, const QString &folder, QByteArray *out
 
 void tst_SingleInstance::init()
 {
+    // The desktop has a tray, so Minimize hides the window there and a hand-over brings it back.
+    TfrmVelloren::TrayAvailable = [] { return true; };
     dialogs::scriptAnswers(true);
     dialogs::clearRecord();
     m_runtime = std::make_unique<QTemporaryDir>();
