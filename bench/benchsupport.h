@@ -28,7 +28,7 @@
 
 namespace {
 
-double milliseconds(const std::function<void()> &work)
+inline double milliseconds(const std::function<void()> &work)
 {
     QElapsedTimer timer;
     timer.start();
@@ -37,7 +37,8 @@ double milliseconds(const std::function<void()> &work)
 }
 
 // Best of `runs`: the figure least disturbed by other work on the machine.
-double best(int runs, const std::function<void()> &prepare, const std::function<void()> &work)
+inline double best(int runs, const std::function<void()> &prepare,
+                   const std::function<void()> &work)
 {
     double fastest = 1e300;
     for (int i = 0; i < runs; ++i) {
@@ -48,7 +49,7 @@ double best(int runs, const std::function<void()> &prepare, const std::function<
     return fastest;
 }
 
-double shell(const QString &command, int runs = 5)
+inline double shell(const QString &command, int runs = 5)
 {
     return best(runs, nullptr, [&] {
         QProcess p;
@@ -58,12 +59,12 @@ double shell(const QString &command, int runs = 5)
 }
 
 // The time of a command minus the time of starting the shell: what the tool itself needs.
-double floorOf(const QString &command)
+inline double floorOf(const QString &command)
 {
     return std::max(0.0, shell(command) - shell(QStringLiteral("true")));
 }
 
-double residentMb()
+inline double residentMb()
 {
     malloc_trim(0);
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -73,7 +74,7 @@ double residentMb()
     return double(fields.value(1).toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-void line(const char *what, double ms, const char *floorName, double floorMs)
+inline void line(const char *what, double ms, const char *floorName, double floorMs)
 {
     if (floorMs > 0)
         std::printf("%-46s %9.1f ms   (%s %.1f ms, x%.1f)\n", what, ms, floorName, floorMs,
@@ -84,14 +85,14 @@ void line(const char *what, double ms, const char *floorName, double floorMs)
 }
 
 // Before the application object: the offscreen platform unless another one is chosen.
-void useOffscreenUnlessChosen()
+inline void useOffscreenUnlessChosen()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 // A new folder for the bench's files, in memory (/dev/shm) where there is one.
-QString makeBenchFolder()
+inline QString makeBenchFolder()
 {
     const QString base =
         QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
