@@ -246,6 +246,19 @@ double residentMbAsIs()
     return double(fields.value(1).toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// The part of it that is the program's own (heap, GL buffers), without the shared libraries'
+// code pages.
+double privateMbAsIs()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -279,6 +292,7 @@ int main(int argc, char **argv)
     frmVelloren->lstFiles->Add(QFile::encodeName(file));
     frmVelloren->lstFiles->SetItemIndex(0);
     const double memoryBefore = residentMbAsIs();
+    const double privateBefore = privateMbAsIs();
 
     auto firstFrame = [] {
         QElapsedTimer t;
@@ -296,6 +310,7 @@ int main(int argc, char **argv)
     // The first preview of the run (starts the engine), then later ones.
     const double firstMs = firstFrame();
     const double memoryPreview = residentMbAsIs();
+    const double privatePreview = privateMbAsIs();
     stop();
     double laterMs = 1e300;
     for (int i = 0; i < 3; ++i) {
@@ -311,6 +326,7 @@ int main(int argc, char **argv)
     // The engine leaves once the preview has stayed closed for a while.
     waitFor([] { return !frmVelloren->Player->EngineStarted(); }, 30000);
     const double memoryAfter = residentMbAsIs();
+    const double privateAfter = privateMbAsIs();
     DestroyWindowSet();
 
     // The same with an mpv already running.
@@ -357,5 +373,7 @@ int main(int argc, char **argv)
     std::printf("resident memory: before the first preview %.0f MB, during it %.0f MB, after "
                 "the preview window closed %.0f MB\n",
                 memoryBefore, memoryPreview, memoryAfter);
+    std::printf("of it the program's own (no shared code): %.0f MB, %.0f MB, %.0f MB\n",
+                privateBefore, privatePreview, privateAfter);
     return 0;
 }

@@ -63,7 +63,7 @@ private slots:
     void initTestCase();
     void cleanup() { TestMedia::useHeadlessEngine(); }
     void engineStartsWithFirstOpen();
-    void engineLeavesMemoryWhenIdle();
+    void engineLeavesWhenIdle();
     void openReportsMediaFacts_data();
     void openReportsMediaFacts();
     void openFailureCarriesEngineText_data();
@@ -96,15 +96,6 @@ void tst_MediaPlayer::initTestCase()
     TestMedia::useHeadlessEngine();
 }
 
-void tst_MediaPlayer::engineStartsWithFirstOpen()
-{
-    Fixture f;
-    QVERIFY(!f.player->EngineStarted());
-    QCOMPARE(f.player->DeviceID(), 0);
-    f.open(m_media.audio());
-    QVERIFY(f.player->EngineStarted());
-}
-
 namespace {
 
 bool engineLibraryMapped()
@@ -115,19 +106,28 @@ bool engineLibraryMapped()
 
 } // namespace
 
-// The engine's library is loaded by the first Open, not with the program, and leaves the
-// process again once media has stayed closed for the time asked; an Open after the release
+// The engine's library is loaded by the first Open, not with the program: this is the first
+// test of the process, so nothing has opened media before it.
+void tst_MediaPlayer::engineStartsWithFirstOpen()
+{
+    QVERIFY(!engineLibraryMapped());
+    Fixture f;
+    QVERIFY(!f.player->EngineStarted());
+    QCOMPARE(f.player->DeviceID(), 0);
+    f.open(m_media.audio());
+    QVERIFY(f.player->EngineStarted());
+    QVERIFY(engineLibraryMapped());
+}
+
+// The engine leaves once media has stayed closed for the time asked; an Open after the release
 // starts it afresh.
-void tst_MediaPlayer::engineLeavesMemoryWhenIdle()
+void tst_MediaPlayer::engineLeavesWhenIdle()
 {
     Fixture f;
-    QVERIFY(!engineLibraryMapped());
     f.open(m_media.audio());
-    QVERIFY(engineLibraryMapped());
     f.player->Close();
     f.player->ReleaseEngineAfter(50);
     QTRY_VERIFY(!f.player->EngineStarted());
-    QVERIFY(!engineLibraryMapped());
     f.open(m_media.audio());
     QVERIFY(f.player->EngineStarted());
     f.player->Play();

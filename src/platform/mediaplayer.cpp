@@ -115,12 +115,9 @@ void TMediaPlayer::ReleaseEngine()
         m_mpv = nullptr;
     }
     delete m_surface.data();
-    if (mpvlib::loaded()) {
-        mpvlib::unload();
 #ifdef __GLIBC__
-        malloc_trim(0); // the engine's freed memory goes back to the system
+    malloc_trim(0); // the engine's freed memory goes back to the system
 #endif
-    }
 }
 
 void TMediaPlayer::ReleaseEngineAfter(int ms)

@@ -105,7 +105,7 @@ public:
     // Test seam: options given to every engine started from now on, in place of the program's
     // own choice where they overlap (e.g. "vo" "null", "ao" "null", "untimed" "yes").
     static void SetTestOptions(const QList<QPair<QByteArray, QByteArray>> &options);
-    // Destroys the engine and lets its library and memory go; the next Open starts them again.
+    // Destroys the engine and gives its memory back; the next Open starts one again.
     // Call with no media open.
     void ReleaseEngine();
     // ReleaseEngine once `ms` have passed with no media open, so previews one after another

@@ -72,13 +72,4 @@ bool loaded()
     return g_library != nullptr;
 }
 
-void unload()
-{
-    if (!g_library)
-        return;
-    g_api = Api{};
-    dlclose(g_library);
-    g_library = nullptr;
-}
-
 } // namespace mpvlib

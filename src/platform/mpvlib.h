@@ -5,9 +5,10 @@
 
 #include <QString>
 
-// The engine's library, loaded when the first preview starts rather than with the program, and
-// let go again when the last engine has been destroyed. Only the calls the player and the video
-// surface make are taken from it.
+// The engine's library, loaded when the first preview starts rather than with the program. It
+// stays loaded from then on: the libraries it brings keep allocations in their own globals, and
+// unloading them would leak those on every load (a few MB each time) to give back mostly shared
+// code pages. Only the calls the player and the video surface make are taken from it.
 namespace mpvlib {
 
 struct Api
@@ -36,10 +37,8 @@ struct Api
 // Loads the library (once) and returns its calls; null when it cannot be loaded, with the
 // reason in `error`.
 const Api *load(QString *error = nullptr);
-// The calls of the library loaded; only valid between load() and unload().
+// The calls of the library loaded; only valid after a successful load().
 const Api &api();
 bool loaded();
-// Lets the library go. Every handle and render context made with it must be gone.
-void unload();
 
 } // namespace mpvlib
