@@ -27,6 +27,10 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/n
 pids+=($!)
 wait_until grep -q . "$work/display" || { echo "with-xserver: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 "$work/display")" QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1
+# A runtime folder of its own: a Velloren already running for the user (or in another run beside
+# this one) would otherwise take the programs started here as second instances.
+mkdir -m 0700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
 
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
