@@ -27,8 +27,6 @@ private slots:
     void lockedControls();
     void exit_data();
     void exit();
-    void trayMessages_data();
-    void trayMessages();
     void iconActivation_data();
     void iconActivation();
     void skinMenu_data();
@@ -198,35 +196,6 @@ void tst_Tray::exit()
     QVERIFY(!frmVelloren->Player);
 }
 
-void tst_Tray::trayMessages_data()
-{
-    QTest::addColumn<int>("msg");
-    QTest::addColumn<int>("lParam");
-    QTest::addColumn<bool>("opens");
-    QTest::newRow("left button up") << 2025 << 514 << true;
-    QTest::newRow("left button down") << 2025 << 513 << false;
-    QTest::newRow("right button up") << 2025 << 517 << false;
-    QTest::newRow("middle button up") << 2025 << 520 << false;
-    QTest::newRow("mouse move") << 2025 << 512 << false;
-    QTest::newRow("another message") << 2024 << 514 << false;
-}
-
-// Only the release of the left button over the icon opens the menu, at the cursor; the main
-// window need not be visible.
-void tst_Tray::trayMessages()
-{
-    QFETCH(int, msg);
-    QFETCH(int, lParam);
-    QFETCH(bool, opens);
-    frmVelloren->mnuMin->trigger();
-    QCursor::setPos(200, 150);
-    frmVelloren->Dispatch(msg, lParam);
-    QCOMPARE(frmVelloren->PopupMenu->isVisible(), opens);
-    if (opens)
-        QCOMPARE(frmVelloren->PopupMenu->pos(), QCursor::pos());
-    QVERIFY(!frmVelloren->isVisible());
-}
-
 void tst_Tray::iconActivation_data()
 {
     QTest::addColumn<QSystemTrayIcon::ActivationReason>("reason");
@@ -235,18 +204,22 @@ void tst_Tray::iconActivation_data()
     QTest::newRow("double click") << QSystemTrayIcon::DoubleClick << true;
     QTest::newRow("right click") << QSystemTrayIcon::Context << false;
     QTest::newRow("middle click") << QSystemTrayIcon::MiddleClick << false;
+    QTest::newRow("unknown") << QSystemTrayIcon::Unknown << false;
 }
 
-// What the tray host reports about the icon reaches the menu through the message routing.
+// Only a left click on the icon opens the menu, at the cursor; the main window need not be
+// visible.
 void tst_Tray::iconActivation()
 {
     QFETCH(QSystemTrayIcon::ActivationReason, reason);
     QFETCH(bool, opens);
+    frmVelloren->mnuMin->trigger();
     QCursor::setPos(60, 40);
     emit frmVelloren->TrayIcon->activated(reason);
     QCOMPARE(frmVelloren->PopupMenu->isVisible(), opens);
     if (opens)
         QCOMPARE(frmVelloren->PopupMenu->pos(), QPoint(60, 40));
+    QVERIFY(!frmVelloren->isVisible());
 }
 
 void tst_Tray::skinMenu_data()

@@ -11,6 +11,21 @@ build_packages=(build-essential cmake ninja-build pkg-config ccache qt6-base-dev
 test_packages=(xvfb xauth openbox trayer xdotool x11-utils imagemagick ffmpeg mpv
     desktop-file-utils lintian appstream dpkg-dev python3-gi gir1.2-totemplparser-1.0
     clang-14 libclang-rt-14-dev at-spi2-core python3-pyatspi dbus)
+case "$mode" in
+run)
+    # Said before anything is installed or built: without a display there is nothing to start.
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+        echo "velloren: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)." >&2
+        exit 1
+    fi
+    ;;
+test) ;;
+*)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac
+
 packages=("${build_packages[@]}")
 [ "$mode" = test ] && packages+=("${test_packages[@]}")
 
@@ -26,17 +41,15 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
 
 case "$mode" in
 run)
-    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-        echo "velloren: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)." >&2
-        exit 1
-    fi
+    # The program alone: the tests and benches are built by `test`.
+    cmake --build build -j"$(nproc)" --target velloren
     exec build/src/velloren
     ;;
 test)
+    cmake --build build -j"$(nproc)"
     # Every test runs once: one that fails only sometimes is a fault to find, not to retry.
     status=0
     (cd build && ctest --output-on-failure -j"$(nproc)") || status=1

@@ -181,7 +181,7 @@ Shape roundRect(int left, int top, int right, int bottom, int ellipseWidth, int 
         else if (py > bottom - ry)
             cy = bottom - ry;
         if (cy >= 0 && rx > 0) {
-            int a0, a1, b0, b1;
+            int a0 = 0, a1 = 0, b0 = 0, b1 = 0;
             const bool hasLeft = ellipseRun(left + rx, cy, rx, ry, y, a0, a1);
             const bool hasRight = ellipseRun(right - rx, cy, rx, ry, y, b0, b1);
             if (!hasLeft || !hasRight)

@@ -10,41 +10,11 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-namespace {
-
-// Mouse messages the tray icon reports, as the icon's callback carries them.
-constexpr int WM_LBUTTONUP = 514;
-constexpr int WM_RBUTTONUP = 517;
-constexpr int WM_MBUTTONUP = 520;
-
-// The mouse message that ends the user's action on the icon. The tray host reports a left click
-// once (and a double click as one more), not its press and release.
-int MouseMessageOf(QSystemTrayIcon::ActivationReason reason)
-{
-    switch (reason) {
-    case QSystemTrayIcon::Trigger:
-    case QSystemTrayIcon::DoubleClick:
-        return WM_LBUTTONUP;
-    case QSystemTrayIcon::Context:
-        return WM_RBUTTONUP;
-    case QSystemTrayIcon::MiddleClick:
-        return WM_MBUTTONUP;
-    case QSystemTrayIcon::Unknown:
-        break;
-    }
-    return 0;
-}
-
-} // namespace
-
 void TfrmVelloren::AddTrayIcon()
 {
     TrayIcon = new QSystemTrayIcon(windowIcon(), this);
     TrayIcon->setToolTip(QStringLiteral("Velloren"));
-    connect(TrayIcon, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                Dispatch(WM_TRAYICON, MouseMessageOf(reason));
-            });
+    connect(TrayIcon, &QSystemTrayIcon::activated, this, &TfrmVelloren::TrayIconMessage);
     // A right click (or a panel's own menu request) shows the same menu as a left click.
     TrayIcon->setContextMenu(PopupMenu);
     // Without a tray host the icon is absent until one appears; the taskbar serves meanwhile.
@@ -97,15 +67,11 @@ void TfrmVelloren::RemoveTrayIcon()
     TrayIcon = nullptr;
 }
 
-void TfrmVelloren::Dispatch(int Msg, int LParam)
+void TfrmVelloren::TrayIconMessage(QSystemTrayIcon::ActivationReason Reason)
 {
-    if (Msg == WM_TRAYICON)
-        TrayIconMessage(LParam);
-}
-
-void TfrmVelloren::TrayIconMessage(int LParam)
-{
-    if (LParam != WM_LBUTTONUP)
+    // A left click; the tray host reports it once (and a double click as one more), not its
+    // press and release. The right click has the icon's own context menu, the same menu.
+    if (Reason != QSystemTrayIcon::Trigger && Reason != QSystemTrayIcon::DoubleClick)
         return;
     const QPoint cursor = QCursor::pos();
     if (isVisible())

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QSystemTrayIcon>
 
 class QAction;
 class QMenu;
@@ -149,13 +150,11 @@ public:
     void RaiseControls();
 
     // Tray icon and menu (tray.cpp)
-    static constexpr int WM_TRAYICON = 2025; // the tray icon's callback message
     void AddTrayIcon();
     void RemoveTrayIcon();
-    // Routes a message to its handler; the tray icon's activation arrives as WM_TRAYICON with
-    // the mouse message in LParam.
-    void Dispatch(int Msg, int LParam);
-    void TrayIconMessage(int LParam);
+    // What the tray host reports of a click on the icon: a left click opens the menu at the
+    // cursor.
+    void TrayIconMessage(QSystemTrayIcon::ActivationReason Reason);
     void mnuMinClick();
     void mnuMaxClick();
     void mnuLockClick();
