@@ -168,11 +168,36 @@ void TfrmVelloren::btnRandomizeClick()
 void TfrmVelloren::btnClearClick()
 {
     stopPreview(Player);
-    lstFiles->Clear();
+    lstFiles->Clear(FileNamed ? CurrentFile : QString());
     FileNamed = false;
     Modified = false;
     HideControls();
     UpdateSaveButton();
+}
+
+void TfrmVelloren::UndoPlaylist()
+{
+    StepPlaylistHistory(false);
+}
+
+void TfrmVelloren::RedoPlaylist()
+{
+    StepPlaylistHistory(true);
+}
+
+void TfrmVelloren::StepPlaylistHistory(bool Forward)
+{
+    QString name = FileNamed ? CurrentFile : QString();
+    if (!(Forward ? lstFiles->Redo(&name) : lstFiles->Undo(&name)))
+        return;
+    FileNamed = !name.isEmpty();
+    CurrentFile = name;
+    Modified = !lstFiles->History().isClean();
+    if (lstFiles->Count() == 0) {
+        UpdateSaveButton();
+        return;
+    }
+    btnSave->SetVisible(Modified);
 }
 
 void TfrmVelloren::btnSelectAllClick()

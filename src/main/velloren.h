@@ -104,6 +104,12 @@ public:
     void lstFilesKeyDown(int Key, Qt::KeyboardModifiers Shift);
     void btnRandomizeClick();
     void btnClearClick();
+    // Undo and redo of the playlist's changes (Ctrl+Z; Ctrl+Shift+Z or Ctrl+Y). The list is
+    // Modified unless it is back in the state it was last saved or opened in; undoing a Clear
+    // brings the playlist's file name back with its entries.
+    void UndoPlaylist();
+    void RedoPlaylist();
+    void StepPlaylistHistory(bool Forward);
     void btnSelectAllClick();
     void btnUnSelectAllClick();
     void btnSaveClick();
