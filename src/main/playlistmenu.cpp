@@ -1,3 +1,4 @@
+#include "awayfromwindow.h"
 #include "velloren.h"
 
 #include "core/cleanup.h"
@@ -153,22 +154,6 @@ bool openFolder(const QString &folder)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
-// Runs `work` on a worker thread; the window's thread keeps handling events meanwhile.
-void awayFromWindow(const std::function<void()> &work, const std::function<void()> &tick = {})
-{
-    QThread *worker = QThread::create(work);
-    QEventLoop loop;
-    QTimer timer;
-    if (tick)
-        QObject::connect(&timer, &QTimer::timeout, &loop, tick);
-    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    timer.start(100);
-    worker->start();
-    loop.exec();
-    worker->wait();
-    delete worker;
-}
-
 QString megabytes(qint64 bytes)
 {
     return QString::number(double(bytes) / (1024 * 1024), 'f', 1) + QStringLiteral(" MB");
@@ -184,6 +169,21 @@ QString listed(const QStringList &lines, qsizetype shown = 15)
 }
 
 } // namespace
+
+void awayFromWindow(const std::function<void()> &work, const std::function<void()> &tick)
+{
+    QThread *worker = QThread::create(work);
+    QEventLoop loop;
+    QTimer timer;
+    if (tick)
+        QObject::connect(&timer, &QTimer::timeout, &loop, tick);
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    timer.start(100);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
+}
 
 QString (*TfrmVelloren::ChooseFolder)(QWidget *) = chooseFolder;
 bool (*TfrmVelloren::OpenFolder)(const QString &) = openFolder;

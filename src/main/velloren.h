@@ -100,6 +100,17 @@ public:
     bool lstFilesKeyPress(int Key, Qt::KeyboardModifiers Shift);
     bool lstFilesDragOver(QObject *Source, int X, int Y);
     void lstFilesDragDrop(QObject *Source, int X, int Y);
+    // Names dropped from another program (a text/uri-list) on the playlist at the point: the
+    // drop is answered at once, and the names are added afterwards with AddDropped.
+    void lstFilesDropUris(const QByteArray &UriList, int X, int Y);
+    // Inserts the dropped names, in order, as one block before entry `Index` (-1 appends): files
+    // as entries, folders as their media files (the file list's mask; recursively, in name
+    // order), playlist files as their entries, URLs as they are. Folders are walked on a worker
+    // thread; after a second a progress window offers Cancel, which adds nothing. Names that
+    // cannot be used are listed in one message.
+    void AddDropped(int Index, const QByteArray &UriList);
+    // Whether dropped names are being looked at (for tests).
+    bool DropBusy() const { return m_dropBusy; }
     void lstFilesDblClick();
     void lstFilesKeyDown(int Key, Qt::KeyboardModifiers Shift);
     void btnRandomizeClick();
@@ -223,4 +234,5 @@ private:
     bool m_trayChecked = false;
     bool m_trayAvailable = false;
     QObject *m_missing = nullptr; // the check of missing files (playlistmenu.cpp)
+    bool m_dropBusy = false;
 };

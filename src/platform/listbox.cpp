@@ -1,6 +1,7 @@
 #include "listbox.h"
 
 #include "core/edit.h"
+#include "core/urilist.h"
 
 #include <QDrag>
 #include <QDropEvent>
@@ -13,6 +14,7 @@
 namespace {
 
 const QString kDragFormat = QStringLiteral("application/x-velloren-items");
+const QString kUriList = QStringLiteral("text/uri-list");
 
 // Every item gets the list's item height.
 class ItemHeightDelegate : public QStyledItemDelegate
@@ -255,6 +257,7 @@ void TByteListView::startDrag(Qt::DropActions)
     auto *drag = new QDrag(this);
     auto *mime = new QMimeData;
     mime->setData(kDragFormat, QByteArray());
+    addDragData(mime);
     drag->setMimeData(mime);
     drag->exec(Qt::CopyAction, Qt::CopyAction);
 }
@@ -415,17 +418,25 @@ void TListBox::keyDown(QKeyEvent *event)
         OnKeyDown(event->key(), event->modifiers());
 }
 
-bool TListBox::accepts(QDropEvent *event) const
+TListBox::Drop TListBox::dropKind(QDropEvent *event) const
 {
-    if (!event->mimeData()->hasFormat(kDragFormat) || !OnDragOver)
-        return false;
+    const QMimeData *mime = event->mimeData();
     const QPoint p = event->position().toPoint();
-    return OnDragOver(event->source(), p.x(), p.y());
+    if (mime->hasFormat(kDragFormat) && OnDragOver && OnDragOver(event->source(), p.x(), p.y()))
+        return Drop::Items;
+    if (mime->hasFormat(kUriList) && OnDropUris && event->source() != this)
+        return Drop::Uris;
+    return Drop::Refused;
+}
+
+void TListBox::addDragData(QMimeData *mime) const
+{
+    mime->setData(kUriList, urilist::write(Entries(), SelectedMask()));
 }
 
 void TListBox::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (accepts(event)) {
+    if (dropKind(event) != Drop::Refused) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
@@ -436,7 +447,7 @@ void TListBox::dragEnterEvent(QDragEnterEvent *event)
 void TListBox::dragMoveEvent(QDragMoveEvent *event)
 {
     QListView::dragMoveEvent(event); // scrolls near the edges
-    if (accepts(event)) {
+    if (dropKind(event) != Drop::Refused) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
@@ -446,13 +457,16 @@ void TListBox::dragMoveEvent(QDragMoveEvent *event)
 
 void TListBox::dropEvent(QDropEvent *event)
 {
-    if (!accepts(event)) {
+    const Drop kind = dropKind(event);
+    if (kind == Drop::Refused) {
         event->ignore();
         return;
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
     const QPoint p = event->position().toPoint();
-    if (OnDragDrop)
+    if (kind == Drop::Items && OnDragDrop)
         OnDragDrop(event->source(), p.x(), p.y());
+    else if (kind == Drop::Uris)
+        OnDropUris(event->mimeData()->data(kUriList), p.x(), p.y());
 }

@@ -14,6 +14,8 @@
 // The items of a list control: byte strings (file names or paths exactly as the file system
 // holds them), shown decoded with the file-name encoding. Every change is reported with signals
 // for the rows it touches only, so a view keeps its place and its cost follows the change.
+class QMimeData;
+
 class TByteListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -97,6 +99,8 @@ protected:
 
     // Called before the list's own key handling.
     virtual void keyDown(QKeyEvent *) {}
+    // Adds what a drag of the selected items carries besides the reference to them.
+    virtual void addDragData(QMimeData *) const {}
 
 private:
     TByteListModel *m_model;
@@ -152,6 +156,9 @@ public:
     // Accept a drag from `source` over the point (item-area pixels)?
     std::function<bool(QObject *source, int x, int y)> OnDragOver;
     std::function<void(QObject *source, int x, int y)> OnDragDrop;
+    // Names dropped from another program (or a drag the list does not know): the
+    // text/uri-list's bytes and the point. Without it such a drop is refused.
+    std::function<void(const QByteArray &uriList, int x, int y)> OnDropUris;
     std::function<void(int key, Qt::KeyboardModifiers shift)> OnKeyDown;
 
 protected:
@@ -159,8 +166,11 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // A drag of entries also carries them as a text/uri-list, for other programs.
+    void addDragData(QMimeData *mime) const override;
 
 private:
-    bool accepts(QDropEvent *event) const;
+    enum class Drop { Refused, Items, Uris };
+    Drop dropKind(QDropEvent *event) const;
     bool step(bool forward, QString *note);
 };
