@@ -1,18 +1,12 @@
-#include "app/windowset.h"
-#include "main/velloren.h"
-#include "platform/bitbtn.h"
 #include "platform/browser.h"
-#include "platform/dialogs.h"
-#include "platform/listbox.h"
+#include "playlistfiles.h"
 
 #include <QMenu>
 #include <QtTest>
 
-using Entries = QList<QByteArray>;
-
 // Undo and redo of the playlist's changes through the main window: every command, the keys and
 // the menu, and the change flag and Save button that follow the saved state.
-class tst_PlaylistUndo : public QObject
+class tst_PlaylistUndo : public QObject, public PlaylistWindowFixture
 {
     Q_OBJECT
 private slots:
@@ -28,25 +22,17 @@ private slots:
 private:
     TListBox *list() const { return frmVelloren->lstFiles; }
     TFileListBox *files() const { return frmVelloren->FileListBox; }
-    void setPlaylist(const QByteArray &letters);
+    void setLetters(const QByteArray &letters);
     QByteArray letters() const;
     QPoint pointOf(int row) const;
     void key(QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers);
-    bool saveShown() const { return frmVelloren->btnSave->isVisibleTo(frmVelloren); }
-    std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void tst_PlaylistUndo::init()
 {
-    dialogs::scriptAnswers(true);
-    dialogs::clearRecord();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    for (const char *name : {"f1.mp3", "f2.mp3", "f3.mp3"}) {
-        QFile f(m_dir->filePath(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-    }
-    QVERIFY(CreateWindowSet());
+    startWindows();
+    for (const char *name : {"f1.mp3", "f2.mp3", "f3.mp3"})
+        write(path(QLatin1String(name)), {});
     frmVelloren->DirectoryListBox->SetDirectory(m_dir->path());
     QCOMPARE(files()->Count(), 3);
     frmVelloren->show();
@@ -56,12 +42,11 @@ void tst_PlaylistUndo::init()
 
 void tst_PlaylistUndo::cleanup()
 {
-    DestroyWindowSet();
-    m_dir.reset();
+    stopWindows();
 }
 
 // One-letter entries; "1", "2", "3" stand for the fixture's files. The list starts as opened.
-void tst_PlaylistUndo::setPlaylist(const QByteArray &letters)
+void tst_PlaylistUndo::setLetters(const QByteArray &letters)
 {
     Entries entries;
     for (char c : letters)
@@ -135,7 +120,7 @@ void tst_PlaylistUndo::everyCommand()
 {
     QFETCH(int, command);
     QFETCH(QByteArray, start);
-    setPlaylist(start);
+    setLetters(start);
     files()->SetAllSelected(false);
     files()->SetSelected(0, true);
     files()->SetSelected(2, true);
@@ -220,7 +205,7 @@ void tst_PlaylistUndo::everyCommand()
 // Saving marks the state the undo and redo come back to.
 void tst_PlaylistUndo::savedState()
 {
-    setPlaylist("");
+    setLetters("");
     frmVelloren->AddToPlaylist(-1, {"/m/a.mp3"});
     frmVelloren->CurrentFile = m_dir->filePath("list.asx");
     frmVelloren->FileNamed = true;
@@ -268,7 +253,7 @@ void tst_PlaylistUndo::openStartsAnew()
 // file name, and nothing left to save.
 void tst_PlaylistUndo::clearBringsTheNameBack()
 {
-    setPlaylist("ABC");
+    setLetters("ABC");
     frmVelloren->CurrentFile = m_dir->filePath("list.asx");
     frmVelloren->FileNamed = true;
     frmVelloren->btnClearClick();
@@ -287,7 +272,7 @@ void tst_PlaylistUndo::clearBringsTheNameBack()
 // The menu's Undo and Redo are there when there is something to undo or redo.
 void tst_PlaylistUndo::menu()
 {
-    setPlaylist("A");
+    setLetters("A");
     const auto states = [] {
         frmVelloren->lstFilesContextMenu(QPoint(5, 5));
         QString out;
