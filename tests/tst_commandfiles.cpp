@@ -19,6 +19,7 @@ private slots:
     void collect_data();
     void collect();
     void unreadableFolder();
+    void dropOptions();
 
 private:
     QByteArray path(const char *name) const { return m_root + '/' + name; }
@@ -137,6 +138,42 @@ void tst_CommandFiles::unreadableFolder()
                     path("music/b.mp3"), path("music/Z/e.mp3")}));
     QCOMPARE(found.problems,
              QStringList{m_dir->path() + "/music/locked: the folder cannot be read"});
+}
+
+// The way of a drop: playlists read in place (any number of them), URLs as entries, and a
+// cancel that stops the walk.
+void tst_CommandFiles::dropOptions()
+{
+    commandfiles::Options options;
+    options.acceptUrls = true;
+    options.readPlaylist = [this](const QByteArray &file, Paths &entries) {
+        if (file != path("lists/one.asx"))
+            return false;
+        entries << "/from/one.mp3";
+        return true;
+    };
+    std::atomic<qsizetype> found = -1;
+    options.found = &found;
+    const commandfiles::Collected got =
+        commandfiles::collect({path("song.ogg"), path("lists/one.asx"), "http://host/a.mp3",
+                               path("lists/two.PLS"), path("music/sub")},
+                              mediaPatterns(), options);
+    QVERIFY(got.playlist.isEmpty());
+    QCOMPARE(got.entries, (Paths{path("song.ogg"), "/from/one.mp3", "http://host/a.mp3",
+                                 path("music/sub/c.MP3"), path("music/sub/deeper/d.avi")}));
+    QCOMPARE(got.problems,
+             QStringList{m_dir->path() + "/lists/two.PLS: not a playlist Velloren can read"});
+    QCOMPARE(found.load(), 5);
+    QVERIFY(!got.cancelled);
+    // Without the option a URL is no file.
+    QCOMPARE(commandfiles::collect({"http://host/a.mp3"}, mediaPatterns()).problems.size(), 1);
+
+    std::atomic<bool> cancel = true;
+    options.cancel = &cancel;
+    const commandfiles::Collected stopped =
+        commandfiles::collect({path("music")}, mediaPatterns(), options);
+    QVERIFY(stopped.cancelled);
+    QVERIFY(stopped.entries.isEmpty());
 }
 
 QTEST_MAIN(tst_CommandFiles)

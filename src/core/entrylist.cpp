@@ -156,6 +156,20 @@ void EntryList::insert(qsizetype row, const QList<QByteArray> &entries)
     std::rotate(m_refs + row, m_refs + first, m_refs + m_count);
 }
 
+void EntryList::insert(qsizetype row, const EntryList &source, qsizetype first, qsizetype count)
+{
+    if (row < 0 || row > m_count)
+        row = m_count;
+    const qsizetype end = m_count;
+    qsizetype bytes = 0;
+    for (qsizetype i = first; i < first + count; ++i)
+        bytes += source.at(i).size();
+    reserve(count, bytes);
+    for (qsizetype i = first; i < first + count; ++i)
+        append(source.at(i));
+    std::rotate(m_refs + row, m_refs + end, m_refs + m_count);
+}
+
 void EntryList::clear()
 {
     std::free(m_bytes);
@@ -330,6 +344,86 @@ qsizetype EntryList::moveBlock(const std::vector<bool> &marked, qsizetype target
     *changedFirst = lo;
     *changedLast = hi;
     return at;
+}
+
+std::vector<EntryList::Run> EntryList::markedRuns(const std::vector<bool> &marked, qsizetype count)
+{
+    const qsizetype marks = std::min(count, qsizetype(marked.size()));
+    std::vector<Run> runs;
+    for (qsizetype i = 0; i < marks; ++i) {
+        if (!marked[size_t(i)])
+            continue;
+        if (!runs.empty() && runs.back().first + runs.back().count == i)
+            ++runs.back().count;
+        else
+            runs.push_back({i, 1});
+    }
+    return runs;
+}
+
+void EntryList::restoreRuns(const std::vector<Run> &runs, const EntryList &source,
+                            const SpanCallbacks &callbacks)
+{
+    if (runs.empty())
+        return;
+    if (qsizetype(runs.size()) <= kMostRunSignals) {
+        // Each run goes in where it stood: the runs before it are back already, so the list
+        // before that row is what it will be.
+        qsizetype from = 0;
+        for (const Run &run : runs) {
+            if (callbacks.beforeInsert)
+                callbacks.beforeInsert(run.first, run.first + run.count - 1);
+            insert(run.first, source, from, run.count);
+            if (callbacks.afterInsert)
+                callbacks.afterInsert();
+            from += run.count;
+        }
+        return;
+    }
+    const qsizetype lo = runs.front().first;
+    const qsizetype hi = runs.back().first + runs.back().count - 1;
+    qsizetype total = 0;
+    for (const Run &run : runs)
+        total += run.count;
+    const qsizetype stay = hi + 1 - lo - total;
+    // The entries now standing in the span go out, and the span comes back whole.
+    const std::vector<Ref> kept(m_refs + lo, m_refs + lo + stay);
+    if (stay > 0) {
+        if (callbacks.beforeRemove)
+            callbacks.beforeRemove(lo, lo + stay - 1);
+        std::memmove(m_refs + lo, m_refs + lo + stay, size_t(m_count - lo - stay) * sizeof(Ref));
+        m_count -= stay;
+        if (callbacks.afterRemove)
+            callbacks.afterRemove();
+    }
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < total; ++i)
+        bytes += source.at(i).size();
+    reserve(hi + 1 - lo, bytes);
+    std::vector<Ref> back(static_cast<size_t>(total));
+    for (qsizetype i = 0; i < total; ++i) {
+        const QByteArrayView entry = source.at(i);
+        if (!entry.isEmpty())
+            std::memcpy(m_bytes + m_used, entry.data(), size_t(entry.size()));
+        back[size_t(i)] = Ref{std::uint64_t(m_used), std::uint64_t(entry.size())};
+        m_used += entry.size();
+    }
+    m_live += bytes;
+    if (callbacks.beforeInsert)
+        callbacks.beforeInsert(lo, hi);
+    std::memmove(m_refs + hi + 1, m_refs + lo, size_t(m_count - lo) * sizeof(Ref));
+    size_t nextKept = 0;
+    size_t nextBack = 0;
+    qsizetype row = lo;
+    for (const Run &run : runs) {
+        for (; row < run.first; ++row)
+            m_refs[row] = kept[nextKept++];
+        for (; row < run.first + run.count; ++row)
+            m_refs[row] = back[nextBack++];
+    }
+    m_count += hi + 1 - lo;
+    if (callbacks.afterInsert)
+        callbacks.afterInsert();
 }
 
 void EntryList::compactIfWasteful()

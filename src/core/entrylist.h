@@ -50,6 +50,8 @@ public:
     void append(QByteArrayView entry);
     // Inserts `entries`, in order, as one block before `row` (clamped to the list).
     void insert(qsizetype row, const QList<QByteArray> &entries);
+    // Inserts `count` entries of `source`, from `first` on, in order, before `row` (clamped).
+    void insert(qsizetype row, const EntryList &source, qsizetype first, qsizetype count);
     // Removes every entry at once.
     void clear();
 
@@ -81,13 +83,37 @@ public:
     // among equal entries, changes none).
     qsizetype moveBlock(const std::vector<bool> &marked, qsizetype target, qsizetype *changedFirst,
                         qsizetype *changedLast, bool *contentChanged = nullptr);
-    // Puts the entries in `order`: order[i] is the index of the entry to stand at i.
-    template <typename Index> void reorder(const std::vector<Index> &order)
+    // Puts the entries in `order`: order[i] is the index of the entry to stand at from + i (the
+    // entries named in `order` are those of that span, in another order).
+    template <typename Index> void reorder(const std::vector<Index> &order, qsizetype from = 0)
     {
         std::vector<Ref> refs(order.size());
         for (size_t i = 0; i < order.size(); ++i)
             refs[i] = m_refs[size_t(order[i])];
-        std::copy(refs.begin(), refs.end(), m_refs);
+        std::copy(refs.begin(), refs.end(), m_refs + from);
+    }
+
+    // A run of rows: `count` entries from `first` on.
+    struct Run
+    {
+        qsizetype first = 0;
+        qsizetype count = 0;
+    };
+    // The runs of marked entries, in order.
+    static std::vector<Run> markedRuns(const std::vector<bool> &marked, qsizetype count);
+    // Above this many runs, a change is reported as one span (see removeMarkedSpan).
+    static constexpr qsizetype kMostRunSignals = 16;
+    // Puts the entries of `source`, in order, in as the rows `runs` (ascending, each counted in
+    // the list as it stands afterwards; the other entries keep their order): the inverse of
+    // removing those rows. Up to kMostRunSignals runs are reported one by one through
+    // `beforeInsert`/`afterInsert`; more as the span from the first run to the last: the entries
+    // now in it go (`beforeRemove`, `afterRemove`) and the whole span comes back in.
+    void restoreRuns(const std::vector<Run> &runs, const EntryList &source,
+                     const SpanCallbacks &callbacks);
+    // The memory the list holds, reserved room included.
+    qsizetype memoryBytes() const
+    {
+        return m_byteCapacity + m_refCapacity * qsizetype(sizeof(Ref));
     }
 
     QList<QByteArray> toList() const;

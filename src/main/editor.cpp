@@ -1,14 +1,25 @@
+#include "awayfromwindow.h"
 #include "velloren.h"
 
 #include "core/asx.h"
 #include "core/edit.h"
+#include "core/mask.h"
+#include "core/urilist.h"
 #include "platform/bitbtn.h"
 #include "platform/browser.h"
+#include "platform/commandfiles.h"
 #include "platform/dialogs.h"
 #include "platform/listbox.h"
 #include "platform/mediaplayer.h"
+#include "platform/playlistfile.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QSysInfo>
+#include <QTimer>
+
+#include <atomic>
 
 namespace {
 
@@ -136,6 +147,63 @@ void TfrmVelloren::lstFilesDragDrop(QObject *Source, int X, int Y)
     }
 }
 
+void TfrmVelloren::lstFilesDropUris(const QByteArray &UriList, int X, int Y)
+{
+    // The other program has its answer before any folder is looked at.
+    const int target = lstFiles->ItemAtPos(QPoint(X, Y), true);
+    QTimer::singleShot(0, this, [this, target, UriList] { AddDropped(target, UriList); });
+}
+
+void TfrmVelloren::AddDropped(int Index, const QByteArray &UriList)
+{
+    if (m_dropBusy) { // one drop at a time: this one follows the one being looked at
+        QTimer::singleShot(100, this, [this, Index, UriList] { AddDropped(Index, UriList); });
+        return;
+    }
+    const urilist::Dropped dropped = urilist::read(UriList, QSysInfo::machineHostName().toUtf8());
+    const QStringList patterns = mask::patterns(FileListBox->Mask());
+    std::atomic<bool> cancel = false;
+    std::atomic<qsizetype> found = 0;
+    commandfiles::Options options;
+    options.acceptUrls = true;
+    options.cancel = &cancel;
+    options.found = &found;
+    options.readPlaylist = [](const QByteArray &file, QList<QByteArray> &entries) {
+        QFile stream;
+        QList<QByteArray> read;
+        bool isPlaylist = false;
+        if (!playlistfile::load(stream, QFile::decodeName(file), read, &isPlaylist) || !isPlaylist)
+            return false;
+        entries.append(read);
+        return true;
+    };
+    commandfiles::Collected files;
+    QProgressDialog progress(QStringLiteral("Looking for media files"), QStringLiteral("Cancel"), 0,
+                             0, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(1000);
+    connect(&progress, &QProgressDialog::canceled, &progress, [&] { cancel.store(true); });
+    QElapsedTimer since;
+    since.start();
+    m_dropBusy = true;
+    awayFromWindow([&] { files = commandfiles::collect(dropped.names, patterns, options); },
+                   [&] {
+                       if (since.elapsed() < 1000 || cancel.load())
+                           return;
+                       progress.setLabelText(
+                           QStringLiteral("Looking for media files: %1 found").arg(found.load()));
+                       progress.show();
+                   });
+    m_dropBusy = false;
+    progress.reset();
+    if (files.cancelled)
+        return;
+    AddToPlaylist(Index, files.entries);
+    const QStringList problems = dropped.problems + files.problems;
+    if (!problems.isEmpty())
+        MessageBox(commandfiles::problemText(problems), QString(), MB_OK);
+}
+
 void TfrmVelloren::lstFilesDblClick()
 {
     const int count = lstFiles->Count();
@@ -168,11 +236,36 @@ void TfrmVelloren::btnRandomizeClick()
 void TfrmVelloren::btnClearClick()
 {
     stopPreview(Player);
-    lstFiles->Clear();
+    lstFiles->Clear(FileNamed ? CurrentFile : QString());
     FileNamed = false;
     Modified = false;
     HideControls();
     UpdateSaveButton();
+}
+
+void TfrmVelloren::UndoPlaylist()
+{
+    StepPlaylistHistory(false);
+}
+
+void TfrmVelloren::RedoPlaylist()
+{
+    StepPlaylistHistory(true);
+}
+
+void TfrmVelloren::StepPlaylistHistory(bool Forward)
+{
+    QString name = FileNamed ? CurrentFile : QString();
+    if (!(Forward ? lstFiles->Redo(&name) : lstFiles->Undo(&name)))
+        return;
+    FileNamed = !name.isEmpty();
+    CurrentFile = name;
+    Modified = !lstFiles->History().isClean();
+    if (lstFiles->Count() == 0) {
+        UpdateSaveButton();
+        return;
+    }
+    btnSave->SetVisible(Modified);
 }
 
 void TfrmVelloren::btnSelectAllClick()

@@ -217,6 +217,7 @@ void TfrmVelloren::ConnectEvents()
     lstFiles->OnDblClick = [this] { lstFilesDblClick(); };
     lstFiles->OnDragOver = [this](QObject *s, int x, int y) { return lstFilesDragOver(s, x, y); };
     lstFiles->OnDragDrop = [this](QObject *s, int x, int y) { lstFilesDragDrop(s, x, y); };
+    lstFiles->OnDropUris = [this](const QByteArray &u, int x, int y) { lstFilesDropUris(u, x, y); };
     lstFiles->OnKeyDown = [this](int key, Qt::KeyboardModifiers shift) {
         lstFilesKeyDown(key, shift);
     };

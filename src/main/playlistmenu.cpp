@@ -1,3 +1,4 @@
+#include "awayfromwindow.h"
 #include "velloren.h"
 
 #include "core/cleanup.h"
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QSet>
+#include <QShortcut>
 #include <QStorageInfo>
 #include <QStyledItemDelegate>
 #include <QThread>
@@ -152,22 +154,6 @@ bool openFolder(const QString &folder)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
-// Runs `work` on a worker thread; the window's thread keeps handling events meanwhile.
-void awayFromWindow(const std::function<void()> &work, const std::function<void()> &tick = {})
-{
-    QThread *worker = QThread::create(work);
-    QEventLoop loop;
-    QTimer timer;
-    if (tick)
-        QObject::connect(&timer, &QTimer::timeout, &loop, tick);
-    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    timer.start(100);
-    worker->start();
-    loop.exec();
-    worker->wait();
-    delete worker;
-}
-
 QString megabytes(qint64 bytes)
 {
     return QString::number(double(bytes) / (1024 * 1024), 'f', 1) + QStringLiteral(" MB");
@@ -184,6 +170,21 @@ QString listed(const QStringList &lines, qsizetype shown = 15)
 
 } // namespace
 
+void awayFromWindow(const std::function<void()> &work, const std::function<void()> &tick)
+{
+    QThread *worker = QThread::create(work);
+    QEventLoop loop;
+    QTimer timer;
+    if (tick)
+        QObject::connect(&timer, &QTimer::timeout, &loop, tick);
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    timer.start(100);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
+}
+
 QString (*TfrmVelloren::ChooseFolder)(QWidget *) = chooseFolder;
 bool (*TfrmVelloren::OpenFolder)(const QString &) = openFolder;
 
@@ -195,6 +196,12 @@ void TfrmVelloren::SetUpPlaylistMenu()
     connect(lstFiles, &QWidget::customContextMenuRequested, this,
             [this](QPoint pos) { lstFilesContextMenu(pos); });
     PlaylistMenu = new QMenu(this);
+    // Undo and redo from anywhere in the window; a text box with the focus keeps its own.
+    for (auto [keys, handler] :
+         {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Z), &TfrmVelloren::UndoPlaylist},
+          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TfrmVelloren::RedoPlaylist},
+          {QKeySequence(Qt::CTRL | Qt::Key_Y), &TfrmVelloren::RedoPlaylist}})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, handler);
 }
 
 void TfrmVelloren::lstFilesContextMenu(QPoint Pos)
@@ -203,15 +210,19 @@ void TfrmVelloren::lstFilesContextMenu(QPoint Pos)
     const int index = under >= 0 ? under : lstFiles->ItemIndex();
     const bool any = lstFiles->Count() > 0;
     PlaylistMenu->clear();
-    // Undo and Redo are there, but nothing is recorded to undo yet.
-    PlaylistMenu->addAction(QStringLiteral("Undo"))->setEnabled(false);
-    PlaylistMenu->addAction(QStringLiteral("Redo"))->setEnabled(false);
-    PlaylistMenu->addSeparator();
     const auto add = [&](const QString &text, bool enabled, auto handler) {
         QAction *action = PlaylistMenu->addAction(text);
         action->setEnabled(enabled);
         connect(action, &QAction::triggered, this, handler);
+        return action;
     };
+    add(QStringLiteral("Undo"), lstFiles->CanUndo(), [this] {
+        UndoPlaylist();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    add(QStringLiteral("Redo"), lstFiles->CanRedo(), [this] {
+        RedoPlaylist();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    PlaylistMenu->addSeparator();
     add(QStringLiteral("Remove Duplicates"), any, [this] { RemoveDuplicates(); });
     add(QStringLiteral("Remove Missing Files"), any, [this] { RemoveMissingFiles(); });
     PlaylistMenu->addSeparator();
@@ -227,36 +238,9 @@ void TfrmVelloren::lstFilesContextMenu(QPoint Pos)
     PlaylistMenu->popup(lstFiles->viewport()->mapToGlobal(Pos));
 }
 
-namespace {
-
-// Takes the marked entries out of the playlist; true when there were any.
-bool removeEntries(TListBox *list, const cleanup::Marks &marked)
-{
-    if (std::find(marked.begin(), marked.end(), true) == marked.end())
-        return false;
-    QList<QByteArray> entries = list->Items();
-    const qsizetype current = edit::indexAfterRemoval(marked, list->ItemIndex(), entries.size());
-    edit::removeMarked(entries, marked);
-    list->Assign(std::move(entries), int(current));
-    return true;
-}
-
-// Puts the playlist in `order`; true when that changed it.
-bool reorderEntries(TListBox *list, const std::vector<qsizetype> &order)
-{
-    QList<QByteArray> entries = list->Items();
-    edit::reorder(entries, order);
-    if (entries == list->Items())
-        return false;
-    list->Assign(std::move(entries), int(edit::indexAfterReorder(order, list->ItemIndex())));
-    return true;
-}
-
-} // namespace
-
 void TfrmVelloren::RemoveDuplicates()
 {
-    if (removeEntries(lstFiles, cleanup::duplicates(lstFiles->Items())))
+    if (lstFiles->DeleteMarked(cleanup::duplicates(lstFiles->Items())))
         Modified = true;
     UpdateSaveButton();
 }
@@ -270,28 +254,28 @@ void TfrmVelloren::RemoveMissingFiles()
     awayFromWindow([&] { marked = cleanup::missing(entries, cleanup::fileExists); });
     if (lstFiles->Items() != entries)
         return;
-    if (removeEntries(lstFiles, marked))
+    if (lstFiles->DeleteMarked(marked))
         Modified = true;
     UpdateSaveButton();
 }
 
 void TfrmVelloren::SortByName()
 {
-    if (reorderEntries(lstFiles, cleanup::sortOrder(lstFiles->Items(), cleanup::SortKey::Name)))
+    if (lstFiles->Reorder(cleanup::sortOrder(lstFiles->Items(), cleanup::SortKey::Name)))
         Modified = true;
     UpdateSaveButton();
 }
 
 void TfrmVelloren::SortByPath()
 {
-    if (reorderEntries(lstFiles, cleanup::sortOrder(lstFiles->Items(), cleanup::SortKey::Path)))
+    if (lstFiles->Reorder(cleanup::sortOrder(lstFiles->Items(), cleanup::SortKey::Path)))
         Modified = true;
     UpdateSaveButton();
 }
 
 void TfrmVelloren::ReversePlaylist()
 {
-    if (reorderEntries(lstFiles, cleanup::reverseOrder(lstFiles->Count())))
+    if (lstFiles->Reorder(cleanup::reverseOrder(lstFiles->Count())))
         Modified = true;
     UpdateSaveButton();
 }

@@ -45,6 +45,7 @@ void TfrmVelloren::OpenPlaylist(const QString &FileName)
     FileNamed = false;
     CurrentFile.clear();
     LoadPlaylist(FileName);
+    lstFiles->ForgetHistory();
 }
 
 namespace {

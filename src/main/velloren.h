@@ -101,10 +101,27 @@ public:
     bool lstFilesKeyPress(int Key, Qt::KeyboardModifiers Shift);
     bool lstFilesDragOver(QObject *Source, int X, int Y);
     void lstFilesDragDrop(QObject *Source, int X, int Y);
+    // Names dropped from another program (a text/uri-list) on the playlist at the point: the
+    // drop is answered at once, and the names are added afterwards with AddDropped.
+    void lstFilesDropUris(const QByteArray &UriList, int X, int Y);
+    // Inserts the dropped names, in order, as one block before entry `Index` (-1 appends): files
+    // as entries, folders as their media files (the file list's mask; recursively, in name
+    // order), playlist files as their entries, URLs as they are. Folders are walked on a worker
+    // thread; after a second a progress window offers Cancel, which adds nothing. Names that
+    // cannot be used are listed in one message.
+    void AddDropped(int Index, const QByteArray &UriList);
+    // Whether dropped names are being looked at (for tests).
+    bool DropBusy() const { return m_dropBusy; }
     void lstFilesDblClick();
     void lstFilesKeyDown(int Key, Qt::KeyboardModifiers Shift);
     void btnRandomizeClick();
     void btnClearClick();
+    // Undo and redo of the playlist's changes (Ctrl+Z; Ctrl+Shift+Z or Ctrl+Y). The list is
+    // Modified unless it is back in the state it was last saved or opened in; undoing a Clear
+    // brings the playlist's file name back with its entries.
+    void UndoPlaylist();
+    void RedoPlaylist();
+    void StepPlaylistHistory(bool Forward);
     void btnSelectAllClick();
     void btnUnSelectAllClick();
     void btnSaveClick();
@@ -216,4 +233,5 @@ private:
     bool m_trayChecked = false;
     bool m_trayAvailable = false;
     QObject *m_missing = nullptr; // the check of missing files (playlistmenu.cpp)
+    bool m_dropBusy = false;
 };

@@ -39,4 +39,5 @@ void TfrmVelloren::SavePlaylist()
     FileNamed = true;
     Modified = false;
     CurrentFile = name;
+    lstFiles->MarkSaved();
 }

@@ -2,6 +2,7 @@
 
 #include "browser.h"
 #include "core/arguments.h"
+#include "core/entrypath.h"
 #include "core/mask.h"
 
 #include <QFile>
@@ -16,12 +17,22 @@ namespace {
 struct Walk
 {
     const QStringList &patterns;
+    const Options &options;
     Collected &out;
     QSet<QPair<dev_t, ino_t>> visited;
 
+    bool stopped()
+    {
+        if (options.found)
+            options.found->store(out.entries.size(), std::memory_order_relaxed);
+        if (options.cancel && options.cancel->load())
+            out.cancelled = true;
+        return out.cancelled;
+    }
+
     void folder(const QByteArray &path, const struct stat &st)
     {
-        if (visited.contains({st.st_dev, st.st_ino}))
+        if (stopped() || visited.contains({st.st_dev, st.st_ino}))
             return;
         visited.insert({st.st_dev, st.st_ino});
         DIR *dir = ::opendir(path.constData());
@@ -39,6 +50,8 @@ struct Walk
             // Links to folders are not followed inside a folder: one pointing upwards would
             // bring in the folders around it.
             struct stat sub;
+            if (stopped())
+                return;
             if (::lstat((prefix + name).constData(), &sub) == 0 && S_ISDIR(sub.st_mode))
                 folder(prefix + name, sub);
         }
@@ -52,13 +65,18 @@ struct Walk
 
 } // namespace
 
-Collected collect(const QList<QByteArray> &paths, const QStringList &mediaPatterns)
+Collected collect(const QList<QByteArray> &paths, const QStringList &mediaPatterns,
+                  const Options &options)
 {
     Collected out;
-    Walk walk{mediaPatterns, out, {}};
+    Walk walk{mediaPatterns, options, out, {}};
     for (const QByteArray &path : paths) {
+        if (walk.stopped())
+            break;
         struct stat st;
-        if (::stat(path.constData(), &st) != 0) {
+        if (options.acceptUrls && entrypath::isUrl(path)) {
+            out.entries.append(path);
+        } else if (::stat(path.constData(), &st) != 0) {
             walk.problem(path, QStringLiteral("no such file or folder"));
         } else if (S_ISDIR(st.st_mode)) {
             walk.folder(path, st);
@@ -66,12 +84,16 @@ Collected collect(const QList<QByteArray> &paths, const QStringList &mediaPatter
             walk.problem(path, QStringLiteral("not a file or a folder"));
         } else if (!arguments::isPlaylistName(path)) {
             out.entries.append(path);
+        } else if (options.readPlaylist) {
+            if (!options.readPlaylist(path, out.entries))
+                walk.problem(path, QStringLiteral("not a playlist Velloren can read"));
         } else if (out.playlist.isEmpty()) {
             out.playlist = path;
         } else {
             walk.problem(path, QStringLiteral("only one playlist is opened at a time"));
         }
     }
+    walk.stopped();
     return out;
 }
 

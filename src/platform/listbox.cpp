@@ -1,6 +1,7 @@
 #include "listbox.h"
 
 #include "core/edit.h"
+#include "core/urilist.h"
 
 #include <QDrag>
 #include <QDropEvent>
@@ -13,6 +14,7 @@
 namespace {
 
 const QString kDragFormat = QStringLiteral("application/x-velloren-items");
+const QString kUriList = QStringLiteral("text/uri-list");
 
 // Every item gets the list's item height.
 class ItemHeightDelegate : public QStyledItemDelegate
@@ -88,31 +90,26 @@ Qt::ItemFlags TByteListModel::flags(const QModelIndex &index) const
            Qt::ItemNeverHasChildren;
 }
 
+edit::RowSignals TByteListModel::rowSignals()
+{
+    return {
+        [this](qsizetype first, qsizetype last) { beginInsertRows({}, int(first), int(last)); },
+        [this] { endInsertRows(); },
+        [this](qsizetype first, qsizetype last) { beginRemoveRows({}, int(first), int(last)); },
+        [this] { endRemoveRows(); },
+        [this](qsizetype first, qsizetype last) {
+            emit dataChanged(index(int(first)), index(int(last)), {Qt::DisplayRole, Qt::UserRole});
+        }};
+}
+
 void TByteListModel::insert(qsizetype row, const QList<QByteArray> &items)
 {
-    if (items.isEmpty())
-        return;
-    if (row < 0 || row > m_items.size())
-        row = m_items.size();
-    beginInsertRows({}, int(row), int(row + items.size() - 1));
-    m_items.insert(row, items);
-    endInsertRows();
+    m_history.insert(m_items, row, items, rowSignals());
 }
 
 void TByteListModel::append(edit::EntryList items)
 {
-    if (items.isEmpty())
-        return;
-    const qsizetype first = m_items.size();
-    beginInsertRows({}, int(first), int(first + items.size() - 1));
-    if (m_items.isEmpty()) {
-        m_items = std::move(items);
-    } else {
-        m_items.reserve(items.size(), items.liveBytes());
-        for (qsizetype i = 0; i < items.size(); ++i)
-            m_items.append(items.at(i));
-    }
-    endInsertRows();
+    m_history.append(m_items, std::move(items), rowSignals());
 }
 
 void TByteListModel::remove(qsizetype row)
@@ -126,57 +123,41 @@ void TByteListModel::remove(qsizetype row)
 
 qsizetype TByteListModel::removeMarked(const std::vector<bool> &marked)
 {
-    // A view pays for every signal; many runs go as one span out and its remaining rows back in.
-    constexpr qsizetype kMostRunSignals = 16;
-    if (edit::EntryList::runs(marked, m_items.size()) > kMostRunSignals) {
-        return m_items.removeMarkedSpan(marked, {[this](qsizetype first, qsizetype last) {
-                                                     beginRemoveRows({}, int(first), int(last));
-                                                 },
-                                                 [this] { endRemoveRows(); },
-                                                 [this](qsizetype first, qsizetype last) {
-                                                     beginInsertRows({}, int(first), int(last));
-                                                 },
-                                                 [this] { endInsertRows(); }});
-    }
-    return m_items.removeMarked(
-        marked,
-        [this](qsizetype first, qsizetype last) { beginRemoveRows({}, int(first), int(last)); },
-        [this] { endRemoveRows(); });
+    return m_history.removeMarked(m_items, marked, rowSignals());
 }
 
 qsizetype TByteListModel::moveBlock(const std::vector<bool> &marked, qsizetype target,
                                     bool *contentChanged)
 {
-    qsizetype first = -1;
-    qsizetype last = -1;
-    const qsizetype at = m_items.moveBlock(marked, target, &first, &last, contentChanged);
-    if (first >= 0)
-        emit dataChanged(index(int(first)), index(int(last)), {Qt::DisplayRole, Qt::UserRole});
-    return at;
+    return m_history.moveBlock(m_items, marked, target, rowSignals(), contentChanged);
 }
 
-void TByteListModel::reorder(const std::vector<qsizetype> &order)
+bool TByteListModel::reorder(const std::vector<qsizetype> &order)
 {
-    if (m_items.isEmpty())
-        return;
-    m_items.reorder(order);
-    emit dataChanged(index(0), index(int(m_items.size() - 1)), {Qt::DisplayRole, Qt::UserRole});
+    return m_history.reorder(m_items, order, rowSignals());
 }
 
-void TByteListModel::clear()
+void TByteListModel::clear(const QString &note)
 {
-    if (m_items.isEmpty())
-        return;
-    beginRemoveRows({}, 0, int(m_items.size() - 1));
-    m_items.clear();
-    endRemoveRows();
+    m_history.clear(m_items, rowSignals(), note);
 }
 
 void TByteListModel::assign(edit::EntryList items)
 {
     beginResetModel();
     m_items = std::move(items);
+    m_history.reset();
     endResetModel();
+}
+
+edit::History::Outcome TByteListModel::undo(QString *note)
+{
+    return m_history.undo(m_items, rowSignals(), note);
+}
+
+edit::History::Outcome TByteListModel::redo(QString *note)
+{
+    return m_history.redo(m_items, rowSignals(), note);
 }
 
 TByteListView::TByteListView(QWidget *parent)
@@ -276,6 +257,7 @@ void TByteListView::startDrag(Qt::DropActions)
     auto *drag = new QDrag(this);
     auto *mime = new QMimeData;
     mime->setData(kDragFormat, QByteArray());
+    addDragData(mime);
     drag->setMimeData(mime);
     drag->exec(Qt::CopyAction, Qt::CopyAction);
 }
@@ -342,10 +324,10 @@ void TListBox::Delete(int index)
         SetItemIndex(current > index ? current - 1 : std::min(current, Count() - 1));
 }
 
-void TListBox::Clear()
+void TListBox::Clear(const QString &note)
 {
     dropSelection(this, false);
-    listModel()->clear();
+    listModel()->clear(note);
 }
 
 void TListBox::Assign(const QList<QByteArray> &entries, int itemIndex)
@@ -362,7 +344,11 @@ void TListBox::Assign(edit::EntryList entries, int itemIndex)
 
 bool TListBox::DeleteSelected()
 {
-    const std::vector<bool> selected = SelectedMask();
+    return DeleteMarked(SelectedMask());
+}
+
+bool TListBox::DeleteMarked(const std::vector<bool> &selected)
+{
     if (std::find(selected.begin(), selected.end(), true) == selected.end())
         return false;
     const qsizetype current = edit::indexAfterRemoval(selected, ItemIndex(), Count());
@@ -389,12 +375,41 @@ bool TListBox::MoveSelected(int target)
 
 void TListBox::Shuffle(quint32 seed)
 {
-    const std::vector<qsizetype> order = edit::shuffle(Count(), seed);
+    Reorder(edit::shuffle(Count(), seed));
+}
+
+bool TListBox::Reorder(const std::vector<qsizetype> &order)
+{
     const qsizetype current = edit::indexAfterReorder(order, ItemIndex());
     KeepScroll keep(this);
     dropSelection(this, true);
-    listModel()->reorder(order);
+    const bool changed = listModel()->reorder(order);
     SetItemIndex(int(current));
+    return changed;
+}
+
+bool TListBox::Undo(QString *note)
+{
+    return step(false, note);
+}
+
+bool TListBox::Redo(QString *note)
+{
+    return step(true, note);
+}
+
+bool TListBox::step(bool forward, QString *note)
+{
+    dropSelection(this, false);
+    const edit::History::Outcome outcome =
+        forward ? listModel()->redo(note) : listModel()->undo(note);
+    if (!outcome.done)
+        return false;
+    if (outcome.kind != edit::History::Kind::Reorder && outcome.first >= 0) {
+        SetItemIndex(int(outcome.first));
+        scrollTo(listModel()->index(int(outcome.first)));
+    }
+    return true;
 }
 
 void TListBox::keyDown(QKeyEvent *event)
@@ -403,17 +418,25 @@ void TListBox::keyDown(QKeyEvent *event)
         OnKeyDown(event->key(), event->modifiers());
 }
 
-bool TListBox::accepts(QDropEvent *event) const
+TListBox::Drop TListBox::dropKind(QDropEvent *event) const
 {
-    if (!event->mimeData()->hasFormat(kDragFormat) || !OnDragOver)
-        return false;
+    const QMimeData *mime = event->mimeData();
     const QPoint p = event->position().toPoint();
-    return OnDragOver(event->source(), p.x(), p.y());
+    if (mime->hasFormat(kDragFormat) && OnDragOver && OnDragOver(event->source(), p.x(), p.y()))
+        return Drop::Items;
+    if (mime->hasFormat(kUriList) && OnDropUris && event->source() != this)
+        return Drop::Uris;
+    return Drop::Refused;
+}
+
+void TListBox::addDragData(QMimeData *mime) const
+{
+    mime->setData(kUriList, urilist::write(Entries(), SelectedMask()));
 }
 
 void TListBox::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (accepts(event)) {
+    if (dropKind(event) != Drop::Refused) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
@@ -424,7 +447,7 @@ void TListBox::dragEnterEvent(QDragEnterEvent *event)
 void TListBox::dragMoveEvent(QDragMoveEvent *event)
 {
     QListView::dragMoveEvent(event); // scrolls near the edges
-    if (accepts(event)) {
+    if (dropKind(event) != Drop::Refused) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
@@ -434,13 +457,16 @@ void TListBox::dragMoveEvent(QDragMoveEvent *event)
 
 void TListBox::dropEvent(QDropEvent *event)
 {
-    if (!accepts(event)) {
+    const Drop kind = dropKind(event);
+    if (kind == Drop::Refused) {
         event->ignore();
         return;
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
     const QPoint p = event->position().toPoint();
-    if (OnDragDrop)
+    if (kind == Drop::Items && OnDragDrop)
         OnDragDrop(event->source(), p.x(), p.y());
+    else if (kind == Drop::Uris)
+        OnDropUris(event->mimeData()->data(kUriList), p.x(), p.y());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/entrylist.h"
+#include "core/history.h"
 
 #include <QAbstractListModel>
 #include <QByteArray>
@@ -13,6 +14,8 @@
 // The items of a list control: byte strings (file names or paths exactly as the file system
 // holds them), shown decoded with the file-name encoding. Every change is reported with signals
 // for the rows it touches only, so a view keeps its place and its cost follows the change.
+class QMimeData;
+
 class TByteListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -33,14 +36,26 @@ public:
     // `contentChanged` as there.
     qsizetype moveBlock(const std::vector<bool> &marked, qsizetype target,
                         bool *contentChanged = nullptr);
-    // Puts the items in `order` (order[i]: the item to stand at i), a change of every row.
-    void reorder(const std::vector<qsizetype> &order);
-    void clear();
-    // Replaces every item: the view starts afresh.
+    // Puts the items in `order` (order[i]: the item to stand at i), a change of the rows that
+    // now hold other bytes; false when there are none.
+    bool reorder(const std::vector<qsizetype> &order);
+    // `note` as edit::History::clear.
+    void clear(const QString &note = {});
+    // Replaces every item: the view starts afresh, with a new history.
     void assign(edit::EntryList items);
 
+    // Every change above is recorded (edit::History) and can be undone and redone, reported
+    // with row signals as the change itself was.
+    edit::History &history() { return m_history; }
+    const edit::History &history() const { return m_history; }
+    edit::History::Outcome undo(QString *note = nullptr);
+    edit::History::Outcome redo(QString *note = nullptr);
+
 private:
+    edit::RowSignals rowSignals();
+
     edit::EntryList m_items;
+    edit::History m_history;
 };
 
 // A multi-select list of byte strings with uniform item heights, sized for a million items.
@@ -84,6 +99,8 @@ protected:
 
     // Called before the list's own key handling.
     virtual void keyDown(QKeyEvent *) {}
+    // Adds what a drag of the selected items carries besides the reference to them.
+    virtual void addDragData(QMimeData *) const {}
 
 private:
     TByteListModel *m_model;
@@ -104,23 +121,44 @@ public:
     // Appends the entries as one block; into an empty list they move without a copy.
     void Append(edit::EntryList entries);
     void Delete(int index);
-    void Clear();
+    // Empties the list; `note` is kept with the change (TByteListModel::clear).
+    void Clear(const QString &note = {});
     // Replaces every entry at once (the selection is cleared) and sets the current entry.
     void Assign(const QList<QByteArray> &entries, int itemIndex);
     void Assign(edit::EntryList entries, int itemIndex);
     // Removes the selected entries; the current entry becomes the one that took the place of the
     // old current one (edit::indexAfterRemoval). False when none was selected.
     bool DeleteSelected();
+    // The same for the marked entries.
+    bool DeleteMarked(const std::vector<bool> &marked);
     // Moves the selected entries as one block before the entry at `target` (edit::moveBlock);
     // the first of them becomes the current entry and the selection is cleared. True when the
     // list holds another order than before (a block dropped where it stood gives none).
     bool MoveSelected(int target);
     // Shuffles the entries (edit::shuffle with `seed`); the current entry stays current.
     void Shuffle(quint32 seed);
+    // Puts the entries in `order` (order[i]: the entry to stand at i); the current entry stays
+    // current. False when no entry now stands where another one's bytes stood.
+    bool Reorder(const std::vector<qsizetype> &order);
+
+    // Every change of the list is recorded: undoing or redoing one makes the entry at its first
+    // row the current one and shows it; the selection is cleared. False when there was nothing
+    // to undo (redo). `note` as TByteListModel::undo.
+    bool Undo(QString *note = nullptr);
+    bool Redo(QString *note = nullptr);
+    bool CanUndo() const { return History().canUndo(); }
+    bool CanRedo() const { return History().canRedo(); }
+    const edit::History &History() const { return listModel()->history(); }
+    // Opening a playlist starts a new history; saving marks its state as the saved one.
+    void ForgetHistory() { listModel()->history().reset(); }
+    void MarkSaved() { listModel()->history().setClean(); }
 
     // Accept a drag from `source` over the point (item-area pixels)?
     std::function<bool(QObject *source, int x, int y)> OnDragOver;
     std::function<void(QObject *source, int x, int y)> OnDragDrop;
+    // Names dropped from another program (or a drag the list does not know): the
+    // text/uri-list's bytes and the point. Without it such a drop is refused.
+    std::function<void(const QByteArray &uriList, int x, int y)> OnDropUris;
     std::function<void(int key, Qt::KeyboardModifiers shift)> OnKeyDown;
 
 protected:
@@ -128,7 +166,11 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // A drag of entries also carries them as a text/uri-list, for other programs.
+    void addDragData(QMimeData *mime) const override;
 
 private:
-    bool accepts(QDropEvent *event) const;
+    enum class Drop { Refused, Items, Uris };
+    Drop dropKind(QDropEvent *event) const;
+    bool step(bool forward, QString *note);
 };

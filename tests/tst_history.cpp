@@ -1,0 +1,330 @@
+#include "core/edit.h"
+#include "core/history.h"
+
+#include <QtTest>
+
+#include <algorithm>
+
+using edit::EntryList;
+using edit::History;
+
+namespace {
+
+QList<QByteArray> listOf(const EntryList &list)
+{
+    return list.toList();
+}
+
+QList<QByteArray> numbered(int count)
+{
+    QList<QByteArray> out;
+    for (int i = 0; i < count; ++i)
+        out << "/m/" + QByteArray::number(i) + ".mp3";
+    return out;
+}
+
+std::vector<bool> marksOf(const QStringList &rows, qsizetype count)
+{
+    std::vector<bool> marked(size_t(count), false);
+    for (const QString &row : rows)
+        if (row.toInt() < count)
+            marked[size_t(row.toInt())] = true;
+    return marked;
+}
+
+// A copy of the list kept only through the row signals, as a view's model sees it: after every
+// command it must hold what the list holds.
+struct Shadow
+{
+    const EntryList *list = nullptr;
+    QList<QByteArray> rows;
+    qsizetype first = -1;
+    qsizetype last = -1;
+    int signalsSeen = 0;
+
+    edit::RowSignals signalsFor()
+    {
+        return {[this](qsizetype f, qsizetype l) {
+                    QCOMPARE_GE(f, 0);
+                    QCOMPARE_LE(f, rows.size());
+                    QCOMPARE_LE(f, l);
+                    first = f;
+                    last = l;
+                    ++signalsSeen;
+                },
+                [this] {
+                    QCOMPARE(list->size(), rows.size() + (last - first + 1));
+                    for (qsizetype i = first; i <= last; ++i)
+                        rows.insert(i, list->at(i).toByteArray());
+                },
+                [this](qsizetype f, qsizetype l) {
+                    QCOMPARE_GE(f, 0);
+                    QCOMPARE_LT(l, rows.size());
+                    QCOMPARE(list->size(), rows.size());
+                    first = f;
+                    last = l;
+                    ++signalsSeen;
+                },
+                [this] {
+                    rows.remove(first, last - first + 1);
+                    QCOMPARE(list->size(), rows.size());
+                },
+                [this](qsizetype f, qsizetype l) {
+                    QCOMPARE_LT(l, list->size());
+                    for (qsizetype i = f; i <= l; ++i)
+                        rows[i] = list->at(i).toByteArray();
+                    ++signalsSeen;
+                }};
+    }
+};
+
+// Runs one scripted command on the history and on a plain list of entries, the reference.
+// Commands: "i ROW names..." insert, "a names..." append, "r ROWS..." remove, "m TARGET ROWS..."
+// move, "s SEED" shuffle, "v" reverse, "c" clear.
+void run(const QString &command, History &history, EntryList &list, QList<QByteArray> &expected,
+         const edit::RowSignals &rows)
+{
+    QStringList words = command.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString verb = words.takeFirst();
+    if (verb == QLatin1String("i") || verb == QLatin1String("a")) {
+        const qsizetype row = verb == QLatin1String("i") ? words.takeFirst().toInt() : -1;
+        QList<QByteArray> names;
+        for (const QString &w : std::as_const(words))
+            names << w.toUtf8();
+        if (verb == QLatin1String("i"))
+            history.insert(list, row, names, rows);
+        else
+            history.append(list, EntryList::fromList(names), rows);
+        const qsizetype at = row < 0 || row > expected.size() ? expected.size() : row;
+        for (qsizetype k = 0; k < names.size(); ++k)
+            expected.insert(at + k, names[k]);
+    } else if (verb == QLatin1String("r")) {
+        const auto marked = marksOf(words, list.size());
+        history.removeMarked(list, marked, rows);
+        edit::removeMarked(expected, marked);
+    } else if (verb == QLatin1String("m")) {
+        const qsizetype target = words.takeFirst().toInt();
+        const auto marked = marksOf(words, list.size());
+        history.moveBlock(list, marked, target, rows);
+        edit::moveBlock(expected, marked, target);
+    } else if (verb == QLatin1String("s") || verb == QLatin1String("v")) {
+        std::vector<qsizetype> order = edit::shuffle(list.size(), words.value(0).toUInt());
+        if (verb == QLatin1String("v")) {
+            order.resize(size_t(list.size()));
+            for (qsizetype i = 0; i < list.size(); ++i)
+                order[size_t(i)] = list.size() - 1 - i;
+        }
+        history.reorder(list, order, rows);
+        edit::reorder(expected, order);
+    } else if (verb == QLatin1String("c")) {
+        history.clear(list, rows);
+        expected.clear();
+    } else {
+        QFAIL(qPrintable(QStringLiteral("unknown command ") + command));
+    }
+}
+
+} // namespace
+
+class tst_History : public QObject
+{
+    Q_OBJECT
+private slots:
+    void undoRedo_data();
+    void undoRedo();
+    void newCommandDropsRedo();
+    void unchangedIsNotRecorded();
+    void clean();
+    void limits();
+    void clearMovesTheList();
+    void clearNote();
+};
+
+void tst_History::undoRedo_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("script");
+    QTest::newRow("insert into empty") << 0 << "i 0 a b c";
+    QTest::newRow("inserts and appends") << 3 << "i 1 x y; a p q; i 0 z; i 99 w";
+    QTest::newRow("remove one run") << 6 << "r 1 2 3";
+    QTest::newRow("remove scattered few") << 10 << "r 0 2 4 9";
+    QTest::newRow("remove scattered many (span)")
+        << 60 << "r 0 3 6 9 12 15 18 21 24 27 30 33 36 39 42 45 48 51 54 57 59";
+    QTest::newRow("remove all") << 5 << "r 0 1 2 3 4";
+    QTest::newRow("move down") << 8 << "m 5 0 1";
+    QTest::newRow("move up, scattered") << 10 << "m 1 3 5 8";
+    QTest::newRow("move to end") << 6 << "m -1 0 2";
+    QTest::newRow("shuffle, reverse") << 30 << "s 7; v; s 99";
+    QTest::newRow("clear, then build again") << 4 << "c; a x y; i 1 z";
+    QTest::newRow("a session")
+        << 12 << "i 3 a b; r 0 1 5; m 2 0 4 6; s 3; c; a p q r s; r 1 2; i 0 t; v; m -1 0";
+}
+
+void tst_History::undoRedo()
+{
+    QFETCH(int, start);
+    QFETCH(QString, script);
+    EntryList list = EntryList::fromList(numbered(start));
+    QList<QByteArray> expected = numbered(start);
+    Shadow shadow{&list, expected};
+    const edit::RowSignals rows = shadow.signalsFor();
+    History history;
+    QList<QList<QByteArray>> states{expected};
+    for (const QString &command : script.split(QLatin1Char(';'))) {
+        run(command, history, list, expected, rows);
+        QCOMPARE(listOf(list), expected);
+        QCOMPARE(shadow.rows, expected);
+        states << expected;
+    }
+    QCOMPARE(history.undoSteps(), states.size() - 1);
+    for (qsizetype i = states.size() - 2; i >= 0; --i) {
+        shadow.signalsSeen = 0;
+        const History::Outcome undone = history.undo(list, rows);
+        QVERIFY(undone.done);
+        QCOMPARE(listOf(list), states[i]);
+        QCOMPARE(shadow.rows, states[i]);
+        QVERIFY(shadow.signalsSeen > 0);
+        QVERIFY(undone.first < list.size());
+    }
+    QVERIFY(!history.canUndo());
+    QVERIFY(!history.undo(list, rows).done);
+    for (qsizetype i = 1; i < states.size(); ++i) {
+        QVERIFY(history.redo(list, rows).done);
+        QCOMPARE(listOf(list), states[i]);
+        QCOMPARE(shadow.rows, states[i]);
+    }
+    QVERIFY(!history.canRedo());
+    // And back again: a step undone and redone keeps what takes it back.
+    for (qsizetype i = states.size() - 2; i >= 0; --i)
+        history.undo(list, rows);
+    QCOMPARE(listOf(list), states[0]);
+}
+
+void tst_History::newCommandDropsRedo()
+{
+    EntryList list;
+    History history;
+    history.insert(list, 0, {"a", "b"}, {});
+    history.insert(list, 2, {"c"}, {});
+    history.undo(list, {});
+    QVERIFY(history.canRedo());
+    history.insert(list, 0, {"z"}, {});
+    QVERIFY(!history.canRedo());
+    QCOMPARE(listOf(list), (QList<QByteArray>{"z", "a", "b"}));
+    history.undo(list, {});
+    history.undo(list, {});
+    QVERIFY(list.isEmpty());
+}
+
+void tst_History::unchangedIsNotRecorded()
+{
+    EntryList list = EntryList::fromList({"a", "b", "a", "a"});
+    History history;
+    // A block dropped where it stood, a sort of a sorted list, a reorder among equal entries.
+    bool changed = true;
+    history.moveBlock(list, {false, true, false, false}, 1, {}, &changed);
+    QVERIFY(!changed);
+    QVERIFY(!history.reorder(list, {0, 1, 3, 2}, {}));
+    QVERIFY(!history.reorder(list, {2, 1, 0, 3}, {}));
+    QCOMPARE(history.removeMarked(list, {false, false, false, false}, {}), 0);
+    history.insert(list, 0, {}, {});
+    QVERIFY(!history.canUndo());
+    QVERIFY(history.isClean());
+}
+
+void tst_History::clean()
+{
+    EntryList list;
+    History history;
+    QVERIFY(history.isClean());
+    history.insert(list, 0, {"a"}, {});
+    QVERIFY(!history.isClean());
+    history.undo(list, {});
+    QVERIFY(history.isClean());
+    history.redo(list, {});
+    history.setClean(); // saved with "a"
+    history.insert(list, 1, {"b"}, {});
+    history.insert(list, 2, {"c"}, {});
+    QVERIFY(!history.isClean());
+    history.undo(list, {});
+    history.undo(list, {});
+    QVERIFY(history.isClean());
+    history.undo(list, {});
+    QVERIFY(!history.isClean());
+    // A new command from before the saved state: the saved state cannot come back.
+    history.insert(list, 0, {"x"}, {});
+    history.undo(list, {});
+    QVERIFY(!history.isClean());
+    history.reset();
+    QVERIFY(history.isClean());
+    QVERIFY(!history.canUndo());
+}
+
+void tst_History::limits()
+{
+    EntryList list;
+    History steps(History::Limits{3, qsizetype(1) << 30});
+    for (int i = 0; i < 5; ++i)
+        steps.insert(list, -1, {QByteArray::number(i)}, {});
+    QCOMPARE(steps.undoSteps(), 3);
+    QVERIFY(!steps.isClean()); // the empty start is out of reach
+    while (steps.canUndo())
+        steps.undo(list, {});
+    QCOMPARE(listOf(list), (QList<QByteArray>{"0", "1"}));
+
+    // Over the byte limit the oldest go; the newest stays whatever it holds.
+    History bytes(History::Limits{100, 4096});
+    EntryList list2 = EntryList::fromList(numbered(2000));
+    bytes.insert(list2, 0, {"a"}, {});
+    std::vector<bool> all(2001, true);
+    bytes.removeMarked(list2, all, {});
+    QCOMPARE(bytes.undoSteps(), 1);
+    QVERIFY(bytes.bytes() > 4096);
+    bytes.undo(list2, {});
+    QCOMPARE(list2.size(), 2001);
+
+    // The newest Clear is not counted: the steps after it do not push it out.
+    History clear(History::Limits{200, 4096});
+    EntryList list3 = EntryList::fromList(numbered(2000));
+    clear.insert(list3, 0, {"a"}, {});
+    clear.clear(list3, {});
+    for (int i = 0; i < 100; ++i)
+        clear.insert(list3, -1, {QByteArray::number(i)}, {});
+    QCOMPARE(clear.undoSteps(), 101); // the first insert went
+    while (clear.canUndo())
+        clear.undo(list3, {});
+    QCOMPARE(list3.size(), 2001);
+}
+
+void tst_History::clearMovesTheList()
+{
+    EntryList list = EntryList::fromList(numbered(10000));
+    const qsizetype held = list.memoryBytes();
+    History history;
+    history.clear(list, {});
+    QVERIFY(list.isEmpty());
+    // The history holds the list itself and a few bytes besides, no second copy.
+    QCOMPARE_LE(history.bytes(), held + 1024);
+    history.undo(list, {});
+    QCOMPARE(listOf(list), numbered(10000));
+    QCOMPARE_LE(history.bytes(), 1024);
+}
+
+void tst_History::clearNote()
+{
+    EntryList list = EntryList::fromList({"a"});
+    History history;
+    history.clear(list, {}, QStringLiteral("/p/one.asx"));
+    QString name; // the list has no name after the clear
+    history.insert(list, 0, {"b"}, {});
+    name = QStringLiteral("/p/two.asx"); // saved under another name
+    history.undo(list, {}, &name);
+    QCOMPARE(name, QStringLiteral("/p/two.asx")); // an insert leaves the name alone
+    history.undo(list, {}, &name);
+    QCOMPARE(name, QStringLiteral("/p/one.asx"));
+    history.redo(list, {}, &name);
+    QCOMPARE(name, QStringLiteral("/p/two.asx"));
+}
+
+QTEST_GUILESS_MAIN(tst_History)
+#include "tst_history.moc"
