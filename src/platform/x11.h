@@ -23,5 +23,6 @@ QList<quint32> StackingOrder();
 // Makes `window` transient for `parent` (WM_TRANSIENT_FOR): the window manager keeps it above
 // `parent` in their layer and raises it along with `parent`, in the same restack. A window
 // manager forgets the tie when `parent` is unmapped, and learns of a parent mapped after the
-// window only from a fresh hint, so call it again whenever `parent` has been shown. X11 only.
+// window only from a fresh hint, so call it again whenever `parent` has been shown (the hint is
+// written again on X11 only).
 void SetTransientFor(QWidget *window, QWidget *parent);

@@ -211,6 +211,20 @@ void tst_TransportScreen::staysAbovePreview()
             QVERIFY(control->isVisible() && !Minimized(control));
         QCOMPARE(where(), places);
     }
+
+    // Switched to the other layout with the preview gone, the windows shown anew take their
+    // places at the corner as ever.
+    frmVelloren->ControlsLocked = !locked;
+    frmVelloren->ControlsRelayout = true;
+    frmVelloren->ShowControls();
+    QTRY_COMPARE(stop->geometry().topLeft(), corner + QPoint(locked ? 55 : 0, 0));
+    if (locked) {
+        QTRY_COMPARE(frmCtlLeft->geometry().topLeft(), corner);
+        QTRY_COMPARE(frmCtlMiddle->geometry().topLeft(), corner + QPoint(45, 0));
+    }
+    const QPoint otherLamp = corner + (locked ? QPoint(55 + 56, 20) : QPoint(160, 20));
+    QTRY_COMPARE(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixelColor(otherLamp),
+                 QColor(Qt::red));
 }
 
 QTEST_MAIN(tst_TransportScreen)
