@@ -181,7 +181,13 @@ void tst_TransportScreen::staysAbovePreview()
         frmMovie->SetVisible(true);
         QVERIFY(QTest::qWaitForWindowExposed(frmMovie));
         QTRY_VERIFY(StackingOrder().contains(preview));
-        QTRY_VERIFY(frmMovie->geometry().contains(lamp));
+        QTRY_VERIFY2(frmMovie->geometry().contains(lamp),
+                     qPrintable(QStringLiteral("round %1: the preview at %2,%3 %4x%5")
+                                    .arg(round)
+                                    .arg(frmMovie->x())
+                                    .arg(frmMovie->y())
+                                    .arg(frmMovie->width())
+                                    .arg(frmMovie->height())));
         QTRY_VERIFY(above());
         QTRY_VERIFY(lampShows());
 
