@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -27,11 +28,14 @@ public:
         unsetenv("XDG_CURRENT_DESKTOP");
     }
 
-    // Registers an application `id` (its desktop file is id.desktop) as the default for
-    // `mimeType`. Its program is a shell script; each start appends the number of arguments it
-    // got to the file marker(id). Without `installed` the desktop file names a program that is
-    // not there.
-    void addApplication(const QString &id, const QString &mimeType, bool installed = true)
+    // Installs an application `id` (its desktop file is id.desktop) for the MIME types
+    // `mimeTypes`, as a desktop registers it: the desktop file names the types, and the folder's
+    // cache of them (update-desktop-database's mimeinfo.cache, which is what GIO reads) lists it
+    // for each. Unless `asDefault` is false it becomes the default for the types. Its program is
+    // a shell script; each start appends the number of arguments it got to the file marker(id).
+    // Without `installed` the desktop file names a program that is not there.
+    void addApplication(const QString &id, const QStringList &mimeTypes, bool installed = true,
+                        bool asDefault = true)
     {
         const QString program = root + "/" + id + ".sh";
         if (installed) {
@@ -39,11 +43,25 @@ public:
             QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                QFile::ReadGroup | QFile::ExeGroup);
         }
-        write(root + "/data/applications/" + id + ".desktop",
-              "[Desktop Entry]\nType=Application\nName=" + id + "\nExec=" + program +
-                  " %U\nMimeType=" + mimeType + ";\n");
-        m_defaults += mimeType + "=" + id + ".desktop\n";
+        const QString applications = root + "/data/applications/";
+        write(applications + id + ".desktop", "[Desktop Entry]\nType=Application\nName=" + id +
+                                                  "\nExec=" + program +
+                                                  " %U\nMimeType=" + mimeTypes.join(';') + ";\n");
+        QString cache = QStringLiteral("[MIME Cache]\n");
+        for (const QString &type : mimeTypes)
+            m_registered[type] += id + ".desktop;";
+        for (auto it = m_registered.cbegin(); it != m_registered.cend(); ++it)
+            cache += it.key() + "=" + it.value() + "\n";
+        write(applications + "mimeinfo.cache", cache);
+        if (!asDefault)
+            return;
+        for (const QString &type : mimeTypes)
+            m_defaults += type + "=" + id + ".desktop\n";
         write(root + "/config/mimeapps.list", "[Default Applications]\n" + m_defaults);
+    }
+    void addApplication(const QString &id, const QString &mimeType, bool installed = true)
+    {
+        addApplication(id, QStringList{mimeType}, installed);
     }
 
     // Makes the desktop give files whose names match `glob` the content type `mimeType` (the
@@ -53,6 +71,15 @@ public:
         QDir(root).mkpath(QStringLiteral("data/mime"));
         m_globs += "50:" + mimeType + ":" + glob + "\n";
         write(root + "/data/mime/globs2", m_globs);
+    }
+
+    // Makes `mimeType` a kind of `parent` in the shared MIME database (GIO falls back on the
+    // parent's applications).
+    void addParent(const QString &mimeType, const QString &parent)
+    {
+        QDir(root).mkpath(QStringLiteral("data/mime"));
+        m_parents += mimeType + " " + parent + "\n";
+        write(root + "/data/mime/subclasses", m_parents);
     }
 
     QString marker(const QString &id) const { return root + "/" + id + ".started"; }
@@ -79,6 +106,8 @@ private:
     QTemporaryDir m_dir;
     QString m_defaults;
     QString m_globs;
+    QString m_parents;
+    QMap<QString, QString> m_registered; // MIME type: the desktop ids registered for it
 };
 
 // Checks the launcher's answer when no player can be started: one message, then the button is

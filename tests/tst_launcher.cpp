@@ -10,10 +10,15 @@
 #include <QtTest>
 
 // The desktop types .asx files with a type of its own and has a player for it, another player
-// for ASF, and an unrelated program for another type.
+// for ASF, and an unrelated program for another type. Velloren is installed too, as the default
+// for two playlist types: for one another player is registered as well, for the other (a kind of
+// the viewer's type) none.
 namespace {
 const QString kAsxType = QStringLiteral("application/x-test-asx-playlist");
-}
+const QString kOwnType = QStringLiteral("application/x-test-own-playlist");
+const QString kOnlyOwnType = QStringLiteral("application/x-test-only-own");
+const QByteArray kOwnId = QByteArrayLiteral("velloren.desktop");
+} // namespace
 
 class tst_Launcher : public QObject
 {
@@ -95,17 +100,23 @@ void tst_Launcher::firstTypeWithAnApplication_data()
     QTest::newRow("an empty type is skipped") << QList<QByteArray>{"", "image/png"} << "viewer";
     QTest::newRow("none has one") << QList<QByteArray>{"audio/x-test-unknown", ""} << "";
     QTest::newRow("no types") << QList<QByteArray>{} << "";
+    QTest::newRow("Velloren is the default: the other player")
+        << QList<QByteArray>{kOwnType.toUtf8(), "video/x-ms-asf"} << "ownplayer";
+    QTest::newRow("only Velloren: the next type")
+        << QList<QByteArray>{kOnlyOwnType.toUtf8(), "video/x-ms-asf"} << "player";
+    // The viewer opens the type's parent type: no player.
+    QTest::newRow("only Velloren: none") << QList<QByteArray>{kOnlyOwnType.toUtf8()} << "";
 }
 
 void tst_Launcher::firstTypeWithAnApplication()
 {
     QFETCH(QList<QByteArray>, types);
     QFETCH(QString, started);
-    const QStringList ids{"asxplayer", "player", "viewer"};
+    const QStringList ids{"asxplayer", "player", "viewer", "ownplayer", "velloren"};
     QHash<QString, qsizetype> before;
     for (const QString &id : ids)
         before[id] = m_desktop.starts(id).size();
-    QCOMPARE(LaunchDefaultApplication(types), !started.isEmpty());
+    QCOMPARE(LaunchDefaultApplication(types, kOwnId), !started.isEmpty());
     if (!started.isEmpty())
         QTRY_COMPARE(m_desktop.starts(started).size(), before[started] + 1);
     // No other program was started.
@@ -121,6 +132,9 @@ int main(int argc, char **argv)
     desktop.addApplication(QStringLiteral("viewer"), QStringLiteral("image/png"));
     desktop.addApplication(QStringLiteral("player"), QStringLiteral("video/x-ms-asf"));
     desktop.addApplication(QStringLiteral("asxplayer"), kAsxType);
+    desktop.addApplication(QStringLiteral("ownplayer"), {kOwnType}, true, false);
+    desktop.addApplication(QStringLiteral("velloren"), {kOwnType, kOnlyOwnType});
+    desktop.addParent(kOnlyOwnType, QStringLiteral("image/png"));
     QApplication app(argc, argv);
     tst_Launcher test(desktop);
     return QTest::qExec(&test, argc, argv);

@@ -27,6 +27,10 @@ bool CreateWindowSet()
     frmCtlLeft = new TfrmCtlLeft();
     frmCtlMiddle = new TfrmCtlMiddle();
     frmCtlRight = new TfrmCtlRight();
+    // Queued: it runs once the preview's map request has gone out, so that the window manager
+    // has taken the preview on when it learns that the transport windows belong above it.
+    QObject::connect(frmMovie, &TForm::shown, frmVelloren, &TfrmVelloren::KeepControlsAbovePreview,
+                     Qt::QueuedConnection);
     return true;
 }
 

@@ -4,13 +4,10 @@
 #include "controls/leftctl.h"
 #include "controls/middlectl.h"
 #include "controls/rightctl.h"
-#include "core/stacking.h"
 #include "core/transport.h"
 #include "movie/movie.h"
 #include "platform/mediaplayer.h"
 #include "platform/x11.h"
-
-#include <QTimer>
 
 void TfrmVelloren::ShowControls()
 {
@@ -67,20 +64,9 @@ void TfrmVelloren::KeepControlsAbovePreview()
 {
     if (!frmMovie || !frmMovie->Visible() || !frmCtlRight)
         return;
-    QList<quint32> controls;
     for (TForm *control : {static_cast<TForm *>(frmCtlLeft), static_cast<TForm *>(frmCtlMiddle),
                            static_cast<TForm *>(frmCtlRight)})
-        if (control->Visible())
-            controls.append(quint32(control->winId()));
-    if (!stacking::anyBelow(StackingOrder(), quint32(frmMovie->winId()), controls)) {
-        m_raiseTries = 0;
-        return;
-    }
+        SetTransientFor(control, frmMovie);
+    // The preview was mapped on top of them.
     RaiseControls();
-    // Run from outside the window system's own events: send the requests now.
-    FlushDisplay();
-    // A window manager busy with the click that raised the preview can pass over the request;
-    // look again a little later, a few times at most.
-    if (m_raiseTries++ < 5)
-        QTimer::singleShot(200, this, &TfrmVelloren::KeepControlsAbovePreview);
 }

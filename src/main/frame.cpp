@@ -98,7 +98,6 @@ TfrmVelloren::TfrmVelloren(QWidget *owner)
     ShapeMainWindow();
     ShapeButtons();
     ShapeBrowserControls();
-    WatchStacking(this, [this] { KeepControlsAbovePreview(); });
     update();
 }
 

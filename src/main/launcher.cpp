@@ -7,10 +7,11 @@
 void TfrmVelloren::btnLaunchClick()
 {
     // The desktop's media player is the application that opens the user's ASX playlists: the
-    // one for the type the desktop gives such files, else the one registered for ASF.
+    // one for the type the desktop gives such files, else the one registered for ASF. Velloren
+    // registers itself for these types too, and is never the player started here.
     const QList<QByteArray> types{DesktopContentType(QStringLiteral("playlist.asx")),
                                   QByteArrayLiteral("video/x-ms-asf")};
-    if (LaunchDefaultApplication(types))
+    if (LaunchDefaultApplication(types, QByteArrayLiteral("velloren.desktop")))
         return;
     MessageBox(QStringLiteral("Unable to Find Media Player 2 program"),
                QStringLiteral("Unable to RUN Program"), MB_OK);

@@ -158,8 +158,9 @@ public:
     // Transport windows (controls.cpp)
     void ShowControls();
     void HideControls();
-    // The transport windows stay above the preview window: raised whenever the window manager
-    // has stacked the preview over any of them (a click on the preview raises it).
+    // The transport windows stay above the preview window: transient for it, so that the
+    // window manager raises them with it (a click on the preview raises it). Runs whenever the
+    // preview window has been shown.
     void KeepControlsAbovePreview();
     void RaiseControls();
 
@@ -226,7 +227,6 @@ private:
     bool m_placed = false;
     bool m_closed = false;
     bool m_closeAnswered = false; // the coming close needs no question
-    int m_raiseTries = 0;
     bool m_trayChecked = false;
     bool m_trayAvailable = false;
     QObject *m_missing = nullptr; // the check of missing files (playlistmenu.cpp)

@@ -21,12 +21,40 @@ QByteArray DesktopContentType(const QString &fileName)
     return result;
 }
 
-bool LaunchDefaultApplication(const QList<QByteArray> &mimeTypes)
+namespace {
+
+bool hasId(GAppInfo *app, const QByteArray &desktopId)
+{
+    const char *id = g_app_info_get_id(app);
+    return id && desktopId == id;
+}
+
+// The application to start for `mimeType`: its default, unless that is `passOver`; then the
+// first other one that declares the type itself (a handler of a parent type, say a text editor
+// for a text-based playlist, is no player). Null when there is none; the caller owns it.
+GAppInfo *applicationFor(const QByteArray &mimeType, const QByteArray &passOver)
+{
+    GAppInfo *app = g_app_info_get_default_for_type(mimeType.constData(), FALSE);
+    if (!app || !hasId(app, passOver))
+        return app;
+    g_object_unref(app);
+    app = nullptr;
+    GList *recommended = g_app_info_get_recommended_for_type(mimeType.constData());
+    for (GList *item = recommended; item && !app; item = item->next)
+        if (!hasId(G_APP_INFO(item->data), passOver))
+            app = G_APP_INFO(g_object_ref(item->data));
+    g_list_free_full(recommended, g_object_unref);
+    return app;
+}
+
+} // namespace
+
+bool LaunchDefaultApplication(const QList<QByteArray> &mimeTypes, const QByteArray &passOver)
 {
     for (const QByteArray &mimeType : mimeTypes) {
         if (mimeType.isEmpty())
             continue;
-        GAppInfo *app = g_app_info_get_default_for_type(mimeType.constData(), FALSE);
+        GAppInfo *app = applicationFor(mimeType, passOver);
         if (!app)
             continue;
         GError *error = nullptr;

@@ -1,8 +1,8 @@
 #include "x11.h"
 
 #include <QGuiApplication>
-#include <QSocketNotifier>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -112,60 +112,6 @@ xcb_window_t rootOf(xcb_connection_t *c)
     return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
 }
 
-// Reports changes of the root window's stacking list, which the window manager rewrites after
-// every restack. It listens on a connection of its own, so that the event mask it needs on the
-// root window is its own too.
-class StackingWatch : public QObject
-{
-public:
-    StackingWatch(QObject *owner, std::function<void()> changed)
-        : QObject(owner)
-        , m_changed(std::move(changed))
-    {
-        m_c = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(m_c)) {
-            xcb_disconnect(m_c);
-            m_c = nullptr;
-            return;
-        }
-        m_root = rootOf(m_c);
-        m_atom = internAtom(m_c, "_NET_CLIENT_LIST_STACKING");
-        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_change_window_attributes(m_c, m_root, XCB_CW_EVENT_MASK, &mask);
-        xcb_flush(m_c);
-        m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_c), QSocketNotifier::Read, this);
-        connect(m_notifier, &QSocketNotifier::activated, this, &StackingWatch::drain);
-    }
-
-    ~StackingWatch() override
-    {
-        delete m_notifier;
-        if (m_c)
-            xcb_disconnect(m_c);
-    }
-
-private:
-    void drain()
-    {
-        bool restacked = false;
-        while (xcb_generic_event_t *event = xcb_poll_for_event(m_c)) {
-            if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
-                const auto *notify = reinterpret_cast<xcb_property_notify_event_t *>(event);
-                restacked = restacked || (notify->window == m_root && notify->atom == m_atom);
-            }
-            free(event);
-        }
-        if (restacked)
-            m_changed();
-    }
-
-    std::function<void()> m_changed;
-    xcb_connection_t *m_c = nullptr;
-    xcb_window_t m_root = 0;
-    xcb_atom_t m_atom = 0;
-    QSocketNotifier *m_notifier = nullptr;
-};
-
 } // namespace
 
 QList<quint32> StackingOrder()
@@ -187,14 +133,19 @@ QList<quint32> StackingOrder()
     return order;
 }
 
-void WatchStacking(QObject *owner, std::function<void()> changed)
+void SetTransientFor(QWidget *window, QWidget *parent)
 {
-    if (x11Connection())
-        new StackingWatch(owner, std::move(changed));
-}
-
-void FlushDisplay()
-{
-    if (xcb_connection_t *c = x11Connection())
-        xcb_flush(c);
+    // Qt writes the hint from the transient parent each time it shows the window.
+    window->winId();
+    parent->winId();
+    window->windowHandle()->setTransientParent(parent->windowHandle());
+    xcb_connection_t *c = x11Connection();
+    if (!c || !window->isVisible())
+        return;
+    // Written again on a shown window, it makes the window manager read it again. Sent after
+    // the parent's map request on the same connection, it reaches the manager after that.
+    const auto parentId = xcb_window_t(parent->winId());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()),
+                        XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &parentId);
+    xcb_flush(c);
 }

@@ -2,9 +2,6 @@
 
 #include <QList>
 
-#include <functional>
-
-class QObject;
 class QWidget;
 
 // Asks the window manager to keep the window out of the taskbar and the pager, or with `skip`
@@ -23,9 +20,9 @@ bool Minimized(QWidget *window);
 // _NET_CLIENT_LIST_STACKING); empty when it does not say or without X11.
 QList<quint32> StackingOrder();
 
-// Calls `changed` on the event loop, once for a burst, whenever the window manager restacks its
-// windows; the watch ends with `owner`. Does nothing without X11.
-void WatchStacking(QObject *owner, std::function<void()> changed);
-
-// Sends the program's pending requests to the X server now (X11 only).
-void FlushDisplay();
+// Makes `window` transient for `parent` (WM_TRANSIENT_FOR): the window manager keeps it above
+// `parent` in their layer and raises it along with `parent`, in the same restack. A window
+// manager forgets the tie when `parent` is unmapped, and learns of a parent mapped after the
+// window only from a fresh hint, so call it again whenever `parent` has been shown (the hint is
+// written again on X11 only).
+void SetTransientFor(QWidget *window, QWidget *parent);

@@ -113,15 +113,35 @@ void tst_TransportScreen::staysAbovePreview_data()
     QTest::newRow("loose row") << false;
 }
 
+namespace {
+
+// Counts the mouse presses that reach the preview window. A window manager that raises a window
+// on a click passes the click on to the window only once it has restacked.
+class PreviewPresses : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A second click soon after the first comes as a double click.
+        const bool press = event->type() == QEvent::MouseButtonPress ||
+                           event->type() == QEvent::MouseButtonDblClick;
+        if (press && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->window() == frmMovie)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
 // The preview shown over the transport windows, then clicked (the window manager raises what is
-// clicked): the transport windows come back above it each time, where they were.
+// clicked) and moved: the transport windows are above it whenever the preview gets a click, and
+// stay where they were. Hidden, the preview leaves them shown; shown again, it ties them again.
 void tst_TransportScreen::staysAbovePreview()
 {
-    // Known fault, still open: after a click on the preview the transport windows sometimes come
-    // back on top only after about five seconds (seen in up to 6 of 10 runs on a loaded machine,
-    // never with the real program); its cause is not found yet.
-    if (qEnvironmentVariableIsEmpty("VELLOREN_KNOWN_FAULTS"))
-        QSKIP("set VELLOREN_KNOWN_FAULTS=1 to run: the raise after a click can lag by seconds");
     QFETCH(bool, locked);
     frmVelloren->ControlsLocked = locked;
     frmVelloren->ShowControls();
@@ -129,39 +149,88 @@ void tst_TransportScreen::staysAbovePreview()
     QVERIFY(QTest::qWaitForWindowExposed(stop));
     const QPoint stopAt = corner + QPoint(locked ? 0 : 55, 0);
     QTRY_COMPARE(stop->geometry().topLeft(), stopAt);
-    QList<quint32> controls{quint32(frmCtlRight->winId())};
+    QList<TForm *> shown{frmCtlRight};
     if (!locked)
-        controls << quint32(frmCtlLeft->winId()) << quint32(frmCtlMiddle->winId());
-    const auto above = [&] {
-        return !stacking::anyBelow(StackingOrder(), quint32(frmMovie->winId()), controls);
+        shown << frmCtlLeft << frmCtlMiddle;
+    QList<quint32> controls;
+    QList<QRect> places;
+    for (TForm *control : shown) {
+        controls << quint32(control->winId());
+        places << control->geometry();
+    }
+    const auto where = [&] {
+        QList<QRect> now;
+        for (TForm *control : shown)
+            now << control->geometry();
+        return now;
     };
+    const quint32 preview = quint32(frmMovie->winId());
+    const auto above = [&] { return !stacking::anyBelow(StackingOrder(), preview, controls); };
     // The stop lamp (red while stopped) shows on the screen.
     const QPoint lamp = corner + (locked ? QPoint(160, 20) : QPoint(55 + 56, 20));
     const auto lampShows = [&] {
         return QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixelColor(lamp) ==
                QColor(Qt::red);
     };
+    PreviewPresses presses;
+    qApp->installEventFilter(&presses);
 
-    frmMovie->move(corner - QPoint(20, 20));
-    frmMovie->FitToVideo(320, 240);
-    frmMovie->SetVisible(true);
-    QVERIFY(QTest::qWaitForWindowExposed(frmMovie));
-    QTRY_VERIFY(frmMovie->geometry().contains(lamp));
-    QTRY_VERIFY(above());
-    QTRY_VERIFY(lampShows());
-
-    // Clicks on the preview, away from the transport windows.
-    const QPoint onPreview = frmMovie->geometry().center() + QPoint(0, 60);
-    for (const char *button : {"3", "3", "2"}) {
-        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
-                                   {"mousemove", QString::number(onPreview.x()),
-                                    QString::number(onPreview.y()), "click", button}),
-                 0);
+    for (int round = 0; round < 2; ++round) {
+        frmMovie->move(corner - QPoint(20, 20));
+        frmMovie->FitToVideo(320, 240);
+        frmMovie->SetVisible(true);
+        QVERIFY(QTest::qWaitForWindowExposed(frmMovie));
+        QTRY_VERIFY(StackingOrder().contains(preview));
+        QTRY_VERIFY2(frmMovie->geometry().contains(lamp),
+                     qPrintable(QStringLiteral("round %1: the preview at %2,%3 %4x%5")
+                                    .arg(round)
+                                    .arg(frmMovie->x())
+                                    .arg(frmMovie->y())
+                                    .arg(frmMovie->width())
+                                    .arg(frmMovie->height())));
         QTRY_VERIFY(above());
         QTRY_VERIFY(lampShows());
+
+        // Clicks on the preview, away from the transport windows.
+        const QPoint onPreview = frmMovie->geometry().center() + QPoint(0, 60);
+        for (const char *button : {"3", "3", "2"}) {
+            const int before = presses.count;
+            QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                                       {"mousemove", QString::number(onPreview.x()),
+                                        QString::number(onPreview.y()), "click", button}),
+                     0);
+            QTRY_VERIFY(presses.count > before);
+            // Raised in the same restack as the preview, before the click came through.
+            QVERIFY(above());
+            QTRY_VERIFY(lampShows());
+        }
+        // The window manager moves them neither with a moved preview nor with a hidden one.
+        const QPoint movedTo = frmMovie->pos() + QPoint(30, 10);
+        frmMovie->move(movedTo);
+        QTRY_COMPARE(frmMovie->pos(), movedTo);
+        QVERIFY(above());
+        QCOMPARE(where(), places);
+        frmMovie->SetVisible(false);
+        QTRY_VERIFY(!StackingOrder().contains(preview));
+        QTRY_VERIFY(lampShows());
+        for (TForm *control : shown)
+            QVERIFY(control->isVisible() && !Minimized(control));
+        QCOMPARE(where(), places);
     }
-    QCOMPARE(stop->geometry().topLeft(), stopAt);
-    frmMovie->SetVisible(false);
+
+    // Switched to the other layout with the preview gone, the windows shown anew take their
+    // places at the corner as ever.
+    frmVelloren->ControlsLocked = !locked;
+    frmVelloren->ControlsRelayout = true;
+    frmVelloren->ShowControls();
+    QTRY_COMPARE(stop->geometry().topLeft(), corner + QPoint(locked ? 55 : 0, 0));
+    if (locked) {
+        QTRY_COMPARE(frmCtlLeft->geometry().topLeft(), corner);
+        QTRY_COMPARE(frmCtlMiddle->geometry().topLeft(), corner + QPoint(45, 0));
+    }
+    const QPoint otherLamp = corner + (locked ? QPoint(55 + 56, 20) : QPoint(160, 20));
+    QTRY_COMPARE(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixelColor(otherLamp),
+                 QColor(Qt::red));
 }
 
 QTEST_MAIN(tst_TransportScreen)
