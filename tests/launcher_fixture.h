@@ -136,6 +136,7 @@ inline void checkFailedStartDisablesTheButton(const LauncherFixture &desktop)
     // Later clicks ask nothing and start nothing.
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    // A start shows only later, in the marker its program writes: give a wrong one time to show.
     QTest::qWait(300);
     QCOMPARE(dialogs::asked().size(), 1);
     QVERIFY(!button->Enabled());

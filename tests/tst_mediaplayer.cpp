@@ -384,7 +384,8 @@ void tst_MediaPlayer::pauseToggles()
     f.player->Pause();
     QCOMPARE(f.player->Mode(), int(mpPaused));
     const int at = f.player->Position();
-    QTest::qWait(100); // time goes by: a paused medium stands still meanwhile
+    // Standing still can only be shown by letting time go by: a short wait, then the same place.
+    QTest::qWait(100);
     QCOMPARE(f.player->Mode(), int(mpPaused));
     QCOMPARE(f.player->Position(), at);
     f.player->Pause();

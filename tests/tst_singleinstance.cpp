@@ -75,10 +75,7 @@ int startProgram(const QStringList &args, const QString &folder, QByteArray *out
     if (!program.waitForStarted())
         return -1;
     // The running instance answers from the event loop: keep it turning while waiting.
-    QDeadlineTimer deadline(30000);
-    while (program.state() != QProcess::NotRunning && !deadline.hasExpired())
-        QTest::qWait(20);
-    if (program.state() != QProcess::NotRunning) {
+    if (!QTest::qWaitFor([&] { return program.state() == QProcess::NotRunning; }, 30000)) {
         program.kill();
         program.waitForFinished();
         return -2;

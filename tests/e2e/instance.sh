@@ -6,12 +6,11 @@
 set -u
 . "$(dirname "$0")/lib.bash"
 velloren=$(realpath "$1")
-shots=${E2E_SHOTS:-$(mktemp -d)}
+shots=$E2E_WORK
 dir=$(cd "$(mktemp -d)" && pwd -P)
+E2E_TEMP+=("$dir")
 export XDG_RUNTIME_DIR="$dir/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
-trap '[ -n "${VELLOREN_PID:-}" ] && kill "$VELLOREN_PID" 2>/dev/null
-      rm -rf "$dir"; [ -n "${E2E_SHOTS:-}" ] || rm -rf "$shots"' EXIT
 head -c 64 /dev/urandom >"$dir/alpha.mp3"
 head -c 64 /dev/urandom >"$dir/beta.wav"
 printf '<ASX version="3">\r\n<ref href="/m/one.mp3"/>\r\n<ref href="/m/two.mp3"/>\r\n' \
@@ -22,6 +21,7 @@ cd "$dir" || fail "no folder"
 "$velloren" alpha.mp3 >"${E2E_LOG:-/dev/null}" 2>&1 &
 VELLOREN_PID=$!
 win=$(wait_window '^Velloren$') || fail "no main window appeared"
+wait_main_window "$win" || fail "the main window did not settle"
 read -r x y < <(window_pos "$win")
 
 # Share of yellow (entry text) pixels in playlist row $1 of a fresh screenshot $2.
@@ -31,18 +31,12 @@ row_text() {
         -fill black +opaque yellow -fill white -opaque yellow -format '%[fx:mean]' info:
 }
 has_text() { awk -v v="$1" 'BEGIN { exit !(v > 0.01) }'; }
-# Waits up to 10 s until playlist row $1 shows text ($2 = 1) or none ($2 = 0).
-wait_row() {
-    for _ in $(seq 1 50); do
-        if has_text "$(row_text "$1" "$shots/instance.png")"; then
-            [ "$2" = 1 ] && return 0
-        else
-            [ "$2" = 0 ] && return 0
-        fi
-        sleep 0.2
-    done
-    return 1
+# Whether playlist row $1 shows text ($2 = 1) or none ($2 = 0).
+row_is() {
+    if has_text "$(row_text "$1" "$shots/instance.png")"; then [ "$2" = 1 ]; else [ "$2" = 0 ]; fi
 }
+# Waits until playlist row $1 shows text ($2 = 1) or none ($2 = 0).
+wait_row() { wait_for row_is "$@"; }
 # Runs a later start with the given arguments; it must end by itself with 0.
 later_start() {
     "$velloren" "$@" >>"${E2E_LOG:-/dev/null}" 2>&1 &

@@ -10,9 +10,9 @@ fi
 . "$(dirname "$0")/lib.bash"
 velloren=$1
 at="/usr/bin/python3 $(cd "$(dirname "$0")" && pwd)/accessible_names.py"
-shots=${E2E_SHOTS:-$(mktemp -d)}
+shots=$E2E_WORK
 work=$(mktemp -d)
-trap 'kill $VELLOREN_PID 2>/dev/null; rm -rf "$work"; [ -n "${E2E_SHOTS:-}" ] || rm -rf "$shots"' EXIT
+E2E_TEMP+=("$work")
 
 mkdir "$work/music"
 for f in one.flac two.ogg three.wav; do
@@ -25,6 +25,7 @@ cd "$work/music"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_velloren "$velloren"
 win=$(wait_window '^Velloren$') || fail "no main window appeared"
+wait_main_window "$win" || fail "the main window did not settle"
 read -r x y < <(window_pos "$win")
 
 $at "$VELLOREN_PID" || fail "controls without their names on the accessibility bus"
@@ -52,14 +53,8 @@ xdotool key End Delete
 # The focus ring of a button: Tab on to Clear List and look at its left edge.
 xdotool key Tab
 $at "$VELLOREN_PID" focus "Clear List" || fail "Tab did not reach Clear List"
+wait_pixel $((x + 416 + 2)) $((y + 24 + 12)) ffff00 || fail "no focus ring on the focused button"
 import -window root "$shots/keyboard-focus.png"
-ring=""
-for _ in $(seq 1 50); do
-    ring=$(pixel $((x + 416 + 2)) $((y + 24 + 12)))
-    [ "$ring" = "ffff00" ] && break
-    sleep 0.1
-done
-[ "$ring" = "ffff00" ] || fail "no focus ring on the focused button (pixel $ring)"
 
 # Ctrl+S asks for a name (the list has none yet); type it and press Enter.
 xdotool key ctrl+s
@@ -69,8 +64,8 @@ xdotool windowactivate --sync "$dialog" 2>/dev/null
 xdotool key ctrl+a
 xdotool type --delay 20 "$work/list.m3u8"
 xdotool key Return
-for _ in $(seq 1 100); do [ -s "$work/list.m3u8" ] && break; sleep 0.1; done
-[ -s "$work/list.m3u8" ] || fail "the playlist was not saved"
+saved() { [ -s "$work/list.m3u8" ]; }
+wait_for saved || fail "the playlist was not saved"
 entries=$(grep -v '^#' "$work/list.m3u8" | grep -c .)
 [ "$entries" -eq 2 ] || fail "saved $entries entries, expected 2: $(cat "$work/list.m3u8")"
 grep -q 'one.flac' "$work/list.m3u8" && grep -q 'three.wav' "$work/list.m3u8" ||

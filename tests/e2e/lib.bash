@@ -14,7 +14,17 @@ E2E_LOG=$E2E_WORK/velloren.log
 E2E_TEMP=() # folders removed at the end
 e2e_end() {
     local status=$?
-    [ "$status" -ne 0 ] && import -window root "$E2E_WORK/at-failure.png" 2>/dev/null
+    if [ "$status" -ne 0 ]; then
+        import -window root "$E2E_WORK/at-failure.png" 2>/dev/null
+        # Which windows were there, mapped or not, and which one held the pointer and the focus.
+        {
+            echo "pointer: $(xdotool getmouselocation 2>&1); focus: $(xdotool getactivewindow 2>&1)"
+            for w in $(xdotool search --pid "${VELLOREN_PID:-0}" 2>/dev/null); do
+                xwininfo -id "$w" | grep -E 'Window id|Absolute|Width|Height|Map State'
+            done
+            xwininfo -root -tree
+        } >"$E2E_WORK/windows-at-failure.txt" 2>&1
+    fi
     [ -n "${VELLOREN_PID:-}" ] && kill -CONT "$VELLOREN_PID" 2>/dev/null &&
         kill "$VELLOREN_PID" 2>/dev/null
     rm -rf "${E2E_TEMP[@]}"

@@ -2,6 +2,7 @@
 #include "app/windowset.h"
 #include "main/velloren.h"
 #include "platform/image.h"
+#include "screenevidence.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -15,6 +16,7 @@ class tst_AboutX11 : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup() { keepScreenOnFailure(); }
     void init();
     void pressOutsideTheChairGoesBeneath();
     void pressOnFigureHides();

@@ -5,6 +5,7 @@
 #include "main/velloren.h"
 #include "platform/dialogs.h"
 #include "platform/listbox.h"
+#include "screenevidence.h"
 
 #include <QProcess>
 #include <QTest>
@@ -42,6 +43,7 @@ private slots:
 
 void tst_DesktopScreen::cleanup()
 {
+    keepScreenOnFailure();
     DestroyWindowSet();
 }
 

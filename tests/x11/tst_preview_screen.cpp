@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/listbox.h"
 #include "platform/mediaplayer.h"
+#include "screenevidence.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -38,6 +39,7 @@ class tst_PreviewScreen : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup() { keepScreenOnFailure(); }
     void videoFrameShowsInsideWindow();
     void pressesOnVideoReachPanel();
 
@@ -87,40 +89,44 @@ void tst_PreviewScreen::videoFrameShowsInsideWindow()
     QVERIFY2(QTest::qWaitFor([] { return frmVelloren->Player->FramesShown() > 0; }, 10000),
              "no frame was drawn");
     frmVelloren->PausePreview();
-    QTest::qWait(500); // let the window system show the last frame
 
     // The window manager reports the window's place a moment after showing it.
     QTRY_COMPARE(frmMovie->geometry().topLeft(), QPoint(100, 100));
-    const QPoint origin = frmMovie->mapToGlobal(QPoint(0, 0));
-    const QImage shot =
-        QGuiApplication::primaryScreen()
-            ->grabWindow(0, origin.x(), origin.y(), frmMovie->width(), frmMovie->height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shot.size(), frmMovie->size());
-    shot.save(m_dir.filePath(QStringLiteral("shot.png")));
-
-    // The picture fills the panel, upright: compare a grid of points away from the bars' edges.
     const QRect panel = frmMovie->MovieScreen->geometry();
     QCOMPARE(panel.size(), m_reference.size());
+    // The picture fills the panel, upright: compare a grid of points away from the bars' edges.
+    // The window system shows the last frame a moment after it was drawn: take screenshots until
+    // it is there.
+    QImage shot;
     int compared = 0, matched = 0;
-    for (int y = 10; y < panel.height() - 10; y += 15) {
-        for (int x = 10; x < panel.width() - 10; x += 15) {
-            const QRgb want = m_reference.pixel(x, y);
-            // Skip points next to an edge of the pattern, where scaling blends colours.
-            bool flat = true;
-            for (const QPoint d : {QPoint(-4, 0), QPoint(4, 0), QPoint(0, -4), QPoint(0, 4)})
-                flat = flat && distance(m_reference.pixel(QPoint(x, y) + d), want) < 16;
-            if (!flat)
-                continue;
-            ++compared;
-            matched += distance(shot.pixel(panel.topLeft() + QPoint(x, y)), want) <= 40 ? 1 : 0;
+    auto showsVideo = [&] {
+        const QPoint origin = frmMovie->mapToGlobal(QPoint(0, 0));
+        shot = QGuiApplication::primaryScreen()
+                   ->grabWindow(0, origin.x(), origin.y(), frmMovie->width(), frmMovie->height())
+                   .toImage()
+                   .convertToFormat(QImage::Format_RGB32);
+        compared = matched = 0;
+        for (int y = 10; y < panel.height() - 10; y += 15) {
+            for (int x = 10; x < panel.width() - 10; x += 15) {
+                const QRgb want = m_reference.pixel(x, y);
+                // Skip points next to an edge of the pattern, where scaling blends colours.
+                bool flat = true;
+                for (const QPoint d : {QPoint(-4, 0), QPoint(4, 0), QPoint(0, -4), QPoint(0, 4)})
+                    flat = flat && distance(m_reference.pixel(QPoint(x, y) + d), want) < 16;
+                if (!flat)
+                    continue;
+                ++compared;
+                matched += distance(shot.pixel(panel.topLeft() + QPoint(x, y)), want) <= 40 ? 1 : 0;
+            }
         }
-    }
-    QVERIFY(compared > 100);
-    QVERIFY2(
-        matched >= compared * 9 / 10,
-        qPrintable(QStringLiteral("%1 of %2 points match the video").arg(matched).arg(compared)));
+        return compared > 100 && matched >= compared * 9 / 10;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        showsVideo(),
+        qPrintable(QStringLiteral("%1 of %2 points match the video").arg(matched).arg(compared)),
+        10000);
+    QCOMPARE(shot.size(), frmMovie->size());
+    shot.save(m_dir.filePath(QStringLiteral("shot.png")));
 
     // Around the picture: the navy frame inside the rounded outline, the desktop outside it.
     const QRgb navy = qRgb(0, 0, 128);

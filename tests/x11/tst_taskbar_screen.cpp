@@ -5,6 +5,7 @@
 #include "app/windowset.h"
 #include "main/velloren.h"
 #include "platform/dialogs.h"
+#include "screenevidence.h"
 
 #include <QProcess>
 #include <QSystemTrayIcon>
@@ -46,6 +47,7 @@ class tst_TaskbarScreen : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup() { keepScreenOnFailure(); }
     void withoutTrayTheTaskbarServes();
     void trayAppearsAndGoes();
 

@@ -8,6 +8,7 @@
 #include "movie/movie.h"
 #include "platform/dialogs.h"
 #include "platform/x11.h"
+#include "screenevidence.h"
 
 #include <QProcess>
 #include <QScreen>
@@ -46,6 +47,7 @@ void tst_TransportScreen::init()
 
 void tst_TransportScreen::cleanup()
 {
+    keepScreenOnFailure();
     DestroyWindowSet();
 }
 

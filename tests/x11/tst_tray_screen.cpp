@@ -1,6 +1,7 @@
 #include "app/windowset.h"
 #include "main/velloren.h"
 #include "platform/dialogs.h"
+#include "screenevidence.h"
 
 #include <QMenu>
 #include <QProcess>
@@ -14,6 +15,7 @@ class tst_TrayScreen : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup() { keepScreenOnFailure(); }
     void iconInTheTray();
     void rightClickOpensTheMenu();
     void leftClickOpensTheMenu();
