@@ -3,6 +3,7 @@
 #include "main/velloren.h"
 #include "platform/image.h"
 #include "screenevidence.h"
+#include "serverposition.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -53,6 +54,8 @@ void tst_AboutX11::init()
     frmVelloren->btnAboutClick();
     QVERIFY(QTest::qWaitForWindowExposed(frmAbout));
     QTRY_COMPARE(frmAbout->pos(), QPoint(184, 50));
+    // The presses go where the X server has the window.
+    QTRY_COMPARE(serverPosition(frmAbout), QPoint(184, 50));
     m_aboutPresses = m_mainPresses = 0;
 }
 
