@@ -25,6 +25,42 @@ bool startsWithUpper(QByteArrayView text, QByteArrayView word)
     return true;
 }
 
+bool isHeader(QByteArrayView line)
+{
+    static constexpr QByteArrayView kHeader("<ASX VERSION=\"3\">");
+    return line.size() == kHeader.size() && startsWithUpper(line, kHeader);
+}
+
+bool holdsReference(QByteArrayView line)
+{
+    static constexpr QByteArrayView kRef("<REF HREF=");
+    const char *p = line.data();
+    const char *end = p + line.size();
+    while (end - p >= kRef.size()) {
+        const void *lt = std::memchr(p, '<', size_t(end - p - kRef.size() + 1));
+        if (!lt)
+            return false;
+        p = static_cast<const char *>(lt);
+        if (startsWithUpper(QByteArrayView(p, end - p), kRef))
+            return true;
+        ++p;
+    }
+    return false;
+}
+
+// The entry of a reference line: between the line's first two quotes.
+QByteArrayView referenceIn(QByteArrayView line)
+{
+    const qsizetype first = line.indexOf('"');
+    if (first < 0)
+        return {}; // no quote at all: no second quote either
+    QByteArrayView rest = line.sliced(first + 1);
+    const qsizetype second = rest.indexOf('"');
+    if (second < 0)
+        return {};
+    return rest.first(second);
+}
+
 } // namespace
 
 QByteArrayView entryTitle(QByteArrayView entry)
@@ -125,46 +161,6 @@ QString savedName(const QString &name, int filterIndex)
     }
 }
 
-bool isHeader(QByteArrayView line)
-{
-    static constexpr QByteArrayView kHeader("<ASX VERSION=\"3\">");
-    return line.size() == kHeader.size() && startsWithUpper(line, kHeader);
-}
-
-bool holdsReference(QByteArrayView line)
-{
-    static constexpr QByteArrayView kRef("<REF HREF=");
-    const char *p = line.data();
-    const char *end = p + line.size();
-    while (end - p >= kRef.size()) {
-        const void *lt = std::memchr(p, '<', size_t(end - p - kRef.size() + 1));
-        if (!lt)
-            return false;
-        p = static_cast<const char *>(lt);
-        if (startsWithUpper(QByteArrayView(p, end - p), kRef))
-            return true;
-        ++p;
-    }
-    return false;
-}
-
-QByteArrayView referenceIn(QByteArrayView line)
-{
-    const qsizetype first = line.indexOf('"');
-    if (first < 0)
-        return {}; // no quote at all: no second quote either
-    QByteArrayView rest = line.sliced(first + 1);
-    const qsizetype second = rest.indexOf('"');
-    if (second < 0)
-        return {};
-    return rest.first(second);
-}
-
-QByteArray referenceOf(QByteArrayView line)
-{
-    return referenceIn(line).toByteArray();
-}
-
 void Scanner::line(QByteArrayView text)
 {
     if (text.size() > kMaxLine) {
@@ -183,7 +179,7 @@ void Scanner::line(QByteArrayView text)
     if (m_sink)
         m_sink->append(referenceIn(text));
     else
-        m_entries.append(referenceOf(text));
+        m_entries.append(referenceIn(text).toByteArray());
 }
 
 void Scanner::appendPartial(QByteArrayView text)

@@ -69,10 +69,4 @@ private:
 // Scans a whole file's bytes at once.
 QList<QByteArray> readEntries(QByteArrayView data);
 
-// The entry of a reference line (exposed for tests): between the line's first two quotes.
-QByteArray referenceOf(QByteArrayView line);
-QByteArrayView referenceIn(QByteArrayView line);
-bool holdsReference(QByteArrayView line);
-bool isHeader(QByteArrayView line);
-
 } // namespace asx

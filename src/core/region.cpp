@@ -120,15 +120,6 @@ bool Shape::contains(int x, int y) const
     return false;
 }
 
-std::vector<Span> Shape::row(int y) const
-{
-    std::vector<Span> out;
-    for (const auto &s : m_spans)
-        if (s.y == y)
-            out.push_back(s);
-    return out;
-}
-
 QRect Shape::bounds() const
 {
     if (m_spans.empty())

@@ -32,8 +32,6 @@ public:
     bool isEmpty() const { return m_spans.empty(); }
     const std::vector<Span> &spans() const { return m_spans; }
     QRect bounds() const;
-    // Columns of row y that belong to the shape, as [x0, x1) runs.
-    std::vector<Span> row(int y) const;
 
     Shape combined(const Shape &other, Mode mode) const;
 

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int kModeStopped = 1;
-
 // A file name as the user can read it in a message: control characters shown as escapes, bytes
 // that are not UTF-8 as replacement characters.
 QString displayedName(const QByteArray &file)
@@ -45,7 +43,7 @@ QString displayedName(const QByteArray &file)
 // Stops a running preview; the player's notification then closes the media.
 void stopPreview(TMediaPlayer *player)
 {
-    if (player && player->DeviceID() != 0 && player->Mode() != kModeStopped)
+    if (player && player->DeviceID() != 0 && player->Mode() != mpStopped)
         player->Stop();
 }
 
@@ -282,7 +280,3 @@ void TfrmVelloren::btnSaveClick()
 {
     SavePlaylist();
 }
-
-void TfrmVelloren::DriveComboBoxChange() {}
-
-void TfrmVelloren::DirectoryListBoxChange() {}

@@ -188,11 +188,11 @@ void TfrmVelloren::CreateComponents()
     mnuMin = PopupMenu->addAction(QStringLiteral("Minimize"));
     mnuMax = PopupMenu->addAction(QStringLiteral("Restore"));
     mnuMax->setEnabled(false);
-    N1 = PopupMenu->addSeparator();
+    PopupMenu->addSeparator();
     mnuLock = PopupMenu->addAction(QStringLiteral("Locked Controls"));
     mnuLock->setCheckable(true);
     mnuLock->setChecked(true);
-    N2 = PopupMenu->addSeparator();
+    PopupMenu->addSeparator();
     mnuExit = PopupMenu->addAction(QStringLiteral("Exit"));
 }
 
@@ -210,8 +210,6 @@ void TfrmVelloren::ConnectEvents()
     connect(btnSave, &QAbstractButton::clicked, this, &TfrmVelloren::btnSaveClick);
     connect(btnOpen, &QAbstractButton::clicked, this, &TfrmVelloren::btnOpenClick);
     connect(btnClear, &QAbstractButton::clicked, this, &TfrmVelloren::btnClearClick);
-    DriveComboBox->OnChange = [this] { DriveComboBoxChange(); };
-    DirectoryListBox->OnChange = [this] { DirectoryListBoxChange(); };
     FileListBox->OnDblClick = [this] { FileListBoxDblClick(); };
     lstFiles->OnClick = [this] { lstFilesClick(); };
     lstFiles->OnDblClick = [this] { lstFilesDblClick(); };

@@ -38,13 +38,10 @@ void TfrmVelloren::PlaySelected()
         if (index < 0 || index >= lstFiles->Count())
             throw Exception(QStringLiteral("List index out of bounds (%1)").arg(index));
         const QByteArray S = preview::trimmedEntry(lstFiles->Item(index));
-        Player->SetParentWindow(this);
         Player->OnNotify = [this] { PlayerNotify(); };
         Player->SetNotify(true);
-        Player->SetDeviceType(dtAutoSelect);
         Player->SetNativeFileName(S);
         Player->SetDisplay(frmMovie->MovieScreen);
-        Player->SetVisibleButtons({});
         Player->Open();
         // Sound without picture gets a slim bar around the position bar.
         const QRect R = Player->DisplayRect().value_or(QRect(0, 0, 320, 0));

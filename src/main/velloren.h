@@ -55,9 +55,7 @@ public:
     QMenu *PopupMenu = nullptr;
     QAction *mnuMin = nullptr;
     QAction *mnuMax = nullptr;
-    QAction *N1 = nullptr;
     QAction *mnuLock = nullptr;
-    QAction *N2 = nullptr;
     QAction *mnuExit = nullptr;
 
     // Own state.
@@ -83,7 +81,8 @@ public:
     // The desktop session is ending (logout): asks as a close does when MayAsk; false when the
     // user cancelled, which asks the session to go on.
     bool SessionEnding(bool MayAsk);
-    // Closes the window without asking: runs FormClose once and ends the program.
+    // Closes the window without asking: runs FormClose once and ends the program. (QWidget::close
+    // asks first, through CloseQuery.)
     void Close();
     bool Closed() const { return m_closed; }
 
@@ -125,8 +124,6 @@ public:
     void btnSelectAllClick();
     void btnUnSelectAllClick();
     void btnSaveClick();
-    void DriveComboBoxChange();
-    void DirectoryListBoxChange();
 
     // Writer (writer.cpp) and reader (reader.cpp)
     void SavePlaylist();

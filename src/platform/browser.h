@@ -83,7 +83,8 @@ public:
     void SetMask(const QString &mask);
     QByteArray NativeDirectory() const { return m_directory; }
     void SetNativeDirectory(const QByteArray &directory);
-    // Reads the directory again with the mask; clears the selection.
+    // Reads the directory again with the mask; clears the selection. (QWidget::update only
+    // repaints.)
     void Update();
 
 private:

@@ -23,6 +23,7 @@ public:
     void SetWidth(int w) { resize(w, height()); }
     void SetHeight(int h) { resize(width(), h); }
     bool Visible() const { return isVisible(); }
+    // setVisible, and a window being shown leaves the taskbar unless it keeps its entry.
     void SetVisible(bool visible);
     // Whether the window has an entry in the taskbar and the pager (none at first).
     void SetTaskbarEntry(bool entry);

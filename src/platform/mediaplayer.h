@@ -37,11 +37,6 @@ enum TMPModes {
     mpOpen = 6,
 };
 
-enum TMPDeviceTypes { dtAutoSelect };
-
-enum TMPBtnType { btPlay, btPause, btStop, btNext, btPrev, btStep, btBack, btRecord, btEject };
-using TButtonSet = QList<TMPBtnType>;
-
 // The media player component used for previews, over the libmpv engine.
 //
 // Times are milliseconds for every medium. Commands act on the media opened by Open; media is
@@ -66,17 +61,9 @@ public:
     // The name's bytes, handed to the engine unchanged: file names need not be UTF-8.
     QByteArray NativeFileName() const { return m_fileName; }
     void SetNativeFileName(const QByteArray &fileName) { m_fileName = fileName; }
-    // The control inside which the video is drawn.
-    QWidget *Display() const { return m_display; }
+    // The control inside which the video is drawn. (Notifications need no window here, the
+    // engine picks the device from the file, and the player shows no buttons of its own.)
     void SetDisplay(QWidget *display);
-    // Kept for the callers' sake: notifications need no window here, the device is chosen from
-    // the file and the component shows no buttons of its own.
-    QWidget *ParentWindow() const { return m_parentWindow; }
-    void SetParentWindow(QWidget *window) { m_parentWindow = window; }
-    TMPDeviceTypes DeviceType() const { return m_deviceType; }
-    void SetDeviceType(TMPDeviceTypes type) { m_deviceType = type; }
-    TButtonSet VisibleButtons() const { return m_visibleButtons; }
-    void SetVisibleButtons(const TButtonSet &buttons) { m_visibleButtons = buttons; }
 
     // One-shot notification request for the next command.
     void SetNotify(bool notify);
@@ -87,7 +74,7 @@ public:
     // that is not a regular file (a folder, a named pipe, a device), which the engine would wait
     // on.
     void Open();
-    void Close();
+    void Close(); // closes the media, not a window
     void Play();
     void Stop();
     void Pause(); // toggles: playing -> paused, paused -> playing
@@ -141,10 +128,6 @@ private:
 
     QByteArray m_fileName;
     QPointer<QWidget> m_display;
-    QWidget *m_parentWindow = nullptr;
-    TMPDeviceTypes m_deviceType = dtAutoSelect;
-    TButtonSet m_visibleButtons{btPlay, btPause, btStop,   btNext, btPrev,
-                                btStep, btBack,  btRecord, btEject};
 
     bool m_useNotify = false;
     bool m_notify = false;

@@ -40,7 +40,6 @@ public:
 
     bool Attach(mpv_handle *mpv);
     void Detach();
-    bool Attached() const { return m_render != nullptr; }
     void RenderPending()
     {
         if (m_updateQueued.exchange(false))
@@ -214,11 +213,6 @@ void TVideoSurface::Detach()
 {
     if (m_window)
         m_window->Detach();
-}
-
-bool TVideoSurface::Attached() const
-{
-    return m_window && m_window->Attached();
 }
 
 void TVideoSurface::RenderPending()

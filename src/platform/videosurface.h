@@ -24,7 +24,6 @@ public:
     // The engine then draws here until Detach.
     bool Attach(mpv_handle *mpv);
     void Detach();
-    bool Attached() const;
 
     // Draws a frame the engine has waiting, now: the engine holds back until its frame is
     // drawn, and the program's thread may be waiting for the engine.
