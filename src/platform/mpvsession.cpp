@@ -43,6 +43,13 @@ void logMessage(const mpv_event_log_message &message)
     }
 }
 
+// Logs that the engine refused to set `name` to `value`, with its reason.
+void logRefusal(const char *what, const QByteArray &name, const QByteArray &value, int error)
+{
+    qCWarning(lcEngine, "The engine refused the %s %s=%s: %s", what, name.constData(),
+              value.constData(), qUtf8Printable(TMpvSession::errorText(error)));
+}
+
 } // namespace
 
 TMpvNode::TMpvNode()
@@ -101,12 +108,13 @@ std::unique_ptr<TMpvSession> TMpvSession::start(const QList<TMpvOption> &options
                             .arg(QString::fromUtf8(option.name)));
     const int result = mpvlib::api().initialize(mpv);
     if (result < 0) {
-        qCWarning(lcEngine) << "The engine did not start:" << errorText(result);
+        qCWarning(lcEngine).noquote() << "The engine did not start:" << errorText(result);
         return fail(errorText(result));
     }
     const int logged = mpvlib::api().request_log_messages(mpv, logLevel());
     if (logged < 0)
-        qCWarning(lcEngine) << "The engine's messages are not to be had:" << errorText(logged);
+        qCWarning(lcEngine).noquote()
+            << "The engine's messages are not to be had:" << errorText(logged);
     return session;
 }
 
@@ -127,8 +135,7 @@ bool TMpvSession::setOption(const TMpvOption &option)
     const int result =
         mpvlib::api().set_option_string(m_mpv, option.name.constData(), option.value.constData());
     if (result < 0)
-        qCWarning(lcEngine).nospace() << "The engine refused the option " << option.name << "="
-                                      << option.value << ": " << errorText(result);
+        logRefusal("option", option.name, option.value, result);
     return result >= 0;
 }
 
@@ -136,8 +143,7 @@ bool TMpvSession::setProperty(const char *name, const char *value)
 {
     const int result = mpvlib::api().set_property_string(m_mpv, name, value);
     if (result < 0)
-        qCWarning(lcEngine).nospace() << "The engine refused the property " << name << "=" << value
-                                      << ": " << errorText(result);
+        logRefusal("property", name, value, result);
     return result >= 0;
 }
 
@@ -146,8 +152,7 @@ bool TMpvSession::setFlag(const char *name, bool value)
     int flag = value ? 1 : 0;
     const int result = mpvlib::api().set_property(m_mpv, name, MPV_FORMAT_FLAG, &flag);
     if (result < 0)
-        qCWarning(lcEngine).nospace() << "The engine refused the property " << name << "=" << value
-                                      << ": " << errorText(result);
+        logRefusal("property", name, value ? "yes" : "no", result);
     return result >= 0;
 }
 
@@ -180,8 +185,8 @@ int TMpvSession::command(const char *const *args, TMpvNode *result)
     const int error = result ? mpvlib::api().command_ret(m_mpv, argv, result->get())
                              : mpvlib::api().command(m_mpv, argv);
     if (error < 0)
-        qCWarning(lcEngine).nospace()
-            << "The engine's command " << args[0] << " failed: " << errorText(error);
+        qCWarning(lcEngine, "The engine's command %s failed: %s", args[0],
+                  qUtf8Printable(errorText(error)));
     return error;
 }
 
@@ -189,8 +194,8 @@ void TMpvSession::observeFlag(const char *name)
 {
     const int result = mpvlib::api().observe_property(m_mpv, 0, name, MPV_FORMAT_FLAG);
     if (result < 0)
-        qCWarning(lcEngine).nospace()
-            << "The engine does not report " << name << ": " << errorText(result);
+        qCWarning(lcEngine, "The engine does not report %s: %s", name,
+                  qUtf8Printable(errorText(result)));
 }
 
 void TMpvSession::SetEventHandler(std::function<void(const mpv_event &)> handler)
