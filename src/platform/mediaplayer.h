@@ -137,7 +137,8 @@ private:
     void holdStill(int mode);
     void deliverNotify();
     void drainEvents();
-    // Handles the engine's events until `step` is Done or `ms` have passed; whether it is.
+    // Awaits `step`: handles the engine's events until it is Done or `ms` have passed; whether
+    // it got done.
     bool waitFor(Step step, int ms);
     void handleEvent(const mpv_event &event);
     void checkEnd();
