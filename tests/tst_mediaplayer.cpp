@@ -1,9 +1,11 @@
 // The media player component on the real engine (no picture, no sound).
 
 #include "platform/mediaplayer.h"
+#include "platform/mpvsession.h"
 #include "testmedia.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -23,6 +25,39 @@ QStringList threads()
     names.sort();
     return names;
 }
+
+// Collects what is logged in the engine's category while it lives.
+struct EngineLog
+{
+    struct Line
+    {
+        QtMsgType type;
+        QString text;
+    };
+    EngineLog() { previous = qInstallMessageHandler(&EngineLog::collect); }
+    ~EngineLog() { qInstallMessageHandler(previous); }
+    static void collect(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (qstrcmp(context.category, "velloren.engine") == 0)
+            lines.append({type, text});
+    }
+    static bool has(QtMsgType type, const QString &part)
+    {
+        for (const Line &line : lines)
+            if (line.type == type && line.text.contains(part))
+                return true;
+        return false;
+    }
+    static QString all()
+    {
+        QStringList texts;
+        for (const Line &line : lines)
+            texts << line.text;
+        return texts.join(u'\n');
+    }
+    static inline QList<Line> lines;
+    QtMessageHandler previous;
+};
 
 // A player whose notifications are counted, with the mode each one finds.
 struct Fixture
@@ -64,6 +99,9 @@ private slots:
     void cleanup() { TestMedia::useHeadlessEngine(); }
     void engineStartsWithFirstOpen();
     void engineLeavesWhenIdle();
+    void refusedOptionIsReported_data();
+    void refusedOptionIsReported();
+    void engineMessagesReachCategory();
     void openReportsMediaFacts_data();
     void openReportsMediaFacts();
     void openFailureCarriesEngineText_data();
@@ -134,6 +172,65 @@ void tst_MediaPlayer::engineLeavesWhenIdle()
     QVERIFY(f.waitForEnd());
     f.settle();
     QCOMPARE(f.notifications, 1);
+}
+
+void tst_MediaPlayer::refusedOptionIsReported_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("reason"); // the engine's
+    QTest::newRow("unknown name") << QByteArray("no-such-option") << QByteArray("yes")
+                                  << "option not found";
+    QTest::newRow("mistyped name")
+        << QByteArray("keep-opne") << QByteArray("yes") << "option not found";
+    QTest::newRow("bad value") << QByteArray("hr-seek") << QByteArray("sometimes")
+                               << "error setting option";
+}
+
+// An option the engine refuses is logged with its name and the engine's reason, and the engine
+// does not start with it: the first Open fails with the option's name, not silently without it.
+void tst_MediaPlayer::refusedOptionIsReported()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, value);
+    QFETCH(QString, reason);
+    TMediaPlayer::SetTestOptions({{"vo", "null"}, {"ao", "null"}, {name, value}});
+    Fixture f;
+    EngineLog log;
+    EngineLog::lines.clear();
+    try {
+        f.open(m_media.audio());
+        QFAIL("Open did not fail");
+    } catch (const EMCIDeviceError &e) {
+        QVERIFY2(e.Message().contains(QString::fromUtf8(name)), qPrintable(e.Message()));
+    }
+    QVERIFY(!f.player->EngineStarted());
+    QVERIFY2(EngineLog::has(QtWarningMsg, QString::fromUtf8(name + "=" + value)) &&
+                 EngineLog::has(QtWarningMsg, reason),
+             qPrintable(EngineLog::all()));
+    // Good options start it again.
+    TestMedia::useHeadlessEngine();
+    f.open(m_media.audio());
+    QVERIFY(f.player->DeviceID() != 0);
+}
+
+// The engine's own messages come out in the category at their own level, once the category
+// shows that level.
+void tst_MediaPlayer::engineMessagesReachCategory()
+{
+    EngineLog log;
+    EngineLog::lines.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("velloren.engine.info=true"));
+    const auto quietAgain = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+    QString error;
+    auto session = TMpvSession::start({{"vo", "null"}, {"ao", "null"}}, &error);
+    QVERIFY2(session, qPrintable(error));
+    const char *print[] = {"print-text", "a line from the engine", nullptr};
+    QCOMPARE(session->command(print), 0);
+    QVERIFY2(session->waitUntil(
+                 [] { return EngineLog::has(QtInfoMsg, QStringLiteral("a line from the engine")); },
+                 QDeadlineTimer(5000)),
+             qPrintable(EngineLog::all()));
 }
 
 void tst_MediaPlayer::openReportsMediaFacts_data()

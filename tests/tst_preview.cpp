@@ -72,6 +72,7 @@ private slots:
     void trackerMoveSeeks();
     void timerFollowsPlaybackWithoutSeeking();
     void timerLeavesPausedThumbAlone();
+    void followingPlaybackNeverSeeks();
     void playlistChangesStopPreview_data();
     void playlistChangesStopPreview();
     void errorsShowMessageAndStartNothing_data();
@@ -369,6 +370,26 @@ void tst_Preview::timerLeavesPausedThumbAlone()
     QCOMPARE(player()->Position(), at);
     QCOMPARE(player()->Mode(), int(mpPaused));
     QVERIFY(m_modes.isEmpty());
+}
+
+// The bar knows when it only follows playback: even a move far from where the media stands
+// seeks nowhere, however late the timer's reading of the position comes.
+void tst_Preview::followingPlaybackNeverSeeks()
+{
+    setPlaylist({m_media.video()});
+    frmVelloren->PlaySelected();
+    QVERIFY(playedTo(300));
+    frmVelloren->PausePreview();
+    settle();
+    const int at = player()->Position();
+    frmMovie->FollowPlayback(at + 800);
+    QCOMPARE(frmMovie->Tracker->Position(), at + 800);
+    QCOMPARE(player()->Position(), at);
+    QCOMPARE(player()->Mode(), int(mpPaused));
+    // The user's move still seeks.
+    frmMovie->Tracker->SetPosition(at + 400);
+    QCOMPARE(player()->Mode(), int(mpPlaying));
+    QVERIFY(player()->Position() >= at + 390);
 }
 
 void tst_Preview::playlistChangesStopPreview_data()

@@ -135,5 +135,5 @@ void TfrmVelloren::lstFilesClick()
 void TfrmVelloren::TimerTimer()
 {
     if (Player && Player->DeviceID() != 0 && Player->Mode() != mpStopped)
-        frmMovie->Tracker->SetPosition(Player->Position());
+        frmMovie->FollowPlayback(Player->Position());
 }

@@ -18,7 +18,7 @@ namespace {
 const QColor kNavy(0x00, 0x00, 0x80);
 const QColor kTeal(0x00, 0x80, 0x80);
 
-// The seek tolerance: the timer's own updates of the thumb stay within it.
+// A move of the thumb by the user this close to where playback is does not seek.
 constexpr int kSeekTolerance = 10;
 
 } // namespace
@@ -130,8 +130,17 @@ void TfrmMovie::MovieScreenMouseDown(QWidget *Sender, TMouseButton Button, TShif
         frmVelloren->PausePreview();
 }
 
+void TfrmMovie::FollowPlayback(int position)
+{
+    m_following = true;
+    Tracker->SetPosition(position);
+    m_following = false;
+}
+
 void TfrmMovie::TrackerChange()
 {
+    if (m_following)
+        return;
     TMediaPlayer *Player = frmVelloren ? frmVelloren->Player : nullptr;
     if (!Player || Player->DeviceID() == 0)
         return;

@@ -29,6 +29,9 @@ public:
     void MovieScreenMouseDown(QWidget *Sender, TMouseButton Button, TShiftState Shift, int X,
                               int Y);
     void TrackerChange();
+    // Moves the position bar to where playback is now; unlike a move by the user, this seeks
+    // nowhere.
+    void FollowPlayback(int position);
 
     // The sunken edge drawn just inside the window's outline, around the client area.
     static constexpr int ClientEdge = 2;
@@ -39,4 +42,6 @@ protected:
 
 private:
     void LayoutComponents();
+
+    bool m_following = false; // the bar is being moved to follow playback
 };

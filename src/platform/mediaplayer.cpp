@@ -1,14 +1,13 @@
 #include "mediaplayer.h"
 
 #include "mpvlib.h"
+#include "mpvsession.h"
 #include "videosurface.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
 #include <QWidget>
 
-#include <clocale>
 #include <cmath>
 #include <malloc.h>
 #include <sys/stat.h>
@@ -22,16 +21,6 @@ QList<QPair<QByteArray, QByteArray>> g_testOptions;
 constexpr int kLoadTimeoutMs = 20000;
 constexpr int kSeekTimeoutMs = 5000;
 
-QString errorText(int error)
-{
-    if (error < 0 && mpvlib::loaded()) {
-        const char *text = mpvlib::api().error_string(error);
-        if (text && *text && qstrcmp(text, "unknown error") != 0)
-            return QString::fromUtf8(text);
-    }
-    return QStringLiteral("Unknown error code");
-}
-
 bool testOption(const char *name)
 {
     for (const auto &option : g_testOptions)
@@ -40,45 +29,14 @@ bool testOption(const char *name)
     return false;
 }
 
-double doubleProperty(mpv_handle *mpv, const char *name, bool *ok = nullptr)
-{
-    double value = 0;
-    const bool got = mpvlib::api().get_property(mpv, name, MPV_FORMAT_DOUBLE, &value) >= 0;
-    if (ok)
-        *ok = got;
-    return got ? value : 0;
-}
-
-qint64 intProperty(mpv_handle *mpv, const char *name, bool *ok = nullptr)
-{
-    int64_t value = 0;
-    const bool got = mpvlib::api().get_property(mpv, name, MPV_FORMAT_INT64, &value) >= 0;
-    if (ok)
-        *ok = got;
-    return got ? value : 0;
-}
-
-bool flagProperty(mpv_handle *mpv, const char *name)
-{
-    int value = 0;
-    return mpvlib::api().get_property(mpv, name, MPV_FORMAT_FLAG, &value) >= 0 && value;
-}
-
-void setPause(mpv_handle *mpv, bool pause)
-{
-    int value = pause ? 1 : 0;
-    mpvlib::api().set_property(mpv, "pause", MPV_FORMAT_FLAG, &value);
-}
-
 // The size of the video the engine has chosen: as it is to be shown (pixel aspect applied) once
 // known, else as stored.
-std::optional<QRect> videoSize(mpv_handle *mpv)
+std::optional<QRect> videoSize(const TMpvSession &engine)
 {
     for (const auto &[w, h] : {std::pair{"dwidth", "dheight"}, std::pair{"width", "height"}}) {
-        bool wOk = false, hOk = false;
-        const qint64 width = intProperty(mpv, w, &wOk);
-        const qint64 height = intProperty(mpv, h, &hOk);
-        if (wOk && hOk && width > 0 && height > 0)
+        const qint64 width = engine.intProperty(w).value_or(0);
+        const qint64 height = engine.intProperty(h).value_or(0);
+        if (width > 0 && height > 0)
             return QRect(0, 0, int(width), int(height));
     }
     return std::nullopt;
@@ -105,14 +63,11 @@ TMediaPlayer::~TMediaPlayer()
 
 void TMediaPlayer::ReleaseEngine()
 {
-    if (m_mpv) {
-        // No engine thread calls back into this object once the callback is cleared; a drain
-        // still queued finds no engine.
-        mpvlib::api().set_wakeup_callback(m_mpv, nullptr, nullptr);
+    if (m_engine) {
         if (m_surface)
             m_surface->Detach();
-        mpvlib::api().terminate_destroy(m_mpv);
-        m_mpv = nullptr;
+        // A drain still queued finds no engine.
+        m_engine.reset();
     }
     delete m_surface.data();
 #ifdef __GLIBC__
@@ -126,7 +81,7 @@ void TMediaPlayer::ReleaseEngineAfter(int ms)
         m_releaseTimer = new QTimer(this);
         m_releaseTimer->setSingleShot(true);
         connect(m_releaseTimer, &QTimer::timeout, this, [this] {
-            if (m_deviceId == 0)
+            if (m_media.deviceId == 0)
                 ReleaseEngine();
         });
     }
@@ -145,14 +100,13 @@ void TMediaPlayer::SetDisplay(QWidget *display)
 
 void TMediaPlayer::SetNotify(bool notify)
 {
-    m_useNotify = true;
-    m_notify = notify;
+    m_notifyRequest = notify;
 }
 
 bool TMediaPlayer::takeNotify(bool byDefault)
 {
-    const bool notify = m_useNotify ? m_notify : byDefault;
-    m_useNotify = false;
+    const bool notify = m_notifyRequest.value_or(byDefault);
+    m_notifyRequest.reset();
     return notify;
 }
 
@@ -178,22 +132,15 @@ void TMediaPlayer::cutPlayShort()
 
 void TMediaPlayer::requireOpen() const
 {
-    if (m_deviceId == 0)
+    if (m_media.deviceId == 0)
         throw EMCIDeviceError(QStringLiteral("No MCI device open"));
 }
 
 void TMediaPlayer::startEngine()
 {
-    // The engine reads numbers in the C locale and refuses to start in any other.
-    std::setlocale(LC_NUMERIC, "C");
-    QString why;
-    if (!mpvlib::load(&why))
-        throw EMCIDeviceError(
-            QStringLiteral("The media engine (libmpv) could not be loaded: %1").arg(why));
-    mpv_handle *mpv = mpvlib::api().create();
-    if (!mpv)
-        throw EMCIDeviceError(errorText(MPV_ERROR_NOMEM));
-    const QList<QPair<QByteArray, QByteArray>> options = {
+    // Script switches name scripts that a build of the engine may not have: nothing to turn off
+    // then.
+    QList<TMpvOption> options = {
         {"config", "no"},
         {"terminal", "no"},
         {"idle", "yes"},
@@ -204,9 +151,9 @@ void TMediaPlayer::startEngine()
         {"input-vo-keyboard", "no"},
         {"osc", "no"},
         {"load-scripts", "no"},
-        {"load-stats-overlay", "no"},
-        {"load-osd-console", "no"},
-        {"load-auto-profiles", "no"},
+        {"load-stats-overlay", "no", false},
+        {"load-osd-console", "no", false},
+        {"load-auto-profiles", "no", false},
         {"ytdl", "no"},
         {"audio-display", "no"},
         {"audio-fallback-to-null", "yes"},
@@ -218,30 +165,22 @@ void TMediaPlayer::startEngine()
         {"keepaspect", "no"},
         {"vo", TVideoSurface::Available() ? "libmpv" : "null"},
     };
-    for (const auto &option : options)
-        if (!testOption(option.first.constData()))
-            mpvlib::api().set_option_string(mpv, option.first.constData(),
-                                            option.second.constData());
+    options.removeIf([](const TMpvOption &option) { return testOption(option.name); });
     for (const auto &option : g_testOptions)
-        mpvlib::api().set_option_string(mpv, option.first.constData(), option.second.constData());
-    const int error = mpvlib::api().initialize(mpv);
-    if (error < 0) {
-        mpvlib::api().terminate_destroy(mpv);
-        throw EMCIDeviceError(errorText(error));
-    }
-    m_mpv = mpv;
+        options.append({option.first, option.second});
+    QString error;
+    m_engine = TMpvSession::start(options, &error);
+    if (!m_engine)
+        throw EMCIDeviceError(error);
+    m_engine->SetEventHandler([this](const mpv_event &event) { handleEvent(event); });
     // Both only wake the drain up; what they say is read from the engine there.
-    mpvlib::api().observe_property(m_mpv, 0, "eof-reached", MPV_FORMAT_FLAG);
-    mpvlib::api().observe_property(m_mpv, 0, "pause", MPV_FORMAT_FLAG);
-    mpvlib::api().set_wakeup_callback(
-        m_mpv,
-        [](void *self) {
-            // Runs on an engine thread: only queue the draining on the program's thread.
-            auto *player = static_cast<TMediaPlayer *>(self);
-            if (!player->m_wakeupQueued.exchange(true))
-                QMetaObject::invokeMethod(player, &TMediaPlayer::drainEvents, Qt::QueuedConnection);
-        },
-        this);
+    m_engine->observeFlag("eof-reached");
+    m_engine->observeFlag("pause");
+    m_engine->SetWakeup([this] {
+        // Runs on an engine thread: only queue the draining on the program's thread.
+        if (!m_wakeupQueued.exchange(true))
+            QMetaObject::invokeMethod(this, &TMediaPlayer::drainEvents, Qt::QueuedConnection);
+    });
 }
 
 void TMediaPlayer::attachSurface()
@@ -254,9 +193,9 @@ void TMediaPlayer::attachSurface()
     }
     if (!m_surface && m_display && TVideoSurface::Available())
         m_surface = new TVideoSurface(m_display);
-    const bool video = m_surface && m_surface->Attach(m_mpv);
+    const bool video = m_surface && m_surface->Attach(m_engine->handle());
     // Without a renderer the engine would fail on the first video it meets.
-    mpvlib::api().set_property_string(m_mpv, "vo", video ? "libmpv" : "null");
+    m_engine->setProperty("vo", video ? "libmpv" : "null");
 }
 
 QString TMediaPlayer::FileName() const
@@ -273,67 +212,51 @@ void TMediaPlayer::Open()
 {
     if (m_releaseTimer)
         m_releaseTimer->stop();
-    m_readPosition.reset();
-    if (m_deviceId != 0)
+    if (m_media.deviceId != 0)
         unloadMedia();
     const bool notify = takeNotify(false);
     try {
-        if (!m_mpv)
+        if (!m_engine)
             startEngine();
         attachSurface();
-        setPause(m_mpv, true);
+        m_engine->setFlag("pause", true);
+        m_media.entryId = -1;
         struct stat st;
-        if (::stat(m_fileName.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-            m_entryId = -1;
-            throw EMCIDeviceError(errorText(MPV_ERROR_LOADING_FAILED));
-        }
+        if (::stat(m_fileName.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+            throw EMCIDeviceError(TMpvSession::errorText(MPV_ERROR_LOADING_FAILED));
         const char *args[] = {"loadfile", m_fileName.constData(), "replace", nullptr};
-        mpv_node result;
-        int error = mpvlib::api().command_ret(m_mpv, args, &result);
+        TMpvNode result;
+        const int error = m_engine->command(args, &result);
         if (error < 0)
-            throw EMCIDeviceError(errorText(error));
-        m_entryId = -1;
-        if (result.format == MPV_FORMAT_NODE_MAP) {
-            for (int i = 0; i < result.u.list->num; ++i)
-                if (qstrcmp(result.u.list->keys[i], "playlist_entry_id") == 0 &&
-                    result.u.list->values[i].format == MPV_FORMAT_INT64)
-                    m_entryId = result.u.list->values[i].u.int64;
-        }
-        mpvlib::api().free_node_contents(&result);
+            throw EMCIDeviceError(TMpvSession::errorText(error));
+        m_media.entryId = result.intAt("playlist_entry_id").value_or(-1);
 
-        m_loading = true;
-        m_loadDone = false;
-        m_loadError = 0;
-        QElapsedTimer clock;
-        clock.start();
-        while (!m_loadDone && clock.elapsed() < kLoadTimeoutMs)
-            waitEvent(kLoadTimeoutMs - clock.elapsed());
         // Loaded; open once the engine stands ready at the start: its first picture drawn on
-        // the surface (shown as soon as the window is), or its sound ready.
-        m_restarted = false;
-        while (m_loadDone && m_loadError == 0 && !m_restarted && clock.elapsed() < kLoadTimeoutMs)
-            waitEvent(kLoadTimeoutMs - clock.elapsed());
-        m_loading = false;
-        if (!m_loadDone || m_loadError != 0) {
+        // the surface (shown as soon as the window is), or its sound ready. A file loaded that
+        // never gets ready in time is taken as it is.
+        m_loadError = 0;
+        waitFor(Step::Load, kLoadTimeoutMs);
+        const bool loaded = m_step != Step::Load && m_loadError == 0;
+        m_step = Step::None;
+        if (!loaded) {
             const char *stop[] = {"stop", nullptr};
-            mpvlib::api().command(m_mpv, stop);
-            m_entryId = -1;
-            throw EMCIDeviceError(errorText(m_loadDone ? m_loadError : MPV_ERROR_LOADING_FAILED));
+            m_engine->command(stop);
+            m_media.entryId = -1;
+            throw EMCIDeviceError(
+                TMpvSession::errorText(m_loadError ? m_loadError : MPV_ERROR_LOADING_FAILED));
         }
 
-        m_length = toMs(doubleProperty(m_mpv, "duration"));
-        bool ok = false;
-        const int start = toMs(doubleProperty(m_mpv, "time-pos", &ok));
-        m_standing = ok ? std::optional<int>(start) : std::nullopt;
-        m_videoRect.reset();
-        m_videoRect = videoSize(m_mpv);
+        m_media.length = toMs(m_engine->doubleProperty("duration").value_or(0));
+        const std::optional<double> start = m_engine->doubleProperty("time-pos");
+        m_media.standing = start ? std::optional<int>(toMs(*start)) : std::nullopt;
+        m_media.videoRect = videoSize(*m_engine);
         m_lastDeviceId = m_lastDeviceId % 0xFFFF + 1;
-        m_deviceId = m_lastDeviceId;
-        m_mode = mpStopped;
-        m_atEnd = false;
-        m_startPos.reset();
+        m_media.deviceId = m_lastDeviceId;
+        m_media.mode = mpStopped;
+        m_media.atEnd = false;
+        m_media.startPos.reset();
     } catch (const Exception &) {
-        m_loading = false;
+        m_step = Step::None;
         if (notify)
             post();
         throw;
@@ -342,40 +265,46 @@ void TMediaPlayer::Open()
         post();
 }
 
+bool TMediaPlayer::waitFor(Step step, int ms)
+{
+    m_step = step;
+    // Meanwhile a frame the engine holds back for the display is drawn, or the engine would
+    // wait for us as we wait for it.
+    const QPointer<TVideoSurface> surface = m_surface;
+    const bool done =
+        m_engine->waitUntil([this] { return m_step == Step::Done; }, QDeadlineTimer(ms),
+                            surface ? std::function<void()>([surface] {
+                                if (surface)
+                                    surface->RenderPending();
+                            })
+                                    : std::function<void()>());
+    return done && m_step == Step::Done;
+}
+
 void TMediaPlayer::unloadMedia()
 {
     cutPlayShort();
-    if (m_mpv) {
-        setPause(m_mpv, true);
+    if (m_engine) {
+        m_engine->setFlag("pause", true);
         const char *stop[] = {"stop", nullptr};
-        mpvlib::api().command(m_mpv, stop);
+        m_engine->command(stop);
         // The engine takes its video output down once the file has ended; that waits for the
         // frame it may still hold back for the display, which only this thread can draw. Left
         // alone, the next command to the engine would wait for that instead.
-        if (m_entryId >= 0) {
-            m_closingEntry = m_entryId;
-            m_entryId = -1;
-            QElapsedTimer clock;
-            clock.start();
-            while (m_closingEntry >= 0 && clock.elapsed() < kSeekTimeoutMs)
-                waitEvent(kSeekTimeoutMs - clock.elapsed());
+        if (m_media.entryId >= 0) {
+            m_closingEntry = m_media.entryId;
+            m_media.entryId = -1;
+            waitFor(Step::Unload, kSeekTimeoutMs);
+            m_step = Step::None;
             m_closingEntry = -1;
         }
     }
-    m_deviceId = 0;
-    m_mode = mpNotReady;
-    m_atEnd = false;
-    m_length = 0;
-    m_videoRect.reset();
-    m_startPos.reset();
-    m_standing.reset();
-    m_entryId = -1;
+    m_media = Media{};
 }
 
 void TMediaPlayer::Close()
 {
-    m_readPosition.reset();
-    if (m_deviceId == 0)
+    if (m_media.deviceId == 0)
         return;
     const bool notify = takeNotify(false);
     unloadMedia();
@@ -385,38 +314,36 @@ void TMediaPlayer::Close()
 
 void TMediaPlayer::Play()
 {
-    m_readPosition.reset();
-    if (m_deviceId == 0)
+    if (m_media.deviceId == 0)
         return;
     cutPlayShort();
     const bool notify = takeNotify(true);
-    if (m_startPos) {
-        const int from = *m_startPos;
-        m_startPos.reset();
+    if (m_media.startPos) {
+        const int from = *m_media.startPos;
+        m_media.startPos.reset();
         // Right after Open or a seek the media stands still where it is known to be: a seek to
         // that very place would only decode and draw the same picture again.
-        if (m_standing != from)
+        if (m_media.standing != from)
             seekTo(from);
     } else if (atEnd()) {
         seekTo(0);
     }
-    if (m_atEnd) {
+    if (m_media.atEnd) {
         // Started at the very end: the play is over at once.
-        m_mode = mpStopped;
+        m_media.mode = mpStopped;
         if (notify)
             post();
         return;
     }
-    setPause(m_mpv, false);
-    m_standing.reset();
-    m_mode = mpPlaying;
+    m_engine->setFlag("pause", false);
+    m_media.standing.reset();
+    m_media.mode = mpPlaying;
     m_playNotify = notify;
 }
 
 void TMediaPlayer::Stop()
 {
-    m_readPosition.reset();
-    if (m_deviceId == 0)
+    if (m_media.deviceId == 0)
         return;
     holdStill(mpStopped);
 }
@@ -425,38 +352,36 @@ void TMediaPlayer::holdStill(int mode)
 {
     cutPlayShort();
     const bool notify = takeNotify(false);
-    setPause(m_mpv, true);
-    m_mode = mode;
+    m_engine->setFlag("pause", true);
+    m_media.mode = mode;
     if (notify)
         post();
 }
 
 void TMediaPlayer::Pause()
 {
-    m_readPosition.reset();
     requireOpen();
-    if (m_mode == mpPaused) {
+    if (m_media.mode == mpPaused) {
         Resume();
         return;
     }
-    if (m_mode != mpPlaying)
+    if (m_media.mode != mpPlaying)
         return;
     holdStill(mpPaused);
 }
 
 void TMediaPlayer::Resume()
 {
-    m_readPosition.reset();
-    if (m_deviceId == 0)
+    if (m_media.deviceId == 0)
         return;
-    if (m_mode != mpPaused) {
+    if (m_media.mode != mpPaused) {
         Play();
         return;
     }
     const bool notify = takeNotify(true);
-    setPause(m_mpv, false);
-    m_standing.reset();
-    m_mode = mpPlaying;
+    m_engine->setFlag("pause", false);
+    m_media.standing.reset();
+    m_media.mode = mpPlaying;
     // The resume reports as soon as playback runs again, and the resumed play when it ends or
     // is cut short, as a play does.
     if (notify)
@@ -466,57 +391,50 @@ void TMediaPlayer::Resume()
 
 int TMediaPlayer::Mode() const
 {
-    return m_deviceId == 0 ? mpNotReady : m_mode;
+    return m_media.deviceId == 0 ? mpNotReady : m_media.mode;
 }
 
 int TMediaPlayer::Length() const
 {
     requireOpen();
-    return m_length;
+    return m_media.length;
 }
 
 int TMediaPlayer::Position() const
 {
-    if (m_deviceId == 0)
+    if (m_media.deviceId == 0)
         return 0;
     if (atEnd())
-        return m_length;
-    if (m_readPosition)
-        return *m_readPosition;
-    bool ok = false;
-    const int position = toMs(doubleProperty(m_mpv, "time-pos", &ok));
-    m_readPosition = ok ? qBound(0, position, m_length) : 0;
-    QMetaObject::invokeMethod(
-        const_cast<TMediaPlayer *>(this), [this] { m_readPosition.reset(); }, Qt::QueuedConnection);
-    return *m_readPosition;
+        return m_media.length;
+    const std::optional<double> position = m_engine->doubleProperty("time-pos");
+    return position ? qBound(0, toMs(*position), m_media.length) : 0;
 }
 
 void TMediaPlayer::SetPosition(int ms)
 {
-    m_readPosition.reset();
-    if (m_deviceId == 0)
+    if (m_media.deviceId == 0)
         return;
     cutPlayShort();
     const bool notify = takeNotify(false);
     // A seek leaves the media stopped at the new place.
-    setPause(m_mpv, true);
-    if (m_mode == mpPlaying || m_mode == mpPaused)
-        m_mode = mpStopped;
-    seekTo(qBound(0, ms, m_length));
+    m_engine->setFlag("pause", true);
+    if (m_media.mode == mpPlaying || m_media.mode == mpPaused)
+        m_media.mode = mpStopped;
+    seekTo(qBound(0, ms, m_media.length));
     if (notify)
         post();
 }
 
 std::optional<QRect> TMediaPlayer::DisplayRect() const
 {
-    if (m_deviceId == 0)
+    if (m_media.deviceId == 0)
         return std::nullopt;
-    return m_videoRect;
+    return m_media.videoRect;
 }
 
 bool TMediaPlayer::atEnd() const
 {
-    return m_atEnd || (m_mpv && flagProperty(m_mpv, "eof-reached"));
+    return m_media.atEnd || (m_engine && m_engine->flag("eof-reached"));
 }
 
 int TMediaPlayer::FramesShown() const
@@ -526,51 +444,30 @@ int TMediaPlayer::FramesShown() const
 
 bool TMediaPlayer::seekTo(int ms)
 {
-    m_atEnd = false;
-    m_standing.reset();
-    if (ms >= m_length) {
+    m_media.atEnd = false;
+    m_media.standing.reset();
+    if (ms >= m_media.length) {
         // The end itself: nothing is left to decode there.
-        m_atEnd = true;
+        m_media.atEnd = true;
         return true;
     }
     const QByteArray target = QByteArray::number(ms / 1000.0, 'f', 3);
     const char *args[] = {"seek", target.constData(), "absolute+exact", nullptr};
-    if (mpvlib::api().command(m_mpv, args) < 0)
+    if (m_engine->command(args) < 0)
         return false;
-    m_seeking = true;
-    m_seekStarted = false;
-    m_seekDone = false;
-    QElapsedTimer clock;
-    clock.start();
-    while (!m_seekDone && m_deviceId != 0 && clock.elapsed() < kSeekTimeoutMs)
-        waitEvent(kSeekTimeoutMs - clock.elapsed());
-    m_seeking = false;
-    if (m_seekDone && m_entryId >= 0 && !flagProperty(m_mpv, "eof-reached"))
-        m_standing = ms;
-    return m_seekDone;
-}
-
-// Handles the engine's next event, waiting at most `ms` for it. Meanwhile a frame the engine
-// holds back for the display is drawn, or the engine would wait for us as we wait for it.
-void TMediaPlayer::waitEvent(qint64 ms)
-{
-    const double step = m_surface ? 0.005 : 1e9;
-    handleEvent(*mpvlib::api().wait_event(m_mpv, qMin(double(qMax<qint64>(ms, 0)) / 1000.0, step)));
-    if (m_surface)
-        m_surface->RenderPending();
+    const bool done = waitFor(Step::Seek, kSeekTimeoutMs);
+    m_step = Step::None;
+    if (done && m_media.entryId >= 0 && !m_engine->flag("eof-reached"))
+        m_media.standing = ms;
+    return done;
 }
 
 void TMediaPlayer::drainEvents()
 {
     m_wakeupQueued = false;
-    if (!m_mpv)
+    if (!m_engine)
         return;
-    for (;;) {
-        const mpv_event *event = mpvlib::api().wait_event(m_mpv, 0);
-        if (event->event_id == MPV_EVENT_NONE)
-            break;
-        handleEvent(*event);
-    }
+    m_engine->drain();
     checkEnd();
 }
 
@@ -578,9 +475,9 @@ void TMediaPlayer::checkEnd()
 {
     // The flag is read from the engine now, never from an event that may be older than the
     // last command.
-    if (m_deviceId != 0 && m_mode == mpPlaying && flagProperty(m_mpv, "eof-reached")) {
-        m_mode = mpStopped;
-        m_atEnd = true;
+    if (m_media.deviceId != 0 && m_media.mode == mpPlaying && m_engine->flag("eof-reached")) {
+        m_media.mode = mpStopped;
+        m_media.atEnd = true;
         cutPlayShort();
     }
 }
@@ -592,45 +489,47 @@ void TMediaPlayer::handleEvent(const mpv_event &event)
         m_startedEntry = static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id;
         break;
     case MPV_EVENT_FILE_LOADED:
-        if (m_loading && m_startedEntry == m_entryId)
-            m_loadDone = true;
+        if (m_step == Step::Load && m_startedEntry == m_media.entryId)
+            m_step = Step::Loaded;
         break;
     case MPV_EVENT_END_FILE: {
         const auto *end = static_cast<const mpv_event_end_file *>(event.data);
-        if (end->playlist_entry_id == m_closingEntry)
+        if (end->playlist_entry_id == m_closingEntry) {
             m_closingEntry = -1;
-        if (end->playlist_entry_id != m_entryId || m_entryId < 0)
+            if (m_step == Step::Unload)
+                m_step = Step::Done;
+        }
+        if (end->playlist_entry_id != m_media.entryId || m_media.entryId < 0)
             break;
-        if (m_loading) {
-            m_loadDone = true;
+        if (m_step == Step::Load || m_step == Step::Loaded) {
             m_loadError = end->error < 0 ? end->error : MPV_ERROR_UNKNOWN_FORMAT;
+            m_step = Step::Done;
             break;
         }
         // The engine gave up on the open media (a broken stream): it stands stopped.
-        m_entryId = -1;
-        m_seekDone = true;
-        if (m_deviceId != 0) {
-            m_mode = mpStopped;
-            m_atEnd = true;
+        m_media.entryId = -1;
+        if (m_step == Step::Seek || m_step == Step::SeekStarted)
+            m_step = Step::Done;
+        if (m_media.deviceId != 0) {
+            m_media.mode = mpStopped;
+            m_media.atEnd = true;
             cutPlayShort();
         }
         break;
     }
     case MPV_EVENT_SEEK:
-        if (m_seeking)
-            m_seekStarted = true;
+        if (m_step == Step::Seek)
+            m_step = Step::SeekStarted;
         break;
     case MPV_EVENT_PLAYBACK_RESTART:
-        if (m_loading && m_loadDone)
-            m_restarted = true;
-        if (m_seeking && m_seekStarted)
-            m_seekDone = true;
+        if (m_step == Step::Loaded || m_step == Step::SeekStarted)
+            m_step = Step::Done;
         break;
     case MPV_EVENT_PROPERTY_CHANGE: {
         const auto *property = static_cast<const mpv_event_property *>(event.data);
-        if (m_seeking && m_seekStarted && qstrcmp(property->name, "eof-reached") == 0 &&
+        if (m_step == Step::SeekStarted && qstrcmp(property->name, "eof-reached") == 0 &&
             property->format == MPV_FORMAT_FLAG && *static_cast<int *>(property->data))
-            m_seekDone = true;
+            m_step = Step::Done;
         break;
     }
     default:

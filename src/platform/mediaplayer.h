@@ -12,12 +12,13 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
-struct mpv_handle;
 struct mpv_event;
 class QTimer;
 class QWidget;
+class TMpvSession;
 class TVideoSurface;
 
 // A failure of a media command; the message is the engine's text for it.
@@ -80,12 +81,12 @@ public:
     void Pause(); // toggles: playing -> paused, paused -> playing
     void Resume();
 
-    int DeviceID() const { return m_deviceId; }
+    int DeviceID() const { return m_media.deviceId; }
     int Mode() const;
     int Length() const;
     int Position() const;
     void SetPosition(int ms); // seeks; returns when the seek is done
-    void SetStartPos(int ms) { m_startPos = ms; }
+    void SetStartPos(int ms) { m_media.startPos = ms; }
     // The video's rectangle in the display; nothing for media without video.
     std::optional<QRect> DisplayRect() const;
 
@@ -99,11 +100,34 @@ public:
     // share one engine.
     void ReleaseEngineAfter(int ms);
     // Whether this player has started its engine yet.
-    bool EngineStarted() const { return m_mpv != nullptr; }
+    bool EngineStarted() const { return m_engine != nullptr; }
     // Frames drawn on the display so far (0 without a video surface).
     int FramesShown() const;
 
 private:
+    // What a blocking command waits for the engine to do.
+    enum class Step {
+        None,
+        Load,        // the file to be loaded
+        Loaded,      // and then its first picture or sound ready
+        Seek,        // a seek to begin
+        SeekStarted, // and then to land
+        Unload,      // the closed file to be ended
+        Done,
+    };
+    // The media open, all forgotten when it closes.
+    struct Media
+    {
+        int deviceId = 0;
+        int mode = mpNotReady;
+        bool atEnd = false;
+        int length = 0;
+        std::optional<QRect> videoRect;
+        std::optional<int> startPos;
+        std::optional<int> standing; // where paused media stands, while known exactly
+        qint64 entryId = -1;         // the engine's id of the open file
+    };
+
     void startEngine();
     void attachSurface();
     bool takeNotify(bool byDefault);
@@ -113,7 +137,9 @@ private:
     void holdStill(int mode);
     void deliverNotify();
     void drainEvents();
-    void waitEvent(qint64 ms);
+    // Awaits `step`: handles the engine's events until it is Done or `ms` have passed; whether
+    // it got done.
+    bool waitFor(Step step, int ms);
     void handleEvent(const mpv_event &event);
     void checkEnd();
     bool atEnd() const;
@@ -121,7 +147,7 @@ private:
     void unloadMedia();
     void requireOpen() const;
 
-    mpv_handle *m_mpv = nullptr;
+    std::unique_ptr<TMpvSession> m_engine;
     QTimer *m_releaseTimer = nullptr;
     QPointer<TVideoSurface> m_surface;
     std::atomic<bool> m_wakeupQueued{false};
@@ -129,29 +155,13 @@ private:
     QByteArray m_fileName;
     QPointer<QWidget> m_display;
 
-    bool m_useNotify = false;
-    bool m_notify = false;
-    bool m_playNotify = false; // a running play reports when it ends or is cut short
+    std::optional<bool> m_notifyRequest; // for the next command
+    bool m_playNotify = false;           // a running play reports when it ends or is cut short
 
-    int m_deviceId = 0;
+    Media m_media;
     int m_lastDeviceId = 0;
-    int m_mode = mpNotReady;
-    bool m_atEnd = false;
-    int m_length = 0;
-    // The position read last, kept until control returns to the event loop or a command is
-    // sent: reads within one handler agree, however far the engine's clock moves meanwhile.
-    mutable std::optional<int> m_readPosition;
-    std::optional<QRect> m_videoRect;
-    std::optional<int> m_startPos;
-    std::optional<int> m_standing; // where paused media stands, while known exactly
-    qint64 m_entryId = -1;         // the engine's id of the open file
-    qint64 m_startedEntry = -1;    // the file the engine began loading last
-    qint64 m_closingEntry = -1;    // the file being closed, until the engine has ended it
-    bool m_loading = false;
-    bool m_loadDone = false;
-    bool m_restarted = false;
-    int m_loadError = 0;
-    bool m_seeking = false;
-    bool m_seekStarted = false;
-    bool m_seekDone = false;
+    Step m_step = Step::None;
+    int m_loadError = 0;        // why the engine ended the file it was loading
+    qint64 m_startedEntry = -1; // the file the engine began loading last
+    qint64 m_closingEntry = -1; // the file being closed, until the engine has ended it
 };

@@ -45,6 +45,7 @@ const Api *load(QString *error)
         resolve(api.observe_property, "mpv_observe_property") &&
         resolve(api.command, "mpv_command") && resolve(api.command_ret, "mpv_command_ret") &&
         resolve(api.wait_event, "mpv_wait_event") &&
+        resolve(api.request_log_messages, "mpv_request_log_messages") &&
         resolve(api.set_wakeup_callback, "mpv_set_wakeup_callback") &&
         resolve(api.render_context_create, "mpv_render_context_create") &&
         resolve(api.render_context_free, "mpv_render_context_free") &&

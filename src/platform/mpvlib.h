@@ -26,6 +26,7 @@ struct Api
     decltype(&::mpv_command) command;
     decltype(&::mpv_command_ret) command_ret;
     decltype(&::mpv_wait_event) wait_event;
+    decltype(&::mpv_request_log_messages) request_log_messages;
     decltype(&::mpv_set_wakeup_callback) set_wakeup_callback;
     decltype(&::mpv_render_context_create) render_context_create;
     decltype(&::mpv_render_context_free) render_context_free;
