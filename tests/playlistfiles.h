@@ -68,3 +68,27 @@ protected:
     bool saveShown() const { return frmVelloren->btnSave->isVisibleTo(frmVelloren); }
     std::unique_ptr<QTemporaryDir> m_dir;
 };
+
+// The cleaning commands of the playlist's menu, run as the menu runs them.
+enum class Cleaning { Duplicates, Missing, ByName, ByPath, Reverse };
+
+inline void runCleaning(Cleaning command)
+{
+    switch (command) {
+    case Cleaning::Duplicates:
+        frmVelloren->RemoveDuplicates();
+        break;
+    case Cleaning::Missing:
+        frmVelloren->RemoveMissingFiles();
+        break;
+    case Cleaning::ByName:
+        frmVelloren->SortByName();
+        break;
+    case Cleaning::ByPath:
+        frmVelloren->SortByPath();
+        break;
+    case Cleaning::Reverse:
+        frmVelloren->ReversePlaylist();
+        break;
+    }
+}

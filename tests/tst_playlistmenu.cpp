@@ -30,7 +30,13 @@ private slots:
 
 namespace {
 
-enum Command { Duplicates, Missing, ByName, ByPath, Reverse };
+enum Command {
+    Duplicates = int(Cleaning::Duplicates),
+    Missing = int(Cleaning::Missing),
+    ByName = int(Cleaning::ByName),
+    ByPath = int(Cleaning::ByPath),
+    Reverse = int(Cleaning::Reverse)
+};
 
 QStringList openedFolders;
 QString chosenFolder;
@@ -153,23 +159,7 @@ void tst_PlaylistMenu::commands()
     frmVelloren->lstFiles->Assign(expand(entries, dir), current);
     frmVelloren->Modified = false;
     frmVelloren->btnSave->SetVisible(false);
-    switch (Command(command)) {
-    case Duplicates:
-        frmVelloren->RemoveDuplicates();
-        break;
-    case Missing:
-        frmVelloren->RemoveMissingFiles();
-        break;
-    case ByName:
-        frmVelloren->SortByName();
-        break;
-    case ByPath:
-        frmVelloren->SortByPath();
-        break;
-    case Reverse:
-        frmVelloren->ReversePlaylist();
-        break;
-    }
+    runCleaning(Cleaning(command));
     QCOMPARE(frmVelloren->lstFiles->Items(), expand(after, dir));
     QCOMPARE(frmVelloren->lstFiles->ItemIndex(), currentAfter);
     const bool changed = after != entries;

@@ -87,6 +87,7 @@ enum Command {
     RemoveDoubleClick,
     Shuffle,
     Clear,
+    // The menu's cleaning commands, in the order of Cleaning.
     Duplicates,
     Missing,
     ByName,
@@ -163,19 +164,11 @@ void tst_PlaylistUndo::everyCommand()
         frmVelloren->btnClearClick();
         break;
     case Duplicates:
-        frmVelloren->RemoveDuplicates();
-        break;
     case Missing:
-        frmVelloren->RemoveMissingFiles();
-        break;
     case ByName:
-        frmVelloren->SortByName();
-        break;
     case ByPath:
-        frmVelloren->SortByPath();
-        break;
     case Reverse:
-        frmVelloren->ReversePlaylist();
+        runCleaning(Cleaning(command - Duplicates));
         break;
     }
     const QByteArray after = letters();
