@@ -15,10 +15,6 @@ for f in one.mp3 album/b.mp3 album/a.wav album/notes.txt "album/disc 2/c.mp3"; d
     head -c 64 /dev/urandom >"$dir/$f"
 done
 
-# A runtime folder of its own: a Velloren already running for this user elsewhere would
-# otherwise be handed the start.
-XDG_RUNTIME_DIR=$(mktemp -d) && chmod 700 "$XDG_RUNTIME_DIR" && export XDG_RUNTIME_DIR
-E2E_TEMP+=("$XDG_RUNTIME_DIR")
 cd "$dir" || fail "no folder"
 start_velloren "$velloren"
 win=$(wait_window '^Velloren$') || fail "no main window appeared"

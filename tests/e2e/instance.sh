@@ -9,8 +9,6 @@ velloren=$(realpath "$1")
 shots=$E2E_WORK
 dir=$(cd "$(mktemp -d)" && pwd -P)
 E2E_TEMP+=("$dir")
-export XDG_RUNTIME_DIR="$dir/runtime"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
 head -c 64 /dev/urandom >"$dir/alpha.mp3"
 head -c 64 /dev/urandom >"$dir/beta.wav"
 printf '<ASX version="3">\r\n<ref href="/m/one.mp3"/>\r\n<ref href="/m/two.mp3"/>\r\n' \
@@ -25,12 +23,7 @@ wait_main_window "$win" || fail "the main window did not settle"
 read -r x y < <(window_pos "$win")
 
 # Share of yellow (entry text) pixels in playlist row $1 of a fresh screenshot $2.
-row_text() {
-    import -window root "$2"
-    convert "$2" -crop "540x13+$((x + 222))+$((y + 384 + 13 * $1))" +repage -fuzz 25% \
-        -fill black +opaque yellow -fill white -opaque yellow -format '%[fx:mean]' info:
-}
-has_text() { awk -v v="$1" 'BEGIN { exit !(v > 0.01) }'; }
+row_text() { import -window root "$2" && playlist_row_text "$x" "$y" "$1" "$2"; }
 # Whether playlist row $1 shows text ($2 = 1) or none ($2 = 0).
 row_is() {
     if has_text "$(row_text "$1" "$shots/instance.png")"; then [ "$2" = 1 ]; else [ "$2" = 0 ]; fi

@@ -62,6 +62,15 @@ wait_window() {
     echo "$id"
 }
 
+# Share of yellow (entry text) pixels in playlist row $3 of screenshot $4, the main window's
+# top-left corner being at ($1, $2).
+playlist_row_text() {
+    convert "$4" -crop "540x13+$(($1 + 222))+$(($2 + 384 + 13 * $3))" +repage -fuzz 25% \
+        -fill black +opaque yellow -fill white -opaque yellow -format '%[fx:mean]' info:
+}
+# Whether a share printed by playlist_row_text means the row holds text.
+has_text() { awk -v v="$1" 'BEGIN { exit !(v > 0.01) }'; }
+
 # Prints "X Y" of a window's top-left corner.
 window_pos() {
     xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}'

@@ -18,11 +18,7 @@ wait_main_window "$win" || fail "the main window did not settle"
 read -r x y < <(window_pos "$win")
 
 # Share of yellow (entry text) pixels in playlist row $1 of screenshot $2.
-row_text() {
-    convert "$2" -crop "540x13+$((x + 222))+$((y + 384 + 13 * $1))" +repage -fuzz 25% \
-        -fill black +opaque yellow -fill white -opaque yellow -format '%[fx:mean]' info:
-}
-has_text() { awk -v v="$1" 'BEGIN { exit !(v > 0.01) }'; }
+row_text() { playlist_row_text "$x" "$y" "$1" "$2"; }
 # Takes screenshot $1 and prints the text share of each of the first five playlist rows.
 rows() {
     import -window root "$shots/$1.png"
