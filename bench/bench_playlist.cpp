@@ -184,6 +184,9 @@ void playlistFigures(int count)
             entryBytes += e.size();
         list->Assign(all, 0);
     }
+    // The look for missing files that a new list starts runs away from the window; it is
+    // over before anything is measured, so its processor time is not counted as the save's.
+    waitFor([&] { return !w->MissingCheckBusy(); }, 600000);
 
     QString memFile;
     QString diskFile;

@@ -188,6 +188,11 @@ void tst_PlaylistMenu::missingMarks()
     frmVelloren->AddToPlaylist(-1, {dir + "/gone too"});
     QTRY_VERIFY(frmVelloren->EntryMissing(4));
     QVERIFY(!frmVelloren->EntryMissing(0) && !frmVelloren->EntryMissing(2));
+    // The newest look at a file counts for every row that names it.
+    write(path("gone too"), "now");
+    frmVelloren->AddToPlaylist(-1, {dir + "/gone too"});
+    QTRY_VERIFY(!frmVelloren->EntryMissing(4) && !frmVelloren->EntryMissing(5));
+    QVERIFY(!frmVelloren->EntryMissing(1) && frmVelloren->EntryMissing(3));
 }
 
 void tst_PlaylistMenu::openFolder()

@@ -32,9 +32,11 @@
 
 namespace {
 
-// The check of missing files: one worker thread at a time over a snapshot of the entries; a
-// request while it runs makes it run once more afterwards. The window's thread only takes the
-// snapshot (a shared copy) and swaps the answer in.
+// The check of missing files, away from the window: one worker thread at a time. Entries that
+// come into the list are checked on their own, so an edit costs what it adds; the whole list is
+// checked again when the window is activated (the files may have gone meanwhile) and when the
+// list is replaced. Jobs run in the order they were asked for, so a later answer about an entry
+// wins. What is kept is the hash of each missing entry: nothing at all while every file is there.
 class MissingCheck : public QObject
 {
 public:
@@ -44,8 +46,8 @@ public:
     {
         form->installEventFilter(this);
         QAbstractItemModel *model = form->lstFiles->model();
-        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-            connect(model, signal, this, &MissingCheck::request);
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex &, int first, int last) { requestRows(first, last); });
         connect(model, &QAbstractItemModel::modelReset, this, &MissingCheck::request);
     }
     ~MissingCheck() override
@@ -57,44 +59,15 @@ public:
         }
     }
 
-    bool missing(const QByteArray &entry) const { return m_missing.contains(entry); }
-    bool busy() const { return m_thread || m_again; }
+    bool missing(QByteArrayView entry) const { return m_missing.contains(key(entry)); }
+    bool busy() const { return m_thread || m_whole || !m_rows.isEmpty(); }
 
+    // Every entry, as the list stands when the worker is free.
     void request()
     {
-        if (m_thread) {
-            m_again = true;
-            return;
-        }
-        m_again = false;
-        auto result = std::make_shared<QSet<QByteArray>>();
-        m_stop = std::make_shared<std::atomic<bool>>(false);
-        // The snapshot is two block copies, however long the list.
-        auto entries = std::make_shared<const edit::EntryList>(m_form->lstFiles->Entries());
-        m_thread = QThread::create([entries, result, stop = m_stop] {
-            QByteArray entry; // one buffer, ended by a zero byte, for every entry in turn
-            for (qsizetype i = 0; i < entries->size(); ++i) {
-                if (stop->load())
-                    return;
-                entry.truncate(0);
-                entry.append(entries->at(i));
-                if (!entrypath::isUrl(entry) && !cleanup::fileExists(entry))
-                    result->insert(entry);
-            }
-        });
-        connect(m_thread, &QThread::finished, this, [this, result] {
-            delete m_thread;
-            m_thread = nullptr;
-            if (m_again) {
-                request();
-                return;
-            }
-            if (m_missing != *result) {
-                m_missing = std::move(*result);
-                m_form->lstFiles->viewport()->update();
-            }
-        });
-        m_thread->start(QThread::LowPriority);
+        m_whole = true;
+        m_rows = edit::EntryList();
+        start();
     }
 
 protected:
@@ -106,11 +79,69 @@ protected:
     }
 
 private:
+    static size_t key(QByteArrayView entry) { return qHash(entry, size_t(0)); }
+
+    void requestRows(int first, int last)
+    {
+        if (m_whole)
+            return; // the whole list is to be checked anyway
+        const edit::EntryList &entries = m_form->lstFiles->Entries();
+        if (m_rows.size() + (last - first + 1) > entries.size() / 2) {
+            request(); // most of the list: one snapshot is cheaper
+            return;
+        }
+        for (int row = first; row <= last; ++row)
+            m_rows.append(entries.at(row));
+        start();
+    }
+
+    void start()
+    {
+        if (m_thread || (!m_whole && m_rows.isEmpty()))
+            return;
+        // The snapshot is two block copies, however long the list.
+        auto entries = std::make_shared<const edit::EntryList>(m_whole ? m_form->lstFiles->Entries()
+                                                                       : std::move(m_rows));
+        const bool whole = std::exchange(m_whole, false);
+        m_rows = edit::EntryList();
+        auto gone = std::make_shared<std::vector<bool>>();
+        m_stop = std::make_shared<std::atomic<bool>>(false);
+        m_thread = QThread::create([entries, gone, stop = m_stop] {
+            gone->resize(size_t(entries->size()));
+            QByteArray entry; // one buffer, ended by a zero byte, for every entry in turn
+            for (qsizetype i = 0; i < entries->size(); ++i) {
+                if (stop->load())
+                    return;
+                entry.truncate(0);
+                entry.append(entries->at(i));
+                (*gone)[size_t(i)] = !entrypath::isUrl(entry) && !cleanup::fileExists(entry);
+            }
+        });
+        connect(m_thread, &QThread::finished, this, [this, entries, gone, whole] {
+            delete m_thread;
+            m_thread = nullptr;
+            QSet<size_t> missing = whole ? QSet<size_t>() : m_missing;
+            for (qsizetype i = 0; i < entries->size(); ++i) {
+                if ((*gone)[size_t(i)])
+                    missing.insert(key(entries->at(i)));
+                else if (!whole)
+                    missing.remove(key(entries->at(i)));
+            }
+            if (missing != m_missing) {
+                m_missing = std::move(missing);
+                m_form->lstFiles->viewport()->update();
+            }
+            start();
+        });
+        m_thread->start(QThread::LowPriority);
+    }
+
     TfrmVelloren *m_form;
     QThread *m_thread = nullptr;
     std::shared_ptr<std::atomic<bool>> m_stop;
-    bool m_again = false;
-    QSet<QByteArray> m_missing;
+    bool m_whole = false;   // the whole list waits to be checked
+    edit::EntryList m_rows; // entries added since the last job started, waiting
+    QSet<size_t> m_missing;
 };
 
 // Draws the entries whose files are gone in grey; sizes stay those of the list's own delegate.
@@ -386,7 +417,7 @@ void TfrmVelloren::CheckMissingFiles()
 bool TfrmVelloren::EntryMissing(int Index) const
 {
     return Index >= 0 && Index < lstFiles->Count() &&
-           static_cast<const MissingCheck *>(m_missing)->missing(lstFiles->Item(Index));
+           static_cast<const MissingCheck *>(m_missing)->missing(lstFiles->Entries().at(Index));
 }
 
 bool TfrmVelloren::MissingCheckBusy() const
