@@ -115,9 +115,10 @@ struct NewFile
     }
 };
 
-} // namespace
-
-bool save(const QString &fileName, const QList<QByteArray> &entries, playlistwrite::Format format)
+// The save of `count` entries, the entry at each row given by `entryAt`.
+bool saveEntries(const QString &fileName, qsizetype count,
+                 const std::function<QByteArrayView(qsizetype)> &entryAt,
+                 playlistwrite::Format format)
 {
     const playlistwrite::Writer writer(format, entrypath::folderOf(fileName));
     // A link is followed: the file it points to is replaced and the link stays.
@@ -137,8 +138,8 @@ bool save(const QString &fileName, const QList<QByteArray> &entries, playlistwri
         return false;
     QByteArray buffer = writer.header();
     buffer.reserve(kChunk + 64 * 1024);
-    for (qsizetype k = 0; k < entries.size(); ++k) {
-        writer.appendEntry(buffer, k + 1, entries[k]);
+    for (qsizetype k = 0; k < count; ++k) {
+        writer.appendEntry(buffer, k + 1, entryAt(k));
         if (buffer.size() >= kChunk) {
             if (!file.write(buffer))
                 return false;
@@ -147,6 +148,20 @@ bool save(const QString &fileName, const QList<QByteArray> &entries, playlistwri
     }
     buffer.append(writer.footer());
     return file.write(buffer) && file.commit(native);
+}
+
+} // namespace
+
+bool save(const QString &fileName, const QList<QByteArray> &entries, playlistwrite::Format format)
+{
+    return saveEntries(
+        fileName, entries.size(), [&](qsizetype k) { return QByteArrayView(entries[k]); }, format);
+}
+
+bool save(const QString &fileName, const edit::EntryList &entries, playlistwrite::Format format)
+{
+    return saveEntries(
+        fileName, entries.size(), [&](qsizetype k) { return entries.at(k); }, format);
 }
 
 bool load(QFile &stream, const QString &fileName, QList<QByteArray> &entries, bool *isPlaylist,

@@ -22,6 +22,8 @@ namespace playlistfile {
 // permissions. False on any failure, with the old file left as it was and no new file behind.
 bool save(const QString &fileName, const QList<QByteArray> &entries,
           playlistwrite::Format format = playlistwrite::Format::Asx);
+bool save(const QString &fileName, const edit::EntryList &entries,
+          playlistwrite::Format format = playlistwrite::Format::Asx);
 
 // Reads the entries of the playlist file `fileName` through `stream`, which is opened, read and
 // closed again. False when the file cannot be opened, or is not a regular file (a folder, a named

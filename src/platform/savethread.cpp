@@ -16,15 +16,8 @@ bool saveAside(const QString &fileName, const edit::EntryList &entries,
     // The copy is two block copies; the thread reads it while the list may change.
     auto copy = std::make_shared<const edit::EntryList>(entries);
     auto saved = std::make_shared<std::atomic<bool>>(false);
-    QThread *thread = QThread::create([copy, saved, fileName, format] {
-        QList<QByteArray> views;
-        views.reserve(copy->size());
-        for (qsizetype i = 0; i < copy->size(); ++i) {
-            const QByteArrayView entry = copy->at(i);
-            views.append(QByteArray::fromRawData(entry.data(), entry.size()));
-        }
-        saved->store(save(fileName, views, format));
-    });
+    QThread *thread = QThread::create(
+        [copy, saved, fileName, format] { saved->store(save(fileName, *copy, format)); });
     QEventLoop loop;
     QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
     thread->start();
