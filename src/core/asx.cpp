@@ -7,8 +7,6 @@
 namespace asx {
 namespace {
 
-constexpr char kCrLf[] = "\r\n";
-
 char upper(char c)
 {
     return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
@@ -88,21 +86,34 @@ QByteArray header()
 
 void appendEntry(QByteArray &out, qsizetype number, QByteArrayView entry)
 {
+    static constexpr QByteArrayView kOpen("<ENTRY>\r\n   <! This is entry ");
+    static constexpr QByteArrayView kReference(". (Note how comments work)>\r\n   <ref href=\"");
+    static constexpr QByteArrayView kTitle("\" />\r\n   <TITLE>");
+    static constexpr QByteArrayView kClose("</TITLE>\r\n</ENTRY>\r\n");
     char digits[24];
     qsizetype n = 0;
     do {
         digits[n++] = char('0' + number % 10);
         number /= 10;
     } while (number > 0);
-    out.append("<ENTRY>\r\n   <! This is entry ");
+    const QByteArrayView title = entryTitle(entry);
+    // One resize and plain copies: a save writes a million of these.
+    const qsizetype at = out.size();
+    out.resize(at + kOpen.size() + n + kReference.size() + entry.size() + kTitle.size() +
+               title.size() + kClose.size());
+    char *p = out.data() + at;
+    const auto put = [&p](QByteArrayView piece) {
+        std::memcpy(p, piece.data(), size_t(piece.size()));
+        p += piece.size();
+    };
+    put(kOpen);
     while (n > 0)
-        out.append(digits[--n]);
-    out.append(". (Note how comments work)>\r\n   <ref href=\"");
-    out.append(entry);
-    out.append("\" />\r\n   <TITLE>");
-    out.append(entryTitle(entry));
-    out.append("</TITLE>\r\n</ENTRY>");
-    out.append(kCrLf);
+        *p++ = digits[--n];
+    put(kReference);
+    put(entry);
+    put(kTitle);
+    put(title);
+    put(kClose);
 }
 
 QByteArray footer()
