@@ -1,8 +1,9 @@
-// Measures the program beside the floors it is held to: its start up to the main window painted,
-// beside a minimal Qt Widgets program doing the same (both fresh processes, measured to their
-// first paint), and the preview beside an mpv that is already running with the same options:
-// loadfile to its first frame shown, and the processor time of playing the same 10 s file.
-// Run it on an X server: tests/with-xserver.sh build/bench/bench_preview
+// Measures the program beside the floors it is held to: the start of the program itself up to
+// its main window painted, beside a minimal Qt Widgets program doing the same (both fresh
+// processes, measured to their first paint by a module loaded into each), and the preview beside an
+// mpv that is already running with the same options: loadfile to its first frame shown, and the
+// processor time of playing the same 10 s file. Run it on an X server: tests/with-xserver.sh
+// build/bench/bench_preview
 #include "benchsupport.h"
 
 #include "app/windowset.h"
@@ -55,48 +56,44 @@ double realtimeMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-// Prints the processor time used since the process began and the wall clock, at the first
-// paint of the main window, and ends the process there (as the floor program does).
-class FirstPaint : public QObject
+// One start of `program` to its first paint, ended there by the module loaded into it. It starts
+// in `folder`, with a runtime folder of its own, so that it is always the first instance and
+// never hands over to another one. Processor time as the program counted it; wall time from
+// the start.
+Cost startToPaint(const QString &program, const QString &folder)
 {
-public:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            QTimer::singleShot(0, [] {
-                std::printf("%f %f\n", bench::selfCpuMs(), realtimeMs());
-                std::fflush(stdout);
-                std::_Exit(0);
-            });
-        return false;
-    }
-};
-
-int startChild(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    FirstPaint paint;
-    app.installEventFilter(&paint);
-    if (!CreateWindowSet())
-        return 1;
-    return app.exec();
+    QTemporaryDir runtime;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FIRSTPAINT_MODULE));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(folder);
+    const double before = realtimeMs();
+    p.start(program, {});
+    p.waitForFinished(30000);
+    const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
+    if (f.size() != 2)
+        return Cost{1e300, 1e300};
+    return Cost{f[0].toDouble(), f[1].toDouble() - before};
 }
 
-// Starts `program` (with `args`) fresh `runs` times; the least processor time and wall time from
-// the start to its first paint.
-Cost startToPaint(const QString &program, const QStringList &args, int runs)
+// The least, median and greatest of a set of figures.
+struct Spread
 {
-    return bench::best(runs, [&] {
-        QProcess p;
-        const double before = realtimeMs();
-        p.start(program, args);
-        p.waitForFinished(30000);
-        const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
-        if (f.size() != 2)
-            return Cost{1e300, 1e300};
-        return Cost{f[0].toDouble(), f[1].toDouble() - before};
-    });
+    double least = 0, median = 0, most = 0;
+};
+
+Spread spread(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2], v.back()};
+}
+
+void printSpread(const char *what, const Spread &cpu, const Spread &wall)
+{
+    std::printf("%-37s cpu %7.1f ms (%.1f-%.1f)  wall %7.1f ms (%.1f-%.1f)\n", what, cpu.median,
+                cpu.least, cpu.most, wall.median, wall.least, wall.most);
 }
 
 bool run(const QString &program, const QStringList &args)
@@ -259,18 +256,32 @@ double privateMbAsIs()
     return 0;
 }
 
+constexpr int kStartRuns = 9;
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc >= 2 && QByteArray(argv[1]) == "--start-child")
-        return startChild(argc, argv);
-
-    // Start-up, fresh processes both, measured to their first paint.
-    const QString self = QString::fromLocal8Bit(argv[0]);
-    const QString floorProgram = QFileInfo(self).dir().filePath(QStringLiteral("floor_widgets"));
-    const Cost start = startToPaint(self, {QStringLiteral("--start-child")}, 7);
-    const Cost floor = startToPaint(floorProgram, {}, 7);
+    // Start-up, fresh processes both, measured to their first paint, taken in turns so that
+    // other work on the machine weighs on both alike. VELLOREN_BENCH_PROGRAM names another
+    // build of the program to measure.
+    const QByteArray other = qgetenv("VELLOREN_BENCH_PROGRAM");
+    const QString program =
+        other.isEmpty() ? QStringLiteral(VELLOREN_PROGRAM) : QString::fromLocal8Bit(other);
+    QTemporaryDir startFolder;
+    std::vector<double> startCpu, startWall, floorCpu, floorWall;
+    for (int i = 0; i < kStartRuns; ++i) {
+        const Cost start = startToPaint(program, startFolder.path());
+        const Cost floor = startToPaint(QStringLiteral(FLOOR_PROGRAM), startFolder.path());
+        if (start.cpuMs > 1e299 || floor.cpuMs > 1e299) {
+            std::fprintf(stderr, "a start did not reach its first paint\n");
+            return 1;
+        }
+        startCpu.push_back(start.cpuMs);
+        startWall.push_back(start.wallMs);
+        floorCpu.push_back(floor.cpuMs);
+        floorWall.push_back(floor.wallMs);
+    }
 
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
@@ -355,12 +366,15 @@ int main(int argc, char **argv)
         }
     }
 
-    std::printf("start to first paint:                 cpu %7.1f ms  wall %7.1f ms  (engine "
-                "started at start: %s)\n",
-                start.cpuMs, start.wallMs, engineAtStart ? "yes" : "no");
-    std::printf("minimal Qt Widgets program:           cpu %7.1f ms  wall %7.1f ms   ratio cpu "
-                "%.2f, wall %.2f\n",
-                floor.cpuMs, floor.wallMs, start.cpuMs / floor.cpuMs, start.wallMs / floor.wallMs);
+    const Spread sc = spread(startCpu), sw = spread(startWall);
+    const Spread fc = spread(floorCpu), fw = spread(floorWall);
+    std::printf("start to first paint, median (least-most) of %d starts each:\n", kStartRuns);
+    printSpread("  the program:", sc, sw);
+    printSpread("  minimal Qt Widgets program:", fc, fw);
+    std::printf("  ratio of the medians: cpu %.2f, wall %.2f; of the least: cpu %.2f, wall %.2f "
+                "(engine started at start: %s)\n",
+                sc.median / fc.median, sw.median / fw.median, sc.least / fc.least,
+                sw.least / fw.least, engineAtStart ? "yes" : "no");
     std::printf("play to first frame, first preview:   %7.1f ms (includes starting the engine)\n",
                 firstMs);
     std::printf("play to first frame, later preview:   %7.1f ms\n", laterMs);

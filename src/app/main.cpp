@@ -8,6 +8,7 @@
 #include "platform/x11.h"
 
 #include <QIcon>
+#include <QPixmap>
 
 #include <clocale>
 #include <csignal>
@@ -77,10 +78,15 @@ int main(int argc, char **argv)
     std::setlocale(LC_NUMERIC, "C");
     try {
         app.SetTitle(QStringLiteral("Velloren"));
-        app.setWindowIcon(QIcon(QStringLiteral(":/forms/icon_eyes.png")));
+        // Decoded as an image first: an icon made from the name loads every image plugin there
+        // is to find the file's format.
+        app.setWindowIcon(
+            QIcon(QPixmap::fromImage(QImage(QStringLiteral(":/forms/icon_eyes.png")))));
+        // Taken from the start: a later start may hand its files over while the windows are
+        // being built; they are passed on once all the windows exist.
+        TOpenRequests requests;
+        QObject::connect(&instance, &TSingleInstance::Received, &requests, &TOpenRequests::Add);
         if (CreateWindowSet()) {
-            TOpenRequests requests;
-            QObject::connect(&instance, &TSingleInstance::Received, &requests, &TOpenRequests::Add);
             if (!files.isEmpty())
                 requests.Add(files);
             app.exec();

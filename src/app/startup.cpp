@@ -90,7 +90,7 @@ void TOpenRequests::deliver()
         m_queue.clear();
         return;
     }
-    if (!frmVelloren || QApplication::activeModalWidget()) {
+    if (!WindowSetComplete() || QApplication::activeModalWidget()) {
         m_retry.start(kRetryMs);
         return;
     }

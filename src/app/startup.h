@@ -22,8 +22,8 @@ CommandLine ParseCommandLine(const QStringList &args);
 // from the working folder, in their bytes; empty names are left out.
 QList<QByteArray> FileArguments(int argc, char **argv);
 
-// Hands file names to the main window once it can take them: one request at a time, and none
-// while a dialog is open (they wait until it closes).
+// Hands file names to the main window once it can take them: once all the windows exist, one
+// request at a time, and none while a dialog is open (they wait until it closes).
 class TOpenRequests : public QObject
 {
     Q_OBJECT

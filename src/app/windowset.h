@@ -15,9 +15,12 @@ extern TfrmCtlLeft *frmCtlLeft;
 extern TfrmCtlMiddle *frmCtlMiddle;
 extern TfrmCtlRight *frmCtlRight;
 
-// Creates the windows in their fixed order: the main window (shown at once, centred), then the
-// About, preview and the three transport windows, all hidden. Returns false when the main window
+// Creates the windows in their fixed order: the main window (shown at once, centred), then, once
+// it has painted, the About, preview and the three transport windows, all hidden. While it waits
+// for that paint, events other than the user's input run. Returns false when the main window
 // closed itself while it was being built.
 bool CreateWindowSet();
+// Whether all six windows exist.
+bool WindowSetComplete();
 // Destroys the six windows, the main window first; the pointers become null.
 void DestroyWindowSet();

@@ -113,7 +113,7 @@ void TfrmVelloren::CreateComponents()
     // manager's minimize and restore serve it; with a tray it leaves the taskbar (tray.cpp).
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Velloren"));
-    setWindowIcon(QIcon(QStringLiteral(":/forms/icon_eyes.png")));
+    setWindowIcon(QIcon(QPixmap::fromImage(QImage(QStringLiteral(":/forms/icon_eyes.png")))));
     setFixedSize(808, 627);
     QFont font(QStringLiteral("Courier"));
     font.setPixelSize(13);

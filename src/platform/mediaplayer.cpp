@@ -20,6 +20,10 @@ QList<QPair<QByteArray, QByteArray>> g_testOptions;
 // program.
 constexpr int kLoadTimeoutMs = 20000;
 constexpr int kSeekTimeoutMs = 5000;
+#ifdef __GLIBC__
+constexpr int kMmapThreshold = 256 * 1024;
+constexpr int kTrimThreshold = 1024 * 1024;
+#endif
 
 bool testOption(const char *name)
 {
@@ -138,6 +142,14 @@ void TMediaPlayer::requireOpen() const
 
 void TMediaPlayer::startEngine()
 {
+#ifdef __GLIBC__
+    // Left to itself the allocator raises both limits after a large block is freed, and the
+    // engine frees frame-sized blocks: its threads' heaps would then keep megabytes that are
+    // free but never given back, not even by malloc_trim. Fixed limits put large blocks in
+    // mappings of their own and give a heap's free top back as it grows past 1 MB.
+    mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+#endif
     // Script switches name scripts that a build of the engine may not have: nothing to turn off
     // then.
     QList<TMpvOption> options = {
