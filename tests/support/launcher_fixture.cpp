@@ -4,6 +4,7 @@
 #include "main/velloren.h"
 #include "platform/bitbtn.h"
 #include "platform/dialogs.h"
+#include "platform/launcher.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,9 @@
 #include <cstdlib>
 
 namespace {
+
+const QString kWitness = QStringLiteral("witness");
+const QString kWitnessType = QStringLiteral("application/x-velloren-test-witness");
 
 void write(const QString &path, const QString &text)
 {
@@ -33,6 +37,15 @@ LauncherFixture::LauncherFixture()
     setenv("XDG_CONFIG_HOME", qPrintable(root + "/config"), 1);
     setenv("XDG_CONFIG_DIRS", qPrintable(root + "/system-config"), 1);
     unsetenv("XDG_CURRENT_DESKTOP");
+    addApplication(kWitness, kWitnessType);
+}
+
+bool LauncherFixture::startWitness() const
+{
+    const int before = starts(kWitness).size();
+    if (!LaunchDefaultApplication({kWitnessType.toLatin1()}, QByteArray()))
+        return false;
+    return QTest::qWaitFor([&] { return starts(kWitness).size() > before; }, 20000);
 }
 
 void LauncherFixture::addApplication(const QString &id, const QStringList &mimeTypes,
@@ -100,8 +113,9 @@ void checkFailedStartDisablesTheButton(const LauncherFixture &desktop)
     // Later clicks ask nothing and start nothing.
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    // A start shows only later, in the marker its program writes: give a wrong one time to show.
-    QTest::qWait(300);
+    // A start shows only later, in the marker its program writes: once a start asked for after
+    // the clicks has shown, one the clicks made would have shown as well.
+    QVERIFY(desktop.startWitness());
     QCOMPARE(dialogs::asked().size(), 1);
     QVERIFY(!button->Enabled());
     QVERIFY(desktop.starts("player").isEmpty());

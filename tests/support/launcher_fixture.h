@@ -37,6 +37,12 @@ public:
 
     QString marker(const QString &id) const { return root + "/" + id + ".started"; }
 
+    // Starts the witness, an application the fixture installs for a type of its own, through
+    // the launcher, and waits for its start to show. A start the program asked for before shows
+    // by then too: it went through the same machinery first. False when the witness did not
+    // show within 20 s.
+    bool startWitness() const;
+
     // The lines the application's starts have written so far.
     QStringList starts(const QString &id) const;
 
