@@ -27,7 +27,8 @@ py=$((y + 380))
 # Starts the peer ($1: source or target, then its arguments), waits for its window and moves
 # it beside the main window; sets PEER to the window's id.
 E2E_PEERS=()
-trap 'kill "${E2E_PEERS[@]}" 2>/dev/null; e2e_end' EXIT
+# The test's own status reaches e2e_end, which keeps the evidence of a failure.
+trap 'status=$?; kill "${E2E_PEERS[@]}" 2>/dev/null; (exit "$status"); e2e_end' EXIT
 start_peer() {
     local mode=$1
     shift
@@ -54,7 +55,9 @@ drag() { # from x y, to x y, word, log
     done
     taken() { xdotool mousemove $(($3 + 1)) "$4" mousemove "$3" "$4"; grep -q "^$5\$" "$6"; }
     wait_for taken "$@"
+    local status=$?
     xdotool mouseup 1
+    return "$status"
 }
 
 start_peer source "file://$dir/one.mp3" "file://$dir/album" || fail "no drag source"
@@ -74,17 +77,22 @@ out=$E2E_WORK/dropped-out.txt
 start_peer target "$out" || fail "no drop target"
 target=$PEER
 got() { [ -f "$out" ] && [ "$(cat "$out")" = "$expected" ]; }
+main_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$win" ]; }
+# Selects every entry and drags them out once; then waits for what the target writes.
 drag_out() {
     rm -f "$out"
+    # The click gives the main window the focus; Ctrl+A goes where the focus is once it has it.
     xdotool mousemove $((x + 300)) $((y + 384 + 6)) click 1
+    wait_for main_active || { echo "the main window did not take the focus" >&2; return 1; }
     xdotool key --clearmodifiers ctrl+a
     : >"$E2E_WORK/target.log"
     # From the second row: a press where the click was would be a double click, which removes.
-    drag $((x + 300)) $((y + 384 + 19)) $(middle "$target") entered "$E2E_WORK/target.log"
-    WAIT_SECONDS=5 wait_for got
+    drag $((x + 300)) $((y + 384 + 19)) $(middle "$target") entered "$E2E_WORK/target.log" ||
+        { echo "the target did not take the drag" >&2; return 1; }
+    wait_for got
 }
 import -window root "$shots/dropped.png"
-wait_for drag_out || fail "dragged out: $(cat "$out" 2>/dev/null), not: $expected"
+drag_out || fail "dragged out: $(cat "$out" 2>/dev/null), not: $expected"
 
 # Undo takes the whole drop back, redo brings it again.
 first_row_empty() { # the playlist's first row is all one colour: no entry there
@@ -100,6 +108,6 @@ xdotool key --clearmodifiers ctrl+z
 wait_for first_row_empty || fail "Ctrl+Z did not take the drop back"
 import -window root "$shots/undone.png"
 xdotool key --clearmodifiers ctrl+shift+z
-wait_for drag_out || fail "after undo and redo, dragged out: $(cat "$out" 2>/dev/null)"
+drag_out || fail "after undo and redo, dragged out: $(cat "$out" 2>/dev/null)"
 import -window root "$shots/redone.png"
 echo "dragdrop: ok"
