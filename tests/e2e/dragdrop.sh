@@ -60,6 +60,17 @@ drag() { # from x y, to x y, word, log
     return "$status"
 }
 
+row_empty() { # playlist row $1 is all one colour: no entry there
+    local v
+    import -window root "$shots/now.png"
+    v=$(convert "$shots/now.png" -crop "500x9+$((x + 232))+$((y + 388 + 13 * $1))" +repage \
+        -format '%[fx:standard_deviation]' info:)
+    awk -v v="$v" 'BEGIN { exit !(v < 0.001) }'
+}
+first_row_empty() { row_empty 0; }
+first_row_shown() { ! row_empty 0; }
+# The four entries of the drop show: the file and the folder's three media files.
+drop_shown() { ! row_empty 3 && row_empty 4; }
 start_peer source "file://$dir/one.mp3" "file://$dir/album" || fail "no drag source"
 src=$PEER
 import -window root "$shots/before-drop.png"
@@ -68,6 +79,9 @@ drag $(middle "$src") $((x + 400)) $((y + 450)) accepted "$E2E_WORK/source.log" 
     fail "the playlist did not take the drag"
 copied() { grep -q '^copy$' "$E2E_WORK/source.log"; }
 wait_for copied || fail "the playlist did not take the drop: $(cat "$E2E_WORK/source.log")"
+# The playlist reads the dropped text from the source after the drop, and then looks through the
+# folder: the source stays until every entry shows, as a file manager would.
+wait_for drop_shown || fail "the dropped entries did not all show"
 kill "${E2E_PEERS[0]}"
 
 # The entries go out as file URLs; the target writes what it got.
@@ -95,14 +109,6 @@ import -window root "$shots/dropped.png"
 drag_out || fail "dragged out: $(cat "$out" 2>/dev/null), not: $expected"
 
 # Undo takes the whole drop back, redo brings it again.
-first_row_empty() { # the playlist's first row is all one colour: no entry there
-    local v
-    import -window root "$shots/now.png"
-    v=$(convert "$shots/now.png" -crop "500x9+$((x + 232))+$((y + 388))" +repage \
-        -format '%[fx:standard_deviation]' info:)
-    awk -v v="$v" 'BEGIN { exit !(v < 0.001) }'
-}
-first_row_shown() { ! first_row_empty; }
 wait_for first_row_shown || fail "no entries shown after the drop"
 xdotool key --clearmodifiers ctrl+z
 wait_for first_row_empty || fail "Ctrl+Z did not take the drop back"
