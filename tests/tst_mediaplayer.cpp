@@ -481,8 +481,17 @@ void tst_MediaPlayer::pauseToggles()
     f.player->Pause();
     QCOMPARE(f.player->Mode(), int(mpPaused));
     const int at = f.player->Position();
-    // Standing still can only be shown by letting time go by: a short wait, then the same place.
-    QTest::qWait(100);
+    // Standing still shows only as time goes by: a second engine playing in real time is the
+    // clock. Once it has played 100 ms, a medium that kept playing would have moved as well,
+    // however slowly the machine runs.
+    QString error;
+    auto clock = TMpvSession::start({{"vo", "null"}, {"ao", "null"}}, &error);
+    QVERIFY2(clock, qPrintable(error));
+    const QByteArray audio = QFile::encodeName(m_media.audio());
+    const char *load[] = {"loadfile", audio.constData(), nullptr};
+    QCOMPARE(clock->command(load), 0);
+    QVERIFY(QTest::qWaitFor([&] { return clock->doubleProperty("time-pos").value_or(0) >= 0.1; },
+                            10000));
     QCOMPARE(f.player->Mode(), int(mpPaused));
     QCOMPARE(f.player->Position(), at);
     f.player->Pause();

@@ -1,3 +1,4 @@
+#include "app/windowset.h"
 #include "main/velloren.h"
 #include "platform/bitbtn.h"
 #include "platform/dialogs.h"

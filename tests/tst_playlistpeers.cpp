@@ -1,5 +1,6 @@
 #include "core/playlistwrite.h"
 #include "platform/playlistfile.h"
+#include "testmedia.h"
 
 #include <QtTest>
 
@@ -83,13 +84,8 @@ void tst_PlaylistPeers::initTestCase()
     m_base = QFile::encodeName(m_dir.path());
     QVERIFY(QDir(m_dir.path()).mkpath("list/sub"));
     QVERIFY(QDir(m_dir.path()).mkpath("elsewhere"));
-    const QString tone = m_dir.filePath("tone.wav");
-    QByteArray ignored;
-    QVERIFY2(run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=0.1", tone},
-                 ignored),
-             "ffmpeg makes the media");
-    QFile source(tone);
-    QVERIFY(source.open(QIODevice::ReadOnly));
+    QFile source(TestMedia::clip(QStringLiteral("blip.wav")));
+    QVERIFY2(source.open(QIODevice::ReadOnly), qPrintable(source.fileName()));
     const QByteArray media = source.readAll();
     // Each a file of its own, so that every entry is told apart by its inode.
     const Entries names = {

@@ -1,4 +1,9 @@
+#include "app/windowset.h"
+#include "main/velloren.h"
+#include "platform/bitbtn.h"
 #include "platform/browser.h"
+#include "platform/dialogs.h"
+#include "platform/listbox.h"
 #include "playlistfiles.h"
 
 #include <QMenu>

@@ -27,7 +27,8 @@ py=$((y + 380))
 # Starts the peer ($1: source or target, then its arguments), waits for its window and moves
 # it beside the main window; sets PEER to the window's id.
 E2E_PEERS=()
-trap 'kill "${E2E_PEERS[@]}" 2>/dev/null; e2e_end' EXIT
+# The test's own status reaches e2e_end, which keeps the evidence of a failure.
+trap 'status=$?; kill "${E2E_PEERS[@]}" 2>/dev/null; (exit "$status"); e2e_end' EXIT
 start_peer() {
     local mode=$1
     shift
@@ -54,9 +55,22 @@ drag() { # from x y, to x y, word, log
     done
     taken() { xdotool mousemove $(($3 + 1)) "$4" mousemove "$3" "$4"; grep -q "^$5\$" "$6"; }
     wait_for taken "$@"
+    local status=$?
     xdotool mouseup 1
+    return "$status"
 }
 
+row_empty() { # playlist row $1 is all one colour: no entry there
+    local v
+    import -window root "$shots/now.png"
+    v=$(convert "$shots/now.png" -crop "500x9+$((x + 232))+$((y + 388 + 13 * $1))" +repage \
+        -format '%[fx:standard_deviation]' info:)
+    awk -v v="$v" 'BEGIN { exit !(v < 0.001) }'
+}
+first_row_empty() { row_empty 0; }
+first_row_shown() { ! row_empty 0; }
+# The four entries of the drop show: the file and the folder's three media files.
+drop_shown() { ! row_empty 3 && row_empty 4; }
 start_peer source "file://$dir/one.mp3" "file://$dir/album" || fail "no drag source"
 src=$PEER
 import -window root "$shots/before-drop.png"
@@ -65,6 +79,9 @@ drag $(middle "$src") $((x + 400)) $((y + 450)) accepted "$E2E_WORK/source.log" 
     fail "the playlist did not take the drag"
 copied() { grep -q '^copy$' "$E2E_WORK/source.log"; }
 wait_for copied || fail "the playlist did not take the drop: $(cat "$E2E_WORK/source.log")"
+# The playlist reads the dropped text from the source after the drop, and then looks through the
+# folder: the source stays until every entry shows, as a file manager would.
+wait_for drop_shown || fail "the dropped entries did not all show"
 kill "${E2E_PEERS[0]}"
 
 # The entries go out as file URLs; the target writes what it got.
@@ -74,32 +91,29 @@ out=$E2E_WORK/dropped-out.txt
 start_peer target "$out" || fail "no drop target"
 target=$PEER
 got() { [ -f "$out" ] && [ "$(cat "$out")" = "$expected" ]; }
+main_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$win" ]; }
+# Selects every entry and drags them out once; then waits for what the target writes.
 drag_out() {
     rm -f "$out"
+    # The click gives the main window the focus; Ctrl+A goes where the focus is once it has it.
     xdotool mousemove $((x + 300)) $((y + 384 + 6)) click 1
+    wait_for main_active || { echo "the main window did not take the focus" >&2; return 1; }
     xdotool key --clearmodifiers ctrl+a
     : >"$E2E_WORK/target.log"
     # From the second row: a press where the click was would be a double click, which removes.
-    drag $((x + 300)) $((y + 384 + 19)) $(middle "$target") entered "$E2E_WORK/target.log"
-    WAIT_SECONDS=5 wait_for got
+    drag $((x + 300)) $((y + 384 + 19)) $(middle "$target") entered "$E2E_WORK/target.log" ||
+        { echo "the target did not take the drag" >&2; return 1; }
+    wait_for got
 }
 import -window root "$shots/dropped.png"
-wait_for drag_out || fail "dragged out: $(cat "$out" 2>/dev/null), not: $expected"
+drag_out || fail "dragged out: $(cat "$out" 2>/dev/null), not: $expected"
 
 # Undo takes the whole drop back, redo brings it again.
-first_row_empty() { # the playlist's first row is all one colour: no entry there
-    local v
-    import -window root "$shots/now.png"
-    v=$(convert "$shots/now.png" -crop "500x9+$((x + 232))+$((y + 388))" +repage \
-        -format '%[fx:standard_deviation]' info:)
-    awk -v v="$v" 'BEGIN { exit !(v < 0.001) }'
-}
-first_row_shown() { ! first_row_empty; }
 wait_for first_row_shown || fail "no entries shown after the drop"
 xdotool key --clearmodifiers ctrl+z
 wait_for first_row_empty || fail "Ctrl+Z did not take the drop back"
 import -window root "$shots/undone.png"
 xdotool key --clearmodifiers ctrl+shift+z
-wait_for drag_out || fail "after undo and redo, dragged out: $(cat "$out" 2>/dev/null)"
+drag_out || fail "after undo and redo, dragged out: $(cat "$out" 2>/dev/null)"
 import -window root "$shots/redone.png"
 echo "dragdrop: ok"

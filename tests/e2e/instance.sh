@@ -11,8 +11,12 @@ dir=$(cd "$(mktemp -d)" && pwd -P)
 E2E_TEMP+=("$dir")
 head -c 64 /dev/urandom >"$dir/alpha.mp3"
 head -c 64 /dev/urandom >"$dir/beta.wav"
-printf '<ASX version="3">\r\n<ref href="/m/one.mp3"/>\r\n<ref href="/m/two.mp3"/>\r\n' \
-    >"$dir/list.asx"
+# The playlist's entries are files that exist: entries whose files are gone are drawn grey once
+# the program has looked for them, and the rows are read by their yellow text.
+head -c 64 /dev/urandom >"$dir/one.mp3"
+head -c 64 /dev/urandom >"$dir/two.mp3"
+printf '<ASX version="3">\r\n<ref href="%s/one.mp3"/>\r\n<ref href="%s/two.mp3"/>\r\n' \
+    "$dir" "$dir" >"$dir/list.asx"
 printf '<ASX version="3">\r\n</ASX>\r\n' >"$dir/empty.asx"
 
 cd "$dir" || fail "no folder"

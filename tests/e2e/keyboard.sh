@@ -15,9 +15,9 @@ work=$(mktemp -d)
 E2E_TEMP+=("$work")
 
 mkdir "$work/music"
+# 1 s tones from the tests' media (CTest makes it before this test).
 for f in one.flac two.ogg three.wav; do
-    ffmpeg -v error -y -f lavfi -i sine=frequency=440:duration=1 "$work/music/$f" ||
-        fail "ffmpeg could not make $f"
+    cp "${VELLOREN_TEST_MEDIA:-}/beep.${f##*.}" "$work/music/$f" || fail "no test media for $f"
 done
 echo "not media" >"$work/music/notes.txt"
 

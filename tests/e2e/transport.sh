@@ -9,8 +9,8 @@ velloren=$(realpath "$1")
 shots=$E2E_WORK
 dir=$(cd "$(mktemp -d)" && pwd -P)
 E2E_TEMP+=("$dir")
-ffmpeg -v error -f lavfi -i testsrc=size=160x120:rate=25 -t 20 -c:v mpeg4 -an \
-    "$dir/clip.avi" || fail "could not make the test video"
+# A 20 s video from the tests' media (CTest makes it before this test).
+cp "${VELLOREN_TEST_MEDIA:-}/clip.avi" "$dir/clip.avi" || fail "no test video"
 
 # Prints "id X Y WIDTH HEIGHT" for each visible window of the program.
 windows() {

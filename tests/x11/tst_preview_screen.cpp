@@ -8,6 +8,7 @@
 #include "platform/listbox.h"
 #include "platform/mediaplayer.h"
 #include "screenevidence.h"
+#include "testmedia.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -17,13 +18,6 @@
 #include <QTest>
 
 namespace {
-
-bool ffmpeg(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + args);
-    return p.waitForFinished(60000) && p.exitCode() == 0;
-}
 
 int distance(QRgb a, QRgb b)
 {
@@ -54,15 +48,11 @@ void tst_PreviewScreen::initTestCase()
     QVERIFY(m_dir.isValid());
     // Still colour bars: every frame is the same picture, and its top differs from its bottom.
     // Long enough to stay open while the pointer presses on it.
-    m_video = m_dir.filePath(QStringLiteral("bars.mp4"));
-    QVERIFY(ffmpeg({"-f", "lavfi", "-i", "smptebars=duration=10:size=320x240:rate=25", "-c:v",
-                    "mpeg4", "-q:v", "2", m_video}));
-    // The picture as the engine should show it in the preview window's panel.
-    const QString reference = m_dir.filePath(QStringLiteral("reference.png"));
-    const int w = 320 - 2 * 2, h = 240 - 2 * 2; // the panel inside the window's sunken edge
-    QVERIFY(ffmpeg({"-i", m_video, "-frames:v", "1", "-vf",
-                    QStringLiteral("scale=%1:%2").arg(w).arg(h), reference}));
-    QVERIFY(m_reference.load(reference));
+    m_video = TestMedia::clip(QStringLiteral("bars.mp4"));
+    // The picture as the engine should show it in the preview window's panel, inside the
+    // window's sunken edge: 2 pixels less on each side.
+    const QString reference = TestMedia::clip(QStringLiteral("bars-316x236.png"));
+    QVERIFY2(m_reference.load(reference), qPrintable(reference));
     m_reference = m_reference.convertToFormat(QImage::Format_RGB32);
     // Real picture output; no sound device is needed.
     TMediaPlayer::SetTestOptions({{"ao", "null"}});

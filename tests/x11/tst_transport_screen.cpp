@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/x11.h"
 #include "screenevidence.h"
+#include "serverposition.h"
 
 #include <QProcess>
 #include <QScreen>
@@ -183,18 +184,23 @@ void tst_TransportScreen::staysAbovePreview()
         frmMovie->SetVisible(true);
         QVERIFY(QTest::qWaitForWindowExposed(frmMovie));
         QTRY_VERIFY(StackingOrder().contains(preview));
-        QTRY_VERIFY2(frmMovie->geometry().contains(lamp),
-                     qPrintable(QStringLiteral("round %1: the preview at %2,%3 %4x%5")
+        // Where the server has the preview: under load Qt can be left with a stale position of a
+        // window the window manager has just framed anew.
+        const auto onServer = [] { return QRect(serverPosition(frmMovie), frmMovie->size()); };
+        QTRY_VERIFY2(onServer().contains(lamp),
+                     qPrintable(QStringLiteral("round %1: the preview at %2,%3 %4x%5 (Qt: %6,%7)")
                                     .arg(round)
-                                    .arg(frmMovie->x())
-                                    .arg(frmMovie->y())
+                                    .arg(onServer().x())
+                                    .arg(onServer().y())
                                     .arg(frmMovie->width())
-                                    .arg(frmMovie->height())));
+                                    .arg(frmMovie->height())
+                                    .arg(frmMovie->x())
+                                    .arg(frmMovie->y())));
         QTRY_VERIFY(above());
         QTRY_VERIFY(lampShows());
 
         // Clicks on the preview, away from the transport windows.
-        const QPoint onPreview = frmMovie->geometry().center() + QPoint(0, 60);
+        const QPoint onPreview = onServer().center() + QPoint(0, 60);
         for (const char *button : {"3", "3", "2"}) {
             const int before = presses.count;
             QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
@@ -207,9 +213,9 @@ void tst_TransportScreen::staysAbovePreview()
             QTRY_VERIFY(lampShows());
         }
         // The window manager moves them neither with a moved preview nor with a hidden one.
-        const QPoint movedTo = frmMovie->pos() + QPoint(30, 10);
+        const QPoint movedTo = onServer().topLeft() + QPoint(30, 10);
         frmMovie->move(movedTo);
-        QTRY_COMPARE(frmMovie->pos(), movedTo);
+        QTRY_COMPARE(serverPosition(frmMovie), movedTo);
         QVERIFY(above());
         QCOMPARE(where(), places);
         frmMovie->SetVisible(false);

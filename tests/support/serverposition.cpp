@@ -1,14 +1,10 @@
-#pragma once
-
-// Where the X server has a window, which can lag behind what Qt reports: QWidget::pos() gives the
-// position asked for at once, while the window manager may still be placing the window
-// elsewhere. A pointer press meant for the window must wait for this one.
+#include "serverposition.h"
 
 #include <QProcess>
 #include <QRegularExpression>
 #include <QWidget>
 
-inline QPoint serverPosition(const QWidget *window)
+QPoint serverPosition(const QWidget *window)
 {
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"),

@@ -1,0 +1,39 @@
+#!/bin/sh
+# Makes the media the tests play, once, into the folder given: CTest runs this before any test
+# that needs the media. A folder made by the same version of this script is kept as it is.
+set -eu
+target=$1
+stamp=$(cksum <"$0")
+if [ "$(cat "$target/.made-by" 2>/dev/null)" = "$stamp" ]; then
+    exit 0
+fi
+# Made beside the target and moved in whole, so that a test never sees half of it.
+parent=$(dirname "$target")
+mkdir -p "$parent"
+work=$(mktemp -d "$parent/.media.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+clip() {
+    out=$1
+    shift
+    ffmpeg -nostdin -v error -y "$@" "$work/$out" || { echo "ffmpeg could not make $out" >&2; exit 1; }
+}
+# 2 s videos without sound, and a 2 s tone.
+clip "video 320x240.mp4" -f lavfi -i testsrc=duration=2:size=320x240:rate=25 -c:v mpeg4 -q:v 4
+clip small.mp4 -f lavfi -i testsrc=duration=2:size=160x120:rate=25 -c:v mpeg4 -q:v 4
+clip tone.wav -f lavfi -i sine=frequency=440:duration=2
+# A tenth of a second of sound, for tests that copy it many times.
+clip blip.wav -f lavfi -i sine=duration=0.1
+# 1 s tones in three formats.
+for f in beep.flac beep.ogg beep.wav; do
+    clip "$f" -f lavfi -i sine=frequency=440:duration=1
+done
+# 20 s of video, long enough to stay open while a user works the controls.
+clip clip.avi -f lavfi -i testsrc=size=160x120:rate=25 -t 20 -c:v mpeg4 -an
+# Still colour bars: every frame is the same picture, and its top differs from its bottom; and
+# one frame of it scaled to 316 x 236, the panel inside a 320 x 240 preview's sunken edge.
+clip bars.mp4 -f lavfi -i smptebars=duration=10:size=320x240:rate=25 -c:v mpeg4 -q:v 2
+clip bars-316x236.png -i "$work/bars.mp4" -frames:v 1 -vf scale=316:236
+echo "$stamp" >"$work/.made-by"
+rm -rf "$target"
+mv "$work" "$target"
+trap - EXIT
