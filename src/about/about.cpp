@@ -44,3 +44,10 @@ void TfrmAbout::ImageMouseDown(TMouseButton Button, TShiftState, int X, int Y)
         break;
     }
 }
+
+void TfrmAbout::ShowOver(const QRect &Owner)
+{
+    SetLeft(about::centredLeft(Owner.left(), Owner.width(), Width()));
+    SetTop(Owner.top());
+    SetVisible(true);
+}

@@ -16,4 +16,6 @@ public:
     TImage *Image = nullptr;
 
     void ImageMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    // Shows the window at the top of the Owner window's frame, centred across it.
+    void ShowOver(const QRect &Owner);
 };

@@ -1,6 +1,5 @@
 #include "velloren.h"
 
-#include "app/windowset.h"
 #include "core/mask.h"
 #include "core/placement.h"
 #include "core/playlistimport.h"
@@ -85,7 +84,6 @@ private:
 TfrmVelloren::TfrmVelloren(QWidget *owner)
     : TForm(fsNormal, owner)
 {
-    frmVelloren = this;
     CreateComponents();
     ConnectEvents();
     ConnectKeyboard();

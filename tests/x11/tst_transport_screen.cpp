@@ -74,7 +74,7 @@ void tst_TransportScreen::strip()
     QVERIFY(at(shot, x + 125, y + 20) != ground);
     QVERIFY(at(shot, x + 0, y + 20) != ground);
 
-    frmCtlRight->ShowPlaying(true);
+    emit frmVelloren->LampStateChanged(lamps::State::Playing);
     QTRY_COMPARE(at(screen(), x + 88, y + 17), QColor(Qt::green));
     const QImage lit = screen();
     QCOMPARE(at(lit, x + 160, y + 20), QColor(Qt::black));
@@ -83,7 +83,8 @@ void tst_TransportScreen::strip()
 // Unlocked: three windows in a row at the corner, painted with the same lamps.
 void tst_TransportScreen::looseRow()
 {
-    frmCtlRight->ShowPaused(true); // painted while the loose windows are hidden
+    emit frmVelloren->LampStateChanged(
+        lamps::State::Paused); // painted while the loose windows are hidden
     frmVelloren->ControlsLocked = false;
     frmVelloren->ShowControls();
     QVERIFY(QTest::qWaitForWindowExposed(frmCtlLeft));
@@ -102,7 +103,7 @@ void tst_TransportScreen::looseRow()
     // The lone stop window shows nothing of the strip's pause and play buttons.
     QVERIFY(at(shot, x + 55 + 20, y + 20) != QColor(Qt::red));
 
-    frmCtlRight->ShowPaused(true);
+    emit frmVelloren->LampStateChanged(lamps::State::Paused);
     QTRY_COMPARE(at(screen(), x + 16, y + 18), QColor(Qt::yellow));
     const QImage paused = screen();
     QCOMPARE(at(paused, x + 55 + 56, y + 20), QColor(Qt::black));
