@@ -114,8 +114,8 @@ private:
 // disabled for good, and nothing is started.
 #include "app/windowset.h"
 #include "main/velloren.h"
-#include "platform/bitbtn.h"
-#include "platform/dialogs.h"
+#include "widgets/bitbtn.h"
+#include "widgets/dialogs.h"
 
 #include <QtTest>
 

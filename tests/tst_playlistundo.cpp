@@ -1,5 +1,5 @@
-#include "platform/browser.h"
 #include "playlistfiles.h"
+#include "widgets/browser.h"
 
 #include <QMenu>
 #include <QtTest>

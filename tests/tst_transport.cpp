@@ -6,13 +6,13 @@
 #include "core/transport.h"
 #include "main/velloren.h"
 #include "movie/movie.h"
-#include "platform/dialogs.h"
-#include "platform/image.h"
-#include "platform/listbox.h"
 #include "platform/mediaplayer.h"
 #include "platform/regions.h"
 #include "platform/systemmove.h"
 #include "testmedia.h"
+#include "widgets/dialogs.h"
+#include "widgets/image.h"
+#include "widgets/listbox.h"
 
 #include <QtTest>
 

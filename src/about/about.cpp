@@ -1,9 +1,9 @@
 #include "about.h"
 
 #include "core/aboutwindow.h"
-#include "platform/image.h"
 #include "platform/regions.h"
 #include "platform/systemmove.h"
+#include "widgets/image.h"
 
 TfrmAbout::TfrmAbout(QWidget *owner)
     : TForm(fsStayOnTop, owner)

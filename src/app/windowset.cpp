@@ -7,8 +7,8 @@
 #include "core/transport.h"
 #include "main/velloren.h"
 #include "movie/movie.h"
-#include "movie/moviecontrols.h"
 #include "platform/x11.h"
+#include "widgets/panel.h"
 
 TfrmVelloren *frmVelloren = nullptr;
 TfrmAbout *frmAbout = nullptr;

@@ -1,6 +1,6 @@
 #include "lamppaint.h"
 
-#include "platform/image.h"
+#include "widgets/image.h"
 
 QImage LoadTransportPicture(const char *name)
 {

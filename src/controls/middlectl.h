@@ -2,8 +2,8 @@
 
 #include "core/lamps.h"
 #include "core/transport.h"
-#include "platform/form.h"
-#include "platform/mouse.h"
+#include "widgets/form.h"
+#include "widgets/mouse.h"
 
 class TImage;
 

@@ -2,9 +2,9 @@
 
 #include "core/lamps.h"
 #include "lamppaint.h"
-#include "platform/image.h"
 #include "platform/regions.h"
 #include "platform/systemmove.h"
+#include "widgets/image.h"
 
 TfrmCtlRight::TfrmCtlRight(QWidget *owner)
     : TForm(fsStayOnTop, owner)

@@ -1,10 +1,10 @@
 #include "velloren.h"
 
 #include "core/previewentry.h"
-#include "platform/browser.h"
-#include "platform/dialogs.h"
-#include "platform/listbox.h"
 #include "platform/mediaplayer.h"
+#include "widgets/browser.h"
+#include "widgets/dialogs.h"
+#include "widgets/listbox.h"
 
 #include <QTimer>
 

@@ -1,7 +1,7 @@
 #include "velloren.h"
 
-#include "platform/listbox.h"
 #include "platform/x11.h"
+#include "widgets/listbox.h"
 
 #include <QAction>
 #include <QCursor>

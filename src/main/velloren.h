@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/lamps.h"
-#include "platform/form.h"
-#include "platform/mouse.h"
+#include "widgets/form.h"
+#include "widgets/mouse.h"
 
 #include <QFile>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "movie.h"
 
 #include "core/placement.h"
-#include "moviecontrols.h"
-#include "platform/image.h"
 #include "platform/regions.h"
 #include "platform/systemmove.h"
+#include "widgets/image.h"
+#include "widgets/panel.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/form.h"
-#include "platform/mouse.h"
+#include "widgets/form.h"
+#include "widgets/mouse.h"
 
 class TImage;
 class TPanel;

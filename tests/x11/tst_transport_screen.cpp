@@ -6,9 +6,9 @@
 #include "core/stacking.h"
 #include "main/velloren.h"
 #include "movie/movie.h"
-#include "platform/dialogs.h"
 #include "platform/x11.h"
 #include "screenevidence.h"
+#include "widgets/dialogs.h"
 
 #include <QProcess>
 #include <QScreen>
