@@ -412,8 +412,8 @@ void tst_Transport::stripDoubleClickActsTwice()
     QCOMPARE(done(), QStringList{"pause"});
 }
 
-// The stop window's press acts by the layout it shows, also when the lock flag has changed
-// without a new layout (the menu's Lock with an empty playlist).
+// The stop window's press acts by the layout it is shaped in, also when the lock flag has
+// changed since without a new layout.
 void tst_Transport::pressFollowsTheShownLayout()
 {
     frmVelloren->ShowControls();

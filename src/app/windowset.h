@@ -16,8 +16,8 @@ extern TfrmCtlMiddle *frmCtlMiddle;
 extern TfrmCtlRight *frmCtlRight;
 
 // Creates the windows in their fixed order: the main window (shown at once, centred), then the
-// About, preview and the three transport windows, all hidden. Returns false when the main window
-// closed itself while it was being built.
+// About, preview and the three transport windows, all hidden, and connects them. Returns false
+// when the main window closed itself while it was being built.
 bool CreateWindowSet();
 // Destroys the six windows, the main window first; the pointers become null.
 void DestroyWindowSet();
