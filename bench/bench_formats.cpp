@@ -6,9 +6,9 @@
 
 #include "app/windowset.h"
 #include "main/velloren.h"
-#include "platform/dialogs.h"
-#include "platform/listbox.h"
 #include "platform/playlistfile.h"
+#include "widgets/dialogs.h"
+#include "widgets/listbox.h"
 
 #include <QApplication>
 #include <QDir>

@@ -9,9 +9,9 @@
 #include "app/windowset.h"
 #include "main/velloren.h"
 #include "movie/movie.h"
-#include "platform/dialogs.h"
-#include "platform/listbox.h"
 #include "platform/mediaplayer.h"
+#include "widgets/dialogs.h"
+#include "widgets/listbox.h"
 
 #include <QApplication>
 #include <QDir>

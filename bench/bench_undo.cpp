@@ -7,8 +7,8 @@
 
 #include "app/windowset.h"
 #include "main/velloren.h"
-#include "platform/dialogs.h"
-#include "platform/listbox.h"
+#include "widgets/dialogs.h"
+#include "widgets/listbox.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -2,10 +2,10 @@
 #include "app/windowset.h"
 #include "core/aboutwindow.h"
 #include "main/velloren.h"
-#include "platform/dialogs.h"
-#include "platform/image.h"
 #include "platform/regions.h"
 #include "platform/systemmove.h"
+#include "widgets/dialogs.h"
+#include "widgets/image.h"
 
 #include <QtTest>
 

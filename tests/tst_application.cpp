@@ -1,7 +1,7 @@
 #include "core/errortext.h"
-#include "platform/application.h"
-#include "platform/dialogs.h"
 #include "platform/exception.h"
+#include "widgets/application.h"
+#include "widgets/dialogs.h"
 
 #include <QtTest>
 

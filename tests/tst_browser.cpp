@@ -2,8 +2,8 @@
 #include "core/mask.h"
 #include "main/velloren.h"
 #include "permissionchecks.h"
-#include "platform/browser.h"
-#include "platform/dialogs.h"
+#include "widgets/browser.h"
+#include "widgets/dialogs.h"
 
 #include <QtTest>
 

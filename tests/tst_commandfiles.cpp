@@ -1,6 +1,6 @@
 #include "core/mask.h"
 #include "permissionchecks.h"
-#include "platform/commandfiles.h"
+#include "widgets/commandfiles.h"
 
 #include <QtTest>
 

@@ -1,10 +1,10 @@
 #include "app/windowset.h"
 #include "core/edit.h"
 #include "main/velloren.h"
-#include "platform/bitbtn.h"
-#include "platform/browser.h"
-#include "platform/dialogs.h"
-#include "platform/listbox.h"
+#include "widgets/bitbtn.h"
+#include "widgets/browser.h"
+#include "widgets/dialogs.h"
+#include "widgets/listbox.h"
 
 #include <QDrag>
 #include <QtTest>

@@ -4,10 +4,10 @@
 #include "filesizelimit.h"
 #include "main/velloren.h"
 #include "permissionchecks.h"
-#include "platform/bitbtn.h"
-#include "platform/dialogs.h"
-#include "platform/listbox.h"
 #include "playlistfiles.h"
+#include "widgets/bitbtn.h"
+#include "widgets/dialogs.h"
+#include "widgets/listbox.h"
 
 #include <QtTest>
 

@@ -3,10 +3,10 @@
 #include "core/playlistwrite.h"
 #include "filesizelimit.h"
 #include "main/velloren.h"
-#include "platform/bitbtn.h"
-#include "platform/dialogs.h"
-#include "platform/listbox.h"
 #include "playlistfiles.h"
+#include "widgets/bitbtn.h"
+#include "widgets/dialogs.h"
+#include "widgets/listbox.h"
 
 #include <QtTest>
 

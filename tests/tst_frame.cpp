@@ -5,14 +5,14 @@
 #include "controls/rightctl.h"
 #include "main/velloren.h"
 #include "movie/movie.h"
-#include "platform/bitbtn.h"
-#include "platform/browser.h"
-#include "platform/dialogs.h"
-#include "platform/image.h"
-#include "platform/listbox.h"
 #include "platform/mediaplayer.h"
 #include "platform/regions.h"
 #include "platform/systemmove.h"
+#include "widgets/bitbtn.h"
+#include "widgets/browser.h"
+#include "widgets/dialogs.h"
+#include "widgets/image.h"
+#include "widgets/listbox.h"
 
 #include <QtTest>
 

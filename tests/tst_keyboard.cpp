@@ -1,13 +1,13 @@
 #include "app/windowset.h"
 #include "main/velloren.h"
 #include "movie/movie.h"
-#include "platform/bitbtn.h"
-#include "platform/browser.h"
-#include "platform/dialogs.h"
-#include "platform/image.h"
-#include "platform/listbox.h"
 #include "platform/mediaplayer.h"
 #include "testmedia.h"
+#include "widgets/bitbtn.h"
+#include "widgets/browser.h"
+#include "widgets/dialogs.h"
+#include "widgets/image.h"
+#include "widgets/listbox.h"
 
 #include <QAccessible>
 #include <QtTest>

@@ -2,9 +2,9 @@
 
 #include "app/windowset.h"
 #include "main/velloren.h"
-#include "platform/bitbtn.h"
-#include "platform/dialogs.h"
 #include "platform/launcher.h"
+#include "widgets/bitbtn.h"
+#include "widgets/dialogs.h"
 
 #include <QApplication>
 #include <QtTest>

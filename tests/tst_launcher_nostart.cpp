@@ -1,7 +1,7 @@
 #include "launcher_fixture.h"
 
 #include "app/windowset.h"
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 
 #include <QApplication>
 #include <QtTest>

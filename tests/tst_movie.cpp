@@ -3,11 +3,11 @@
 #include "app/windowset.h"
 #include "main/velloren.h"
 #include "movie/movie.h"
-#include "movie/moviecontrols.h"
-#include "platform/image.h"
 #include "platform/mediaplayer.h"
 #include "platform/regions.h"
 #include "platform/systemmove.h"
+#include "widgets/image.h"
+#include "widgets/panel.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 #include "app/windowset.h"
 #include "main/velloren.h"
-#include "platform/browser.h"
-#include "platform/dialogs.h"
-#include "platform/listbox.h"
+#include "widgets/browser.h"
+#include "widgets/dialogs.h"
+#include "widgets/listbox.h"
 
 #include <QMimeData>
 #include <QtTest>

@@ -1,9 +1,9 @@
 #include "app/windowset.h"
 #include "main/velloren.h"
-#include "platform/bitbtn.h"
-#include "platform/dialogs.h"
-#include "platform/listbox.h"
 #include "playlistfiles.h"
+#include "widgets/bitbtn.h"
+#include "widgets/dialogs.h"
+#include "widgets/listbox.h"
 
 #include <QMenu>
 #include <QProcess>

@@ -5,14 +5,14 @@
 #include "core/lamps.h"
 #include "main/velloren.h"
 #include "movie/movie.h"
-#include "movie/moviecontrols.h"
-#include "platform/browser.h"
-#include "platform/dialogs.h"
-#include "platform/image.h"
-#include "platform/listbox.h"
 #include "platform/mediaplayer.h"
 #include "platform/regions.h"
 #include "testmedia.h"
+#include "widgets/browser.h"
+#include "widgets/dialogs.h"
+#include "widgets/image.h"
+#include "widgets/listbox.h"
+#include "widgets/panel.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

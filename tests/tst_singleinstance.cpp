@@ -2,9 +2,9 @@
 #include "app/windowset.h"
 #include "core/arguments.h"
 #include "main/velloren.h"
-#include "platform/dialogs.h"
-#include "platform/listbox.h"
 #include "platform/singleinstance.h"
+#include "widgets/dialogs.h"
+#include "widgets/listbox.h"
 
 #include <QLocalSocket>
 #include <QtTest>

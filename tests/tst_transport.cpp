@@ -6,20 +6,22 @@
 #include "core/transport.h"
 #include "main/velloren.h"
 #include "movie/movie.h"
-#include "platform/dialogs.h"
-#include "platform/image.h"
-#include "platform/listbox.h"
 #include "platform/mediaplayer.h"
 #include "platform/regions.h"
 #include "platform/systemmove.h"
 #include "testmedia.h"
+#include "widgets/dialogs.h"
+#include "widgets/image.h"
+#include "widgets/listbox.h"
 
 #include <QtTest>
 
 using lamps::Glyph;
+using lamps::State;
 using transport::Command;
 
 Q_DECLARE_METATYPE(transport::Command)
+Q_DECLARE_METATYPE(lamps::State)
 
 namespace {
 
@@ -76,22 +78,6 @@ QString describe()
                                                              : QStringLiteral("other"));
     }
     return out.join(QStringLiteral(", "));
-}
-
-void call(const QString &op, bool lit)
-{
-    if (op == "ShowPlaying")
-        frmCtlRight->ShowPlaying(lit);
-    else if (op == "ShowPaused")
-        frmCtlRight->ShowPaused(lit);
-    else if (op == "ShowStopped")
-        frmCtlRight->ShowStopped(lit);
-    else if (op == "SetPauseLamp")
-        frmCtlLeft->SetPauseLamp(lit);
-    else if (op == "SetPlayLamp")
-        frmCtlMiddle->SetPlayLamp(lit);
-    else
-        QFAIL("unknown lamp operation");
 }
 
 // The lit glyphs, as a set of names.
@@ -182,6 +168,7 @@ private slots:
     void stripZones_data();
     void stripZones();
     void stripDoubleClickActsTwice();
+    void pressFollowsTheShownLayout();
     void looseWindows_data();
     void looseWindows();
     void ctrlPressMoves_data();
@@ -282,73 +269,75 @@ void tst_Transport::windowsAtStartUp()
 void tst_Transport::lampsLit_data()
 {
     QTest::addColumn<QString>("before");
-    QTest::addColumn<QString>("op");
+    QTest::addColumn<State>("state");
     QTest::addColumn<QList<Glyph>>("lit");
     const QList<Glyph> playing{Glyph::Play, Glyph::StripPlay};
     const QList<Glyph> paused{Glyph::Pause, Glyph::StripPause};
     const QList<Glyph> stopped{Glyph::StripStop};
-    QTest::newRow("playing from the drawn pictures") << ""
-                                                     << "ShowPlaying" << playing;
-    QTest::newRow("paused from the drawn pictures") << ""
-                                                    << "ShowPaused" << paused;
-    QTest::newRow("stopped from the drawn pictures") << ""
-                                                     << "ShowStopped" << stopped;
-    QTest::newRow("playing after paused") << "ShowPaused"
-                                          << "ShowPlaying" << playing;
-    QTest::newRow("playing after stopped") << "ShowStopped"
-                                           << "ShowPlaying" << playing;
-    QTest::newRow("paused after playing") << "ShowPlaying"
-                                          << "ShowPaused" << paused;
-    QTest::newRow("paused after stopped") << "ShowStopped"
-                                          << "ShowPaused" << paused;
-    QTest::newRow("stopped after playing") << "ShowPlaying"
-                                           << "ShowStopped" << stopped;
-    QTest::newRow("stopped after paused") << "ShowPaused"
-                                          << "ShowStopped" << stopped;
-    QTest::newRow("playing after everything lit") << "all"
-                                                  << "ShowPlaying" << playing;
-    QTest::newRow("paused after everything lit") << "all"
-                                                 << "ShowPaused" << paused;
-    QTest::newRow("stopped after everything lit") << "all"
-                                                  << "ShowStopped" << stopped;
+    const struct
+    {
+        const char *name;
+        State state;
+        QList<Glyph> lit;
+    } states[] = {{"playing", State::Playing, playing},
+                  {"paused", State::Paused, paused},
+                  {"stopped", State::Stopped, stopped}};
+    for (const auto &to : states) {
+        QTest::addRow("%s from the drawn pictures", to.name) << "" << to.state << to.lit;
+        QTest::addRow("%s after everything lit", to.name) << "all" << to.state << to.lit;
+        for (const auto &from : states)
+            if (from.state != to.state)
+                QTest::addRow("%s after %s", to.name, from.name) << from.name << to.state << to.lit;
+    }
 }
 
-// Lighting a lamp leaves exactly it (in the strip and in its own window) lit and every other
-// glyph in the three pictures black.
+// The main window's one lamp state leaves exactly its lamps (in the strip and in its own window)
+// lit and every other glyph in the three pictures black.
 void tst_Transport::lampsLit()
 {
     QFETCH(QString, before);
-    QFETCH(QString, op);
+    QFETCH(State, state);
     QFETCH(QList<Glyph>, lit);
     if (before == "all")
         lightEverything();
     else if (!before.isEmpty())
-        call(before, true);
-    call(op, true);
+        emit frmVelloren->LampStateChanged(before == "playing"  ? State::Playing
+                                           : before == "paused" ? State::Paused
+                                                                : State::Stopped);
+    emit frmVelloren->LampStateChanged(state);
     QVERIFY2(allLitOrDark(), qPrintable(describe()));
     QCOMPARE(litGlyphs(), QSet<Glyph>(lit.begin(), lit.end()));
 }
 
 void tst_Transport::lampsDarkened_data()
 {
-    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<State>("state");
     QTest::addColumn<QList<Glyph>>("darkened");
-    QTest::newRow("ShowPlaying(false)")
-        << "ShowPlaying" << QList<Glyph>{Glyph::StripPlay, Glyph::Play};
-    QTest::newRow("ShowPaused(false)")
-        << "ShowPaused" << QList<Glyph>{Glyph::StripPause, Glyph::Pause};
-    QTest::newRow("ShowStopped(false)") << "ShowStopped" << QList<Glyph>{Glyph::StripStop};
-    QTest::newRow("SetPauseLamp(false)") << "SetPauseLamp" << QList<Glyph>{Glyph::Pause};
-    QTest::newRow("SetPlayLamp(false)") << "SetPlayLamp" << QList<Glyph>{Glyph::Play};
+    QTest::newRow("pause window, playing")
+        << "pause" << State::Playing << QList<Glyph>{Glyph::Pause};
+    QTest::newRow("pause window, paused") << "pause" << State::Paused << QList<Glyph>{};
+    QTest::newRow("play window, stopped") << "play" << State::Stopped << QList<Glyph>{Glyph::Play};
+    QTest::newRow("play window, playing") << "play" << State::Playing << QList<Glyph>{};
+    QTest::newRow("stop window, stopped")
+        << "stop" << State::Stopped << QList<Glyph>{Glyph::StripPause, Glyph::StripPlay};
+    QTest::newRow("stop window, paused")
+        << "stop" << State::Paused << QList<Glyph>{Glyph::StripPlay, Glyph::StripStop};
 }
 
-// A call with false darkens its glyph and its mirror, and nothing else.
+// A window's own lamp state paints its own glyphs and nothing in the other windows.
 void tst_Transport::lampsDarkened()
 {
-    QFETCH(QString, op);
+    QFETCH(QString, window);
+    QFETCH(State, state);
     QFETCH(QList<Glyph>, darkened);
     lightEverything();
-    call(op, false);
+    if (window == "pause")
+        frmCtlLeft->SetLampState(state);
+    else if (window == "play")
+        frmCtlMiddle->SetLampState(state);
+    else
+        frmCtlRight->SetLampState(state);
     for (Glyph g : kAllGlyphs)
         QCOMPARE(lampOf(pictureOf(g), g), darkened.contains(g) ? Lamp::Dark : Lamp::Lit);
 }
@@ -358,7 +347,7 @@ void tst_Transport::lampsPaintedWhileHidden()
 {
     frmVelloren->ShowControls(); // locked: the loose windows stay hidden
     QVERIFY(!frmCtlLeft->Visible());
-    frmCtlRight->ShowPaused(true);
+    emit frmVelloren->LampStateChanged(State::Paused);
     frmCtlLeft->SetVisible(true);
     frmCtlMiddle->SetVisible(true);
     const QImage pause = frmCtlLeft->grab().toImage();
@@ -420,6 +409,17 @@ void tst_Transport::stripDoubleClickActsTwice()
     // A second pause would resume.
     QVERIFY(arm());
     doubleClick(frmCtlLeft->Image1, QPoint(20, 20));
+    QCOMPARE(done(), QStringList{"pause"});
+}
+
+// The stop window's press acts by the layout it is shaped in, also when the lock flag has
+// changed since without a new layout.
+void tst_Transport::pressFollowsTheShownLayout()
+{
+    frmVelloren->ShowControls();
+    frmVelloren->ControlsLocked = false;
+    QVERIFY(arm());
+    QTest::mousePress(frmCtlRight->Image1, Qt::LeftButton, {}, QPoint(20, 20));
     QCOMPARE(done(), QStringList{"pause"});
 }
 
@@ -527,7 +527,7 @@ void tst_Transport::movedStripStays()
 {
     frmVelloren->ShowControls();
     frmCtlRight->move(500, 400);
-    frmCtlRight->ShowPlaying(true);
+    emit frmVelloren->LampStateChanged(State::Playing);
     frmVelloren->ShowControls();
     QCOMPARE(pos(frmCtlRight), QPoint(500, 400));
     QVERIFY(!frmCtlLeft->Visible());
@@ -578,7 +578,7 @@ void tst_Transport::stoppedLampWithoutPlayer()
 {
     delete frmVelloren->Player;
     frmVelloren->Player = nullptr;
-    frmCtlRight->ShowPlaying(true);
+    emit frmVelloren->LampStateChanged(State::Playing);
     frmVelloren->ShowControls();
     QCOMPARE(litGlyphs(), QSet<Glyph>{Glyph::StripStop});
 }

@@ -3,11 +3,11 @@
 #include "controls/middlectl.h"
 #include "controls/rightctl.h"
 #include "main/velloren.h"
-#include "platform/bitbtn.h"
-#include "platform/browser.h"
-#include "platform/dialogs.h"
-#include "platform/image.h"
-#include "platform/listbox.h"
+#include "widgets/bitbtn.h"
+#include "widgets/browser.h"
+#include "widgets/dialogs.h"
+#include "widgets/image.h"
+#include "widgets/listbox.h"
 
 #include <QAction>
 #include <QMenu>

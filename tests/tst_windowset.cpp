@@ -8,8 +8,8 @@
 #include "controls/rightctl.h"
 #include "main/velloren.h"
 #include "movie/movie.h"
-#include "platform/dialogs.h"
-#include "platform/listbox.h"
+#include "widgets/dialogs.h"
+#include "widgets/listbox.h"
 
 #include <QFile>
 #include <QTemporaryDir>

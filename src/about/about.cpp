@@ -1,9 +1,9 @@
 #include "about.h"
 
 #include "core/aboutwindow.h"
-#include "platform/image.h"
 #include "platform/regions.h"
 #include "platform/systemmove.h"
+#include "widgets/image.h"
 
 TfrmAbout::TfrmAbout(QWidget *owner)
     : TForm(fsStayOnTop, owner)
@@ -43,4 +43,11 @@ void TfrmAbout::ImageMouseDown(TMouseButton Button, TShiftState, int X, int Y)
     case about::Press::Ignore:
         break;
     }
+}
+
+void TfrmAbout::ShowOver(const QRect &Owner)
+{
+    SetLeft(about::centredLeft(Owner.left(), Owner.width(), Width()));
+    SetTop(Owner.top());
+    SetVisible(true);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/form.h"
-#include "platform/mouse.h"
+#include "widgets/form.h"
+#include "widgets/mouse.h"
 
 class TImage;
 
@@ -16,4 +16,6 @@ public:
     TImage *Image = nullptr;
 
     void ImageMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    // Shows the window at the top of the Owner window's frame, centred across it.
+    void ShowOver(const QRect &Owner);
 };

@@ -1,11 +1,11 @@
 #include "app/startup.h"
 #include "app/windowset.h"
 #include "main/velloren.h"
-#include "platform/application.h"
-#include "platform/dialogs.h"
 #include "platform/exception.h"
 #include "platform/singleinstance.h"
 #include "platform/x11.h"
+#include "widgets/application.h"
+#include "widgets/dialogs.h"
 
 #include <QIcon>
 #include <QPixmap>

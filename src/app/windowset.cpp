@@ -4,8 +4,11 @@
 #include "controls/leftctl.h"
 #include "controls/middlectl.h"
 #include "controls/rightctl.h"
+#include "core/transport.h"
 #include "main/velloren.h"
 #include "movie/movie.h"
+#include "platform/x11.h"
+#include "widgets/panel.h"
 
 #include <QEvent>
 #include <QEventLoop>
@@ -61,11 +64,114 @@ TfrmCtlLeft *frmCtlLeft = nullptr;
 TfrmCtlMiddle *frmCtlMiddle = nullptr;
 TfrmCtlRight *frmCtlRight = nullptr;
 
+namespace {
+
+QList<TForm *> transportWindows()
+{
+    return {frmCtlLeft, frmCtlMiddle, frmCtlRight};
+}
+
+// Hidden transport windows, or a layout switch, take their places at the main window's corner:
+// locked, the strip alone; unlocked, the pause, play and stop windows in a row, the stop window
+// over the end of the play window. Shown windows otherwise stay where the user put them.
+void ShowTransportWindows(bool Locked, bool Relayout, QPoint Corner)
+{
+    if (frmCtlRight->Visible() && !Relayout)
+        return;
+    if (Locked) {
+        frmCtlRight->ShapeLocked();
+        frmCtlRight->SetLeft(Corner.x());
+        frmCtlRight->SetTop(Corner.y());
+        frmCtlLeft->SetVisible(false);
+        frmCtlMiddle->SetVisible(false);
+        frmCtlRight->SetVisible(true);
+    } else {
+        frmCtlRight->ShapeUnlocked();
+        frmCtlLeft->SetTop(Corner.y());
+        frmCtlMiddle->SetTop(frmCtlLeft->Top());
+        frmCtlRight->SetTop(frmCtlLeft->Top());
+        frmCtlLeft->SetLeft(Corner.x());
+        frmCtlMiddle->SetLeft(frmCtlLeft->Left() + frmCtlLeft->Width());
+        frmCtlRight->SetLeft(frmCtlMiddle->Left() + frmCtlMiddle->Width() -
+                             transport::kStopOverlap);
+        frmCtlLeft->SetVisible(true);
+        frmCtlMiddle->SetVisible(true);
+        frmCtlRight->SetVisible(true);
+    }
+}
+
+void HideTransportWindows()
+{
+    for (TForm *control : transportWindows())
+        control->SetVisible(false);
+}
+
+void RaiseTransportWindows()
+{
+    // Left to right: the stop window lies over the middle one where they overlap.
+    for (TForm *control : transportWindows())
+        if (control->Visible())
+            control->raise();
+}
+
+// The transport windows stay above the preview window: transient for it, so that the window
+// manager raises them with it (a click on the preview raises it). Runs whenever the preview
+// window has been shown.
+void KeepTransportAbovePreview()
+{
+    if (!frmMovie || !frmMovie->Visible() || !frmCtlRight)
+        return;
+    for (TForm *control : transportWindows())
+        SetTransientFor(control, frmMovie);
+    // The preview was mapped on top of them.
+    RaiseTransportWindows();
+}
+
+// What the user asks in one window reaches the one that does it; what one window shows of the
+// program's state, the others learn from it.
+void ConnectWindows()
+{
+    TfrmVelloren *main = frmVelloren;
+    main->PreviewScreen = frmMovie->MovieScreen;
+
+    QObject::connect(frmCtlLeft, &TfrmCtlLeft::PauseRequested, main, &TfrmVelloren::PausePreview);
+    QObject::connect(frmCtlMiddle, &TfrmCtlMiddle::PlayRequested, main,
+                     &TfrmVelloren::PlaySelected);
+    QObject::connect(frmCtlRight, &TfrmCtlRight::PauseRequested, main, &TfrmVelloren::PausePreview);
+    QObject::connect(frmCtlRight, &TfrmCtlRight::PlayRequested, main, &TfrmVelloren::PlaySelected);
+    QObject::connect(frmCtlRight, &TfrmCtlRight::StopRequested, main, &TfrmVelloren::StopPreview);
+    QObject::connect(frmMovie, &TfrmMovie::PauseRequested, main, &TfrmVelloren::PausePreview);
+    QObject::connect(frmMovie, &TfrmMovie::SeekRequested, main, &TfrmVelloren::SeekPreview);
+
+    QObject::connect(main, &TfrmVelloren::LampStateChanged, frmCtlLeft, &TfrmCtlLeft::SetLampState);
+    QObject::connect(main, &TfrmVelloren::LampStateChanged, frmCtlMiddle,
+                     &TfrmCtlMiddle::SetLampState);
+    QObject::connect(main, &TfrmVelloren::LampStateChanged, frmCtlRight,
+                     &TfrmCtlRight::SetLampState);
+    QObject::connect(main, &TfrmVelloren::ControlsShowing, frmCtlRight, &ShowTransportWindows);
+    QObject::connect(main, &TfrmVelloren::ControlsHiding, frmCtlRight, &HideTransportWindows);
+
+    QObject::connect(main, &TfrmVelloren::PreviewOpened, frmMovie, [](QSize Video, int Length) {
+        frmMovie->ShowMedia(Video, Length);
+        // The transport buttons stay reachable above the preview where the two overlap.
+        RaiseTransportWindows();
+    });
+    QObject::connect(main, &TfrmVelloren::PreviewProgress, frmMovie, &TfrmMovie::FollowPlayback);
+    QObject::connect(main, &TfrmVelloren::PreviewClosed, frmMovie,
+                     [] { frmMovie->SetVisible(false); });
+    // Queued: it runs once the preview's map request has gone out, so that the window manager
+    // has taken the preview on when it learns that the transport windows belong above it.
+    QObject::connect(frmMovie, &TForm::shown, frmMovie, &KeepTransportAbovePreview,
+                     Qt::QueuedConnection);
+
+    QObject::connect(main, &TfrmVelloren::AboutRequested, frmAbout, &TfrmAbout::ShowOver);
+}
+
+} // namespace
+
 bool CreateWindowSet()
 {
-    // The main window sets its own pointer before its constructor body runs on, so that the
-    // construction can already reach it.
-    new TfrmVelloren();
+    frmVelloren = new TfrmVelloren();
     if (frmVelloren->Closed())
         return false;
     frmVelloren->SetVisible(true);
@@ -75,10 +181,7 @@ bool CreateWindowSet()
     frmCtlLeft = new TfrmCtlLeft();
     frmCtlMiddle = new TfrmCtlMiddle();
     frmCtlRight = new TfrmCtlRight();
-    // Queued: it runs once the preview's map request has gone out, so that the window manager
-    // has taken the preview on when it learns that the transport windows belong above it.
-    QObject::connect(frmMovie, &TForm::shown, frmVelloren, &TfrmVelloren::KeepControlsAbovePreview,
-                     Qt::QueuedConnection);
+    ConnectWindows();
     return true;
 }
 

@@ -16,9 +16,9 @@ extern TfrmCtlMiddle *frmCtlMiddle;
 extern TfrmCtlRight *frmCtlRight;
 
 // Creates the windows in their fixed order: the main window (shown at once, centred), then, once
-// it has painted, the About, preview and the three transport windows, all hidden. While it waits
-// for that paint, events other than the user's input run. Returns false when the main window
-// closed itself while it was being built.
+// it has painted, the About, preview and the three transport windows, all hidden, and connects
+// them. While it waits for that paint, events other than the user's input run. Returns false
+// when the main window closed itself while it was being built.
 bool CreateWindowSet();
 // Whether all six windows exist.
 bool WindowSetComplete();

@@ -1,6 +1,6 @@
 #include "lamppaint.h"
 
-#include "platform/image.h"
+#include "widgets/image.h"
 
 QImage LoadTransportPicture(const char *name)
 {
@@ -8,13 +8,15 @@ QImage LoadTransportPicture(const char *name)
         .convertToFormat(QImage::Format_RGB32);
 }
 
-void PaintLamp(TImage *image, lamps::Glyph glyph, bool lit)
+void PaintLamps(TImage *image, std::initializer_list<lamps::Glyph> glyphs, lamps::State state)
 {
     QImage &picture = image->Picture();
-    const QRgb colour = lit ? lamps::litColour(glyph) : lamps::kDark;
     const QRect bounds = picture.rect();
-    for (const QPoint &p : lamps::pixels(glyph))
-        if (bounds.contains(p))
-            picture.setPixel(p, colour);
+    for (const lamps::Glyph glyph : glyphs) {
+        const QRgb colour = lamps::lit(glyph, state) ? lamps::litColour(glyph) : lamps::kDark;
+        for (const QPoint &p : lamps::pixels(glyph))
+            if (bounds.contains(p))
+                picture.setPixel(p, colour);
+    }
     image->update();
 }

@@ -4,9 +4,12 @@
 
 #include <QImage>
 
+#include <initializer_list>
+
 class TImage;
 
 // A transport picture from the program's resources, as a 32-bit bitmap the lamps paint into.
 QImage LoadTransportPicture(const char *name);
-// Paints a glyph's lamp into the picture, lit or black; a visible picture shows it at once.
-void PaintLamp(TImage *image, lamps::Glyph glyph, bool lit);
+// Paints the glyphs' lamps into the picture, each lit or black as the state has it; a visible
+// picture shows them at once, in one repaint.
+void PaintLamps(TImage *image, std::initializer_list<lamps::Glyph> glyphs, lamps::State state);

@@ -1,12 +1,10 @@
 #include "leftctl.h"
 
-#include "app/windowset.h"
 #include "core/lamps.h"
 #include "lamppaint.h"
-#include "main/velloren.h"
-#include "platform/image.h"
 #include "platform/regions.h"
 #include "platform/systemmove.h"
+#include "widgets/image.h"
 
 TfrmCtlLeft::TfrmCtlLeft(QWidget *owner)
     : TForm(fsStayOnTop, owner)
@@ -25,7 +23,7 @@ TfrmCtlLeft::TfrmCtlLeft(QWidget *owner)
 
 void TfrmCtlLeft::Image1Click()
 {
-    frmVelloren->PausePreview();
+    emit PauseRequested();
 }
 
 void TfrmCtlLeft::Image1MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
@@ -35,7 +33,7 @@ void TfrmCtlLeft::Image1MouseDown(TMouseButton Button, TShiftState Shift, int X,
         StartSystemMove(this, Image1, QPoint(X, Y));
 }
 
-void TfrmCtlLeft::SetPauseLamp(bool lit)
+void TfrmCtlLeft::SetLampState(lamps::State State)
 {
-    PaintLamp(Image1, lamps::Glyph::Pause, lit);
+    PaintLamps(Image1, {lamps::Glyph::Pause}, State);
 }

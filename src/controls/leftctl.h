@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/lamps.h"
 #include "core/transport.h"
-#include "platform/form.h"
-#include "platform/mouse.h"
+#include "widgets/form.h"
+#include "widgets/mouse.h"
 
 class TImage;
 
@@ -17,6 +18,10 @@ public:
 
     void Image1Click();
     void Image1MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
-    // Paints the pause bars yellow when lit, black otherwise.
-    void SetPauseLamp(bool lit);
+    // Paints the pause bars: yellow while paused, black otherwise.
+    void SetLampState(lamps::State State);
+
+signals:
+    // A click on the button: pause the preview, or resume it.
+    void PauseRequested();
 };

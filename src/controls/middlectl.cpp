@@ -1,12 +1,10 @@
 #include "middlectl.h"
 
-#include "app/windowset.h"
 #include "core/lamps.h"
 #include "lamppaint.h"
-#include "main/velloren.h"
-#include "platform/image.h"
 #include "platform/regions.h"
 #include "platform/systemmove.h"
+#include "widgets/image.h"
 
 TfrmCtlMiddle::TfrmCtlMiddle(QWidget *owner)
     : TForm(fsStayOnTop, owner)
@@ -24,7 +22,7 @@ TfrmCtlMiddle::TfrmCtlMiddle(QWidget *owner)
 
 void TfrmCtlMiddle::Image1Click()
 {
-    frmVelloren->PlaySelected();
+    emit PlayRequested();
 }
 
 void TfrmCtlMiddle::Image1MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
@@ -34,7 +32,7 @@ void TfrmCtlMiddle::Image1MouseDown(TMouseButton Button, TShiftState Shift, int 
         StartSystemMove(this, Image1, QPoint(X, Y));
 }
 
-void TfrmCtlMiddle::SetPlayLamp(bool lit)
+void TfrmCtlMiddle::SetLampState(lamps::State State)
 {
-    PaintLamp(Image1, lamps::Glyph::Play, lit);
+    PaintLamps(Image1, {lamps::Glyph::Play}, State);
 }

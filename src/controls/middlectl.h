@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/lamps.h"
 #include "core/transport.h"
-#include "platform/form.h"
-#include "platform/mouse.h"
+#include "widgets/form.h"
+#include "widgets/mouse.h"
 
 class TImage;
 
@@ -17,6 +18,10 @@ public:
 
     void Image1Click();
     void Image1MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
-    // Paints the play triangle lime when lit, black otherwise.
-    void SetPlayLamp(bool lit);
+    // Paints the play triangle: lime while playing, black otherwise.
+    void SetLampState(lamps::State State);
+
+signals:
+    // A click on the button: play the selected entry, or resume a paused preview.
+    void PlayRequested();
 };

@@ -1,14 +1,10 @@
 #include "rightctl.h"
 
-#include "app/windowset.h"
-#include "controls/leftctl.h"
-#include "controls/middlectl.h"
 #include "core/lamps.h"
 #include "lamppaint.h"
-#include "main/velloren.h"
-#include "platform/image.h"
 #include "platform/regions.h"
 #include "platform/systemmove.h"
+#include "widgets/image.h"
 
 TfrmCtlRight::TfrmCtlRight(QWidget *owner)
     : TForm(fsStayOnTop, owner)
@@ -25,6 +21,7 @@ void TfrmCtlRight::ShapeUnlocked()
 {
     Image1->SetTop(0);
     Image1->SetLeft(transport::kStopPictureLeft);
+    m_locked = false;
     SetHeight(transport::kStopWindowHeight);
     SetWidth(transport::kStopWindowWidth);
     SetWindowRgn(this, transport::stopShape(), true);
@@ -34,6 +31,7 @@ void TfrmCtlRight::ShapeLocked()
 {
     Image1->SetTop(0);
     Image1->SetLeft(transport::kStripPictureLeft);
+    m_locked = true;
     SetHeight(transport::kStopWindowHeight);
     SetWidth(transport::kStopWindowWidth);
     SetWindowRgn(this, transport::stripShape(), true);
@@ -41,64 +39,27 @@ void TfrmCtlRight::ShapeLocked()
 
 void TfrmCtlRight::Image1MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
-    // The layout is read at the moment of the press.
-    const bool locked = frmVelloren && frmVelloren->ControlsLocked;
-    const auto command = transport::stopWindowPress(Button == mbLeft, Shift & ssCtrl, locked, X);
-    if (command == transport::Command::None || !frmVelloren)
-        return;
+    const auto command = transport::stopWindowPress(Button == mbLeft, Shift & ssCtrl, m_locked, X);
     switch (command) {
     case transport::Command::Move:
         StartSystemMove(this, Image1, QPoint(X, Y));
         break;
     case transport::Command::Pause:
-        frmVelloren->PausePreview();
+        emit PauseRequested();
         break;
     case transport::Command::Play:
-        frmVelloren->PlaySelected();
+        emit PlayRequested();
         break;
     case transport::Command::Stop:
-        frmVelloren->StopPreview();
+        emit StopRequested();
         break;
     case transport::Command::None:
         break;
     }
 }
 
-void TfrmCtlRight::ShowPlaying(bool lit)
+void TfrmCtlRight::SetLampState(lamps::State State)
 {
-    PaintLamp(Image1, lamps::Glyph::StripPlay, lit);
-    if (frmCtlMiddle)
-        frmCtlMiddle->SetPlayLamp(lit);
-    if (!lit)
-        return;
-    ShowPaused(false);
-    ShowStopped(false);
-    if (frmCtlLeft)
-        frmCtlLeft->SetPauseLamp(false);
-}
-
-void TfrmCtlRight::ShowPaused(bool lit)
-{
-    PaintLamp(Image1, lamps::Glyph::StripPause, lit);
-    if (frmCtlLeft)
-        frmCtlLeft->SetPauseLamp(lit);
-    if (!lit)
-        return;
-    ShowPlaying(false);
-    ShowStopped(false);
-    if (frmCtlMiddle)
-        frmCtlMiddle->SetPlayLamp(false);
-}
-
-void TfrmCtlRight::ShowStopped(bool lit)
-{
-    PaintLamp(Image1, lamps::Glyph::StripStop, lit);
-    if (!lit)
-        return;
-    ShowPlaying(false);
-    ShowPaused(false);
-    if (frmCtlMiddle)
-        frmCtlMiddle->SetPlayLamp(false);
-    if (frmCtlLeft)
-        frmCtlLeft->SetPauseLamp(false);
+    PaintLamps(Image1, {lamps::Glyph::StripPause, lamps::Glyph::StripPlay, lamps::Glyph::StripStop},
+               State);
 }

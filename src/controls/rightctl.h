@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/lamps.h"
 #include "core/transport.h"
-#include "platform/form.h"
-#include "platform/mouse.h"
+#include "widgets/form.h"
+#include "widgets/mouse.h"
 
 class TImage;
 
@@ -18,11 +19,18 @@ public:
     void Image1MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     // The stop button alone (unlocked layout).
     void ShapeUnlocked();
-    // The three buttons in one strip (locked layout).
+    // The three buttons in one strip (locked layout). A press acts by the layout the window
+    // has at that moment.
     void ShapeLocked();
-    // Each lamp lights or darkens its glyph in the strip and in its own window; lighting one
-    // darkens all the others, in all three windows.
-    void ShowPlaying(bool lit);
-    void ShowPaused(bool lit);
-    void ShowStopped(bool lit);
+    // Paints the strip's three lamps: the state's own lit, the others black.
+    void SetLampState(lamps::State State);
+
+signals:
+    // A press on a button of the strip, or anywhere on the lone stop button.
+    void PauseRequested();
+    void PlayRequested();
+    void StopRequested();
+
+private:
+    bool m_locked = false; // shaped as the strip
 };

@@ -95,4 +95,19 @@ unsigned litColour(Glyph glyph)
     return kDark;
 }
 
+bool lit(Glyph glyph, State state)
+{
+    switch (glyph) {
+    case Glyph::Pause:
+    case Glyph::StripPause:
+        return state == State::Paused;
+    case Glyph::Play:
+    case Glyph::StripPlay:
+        return state == State::Playing;
+    case Glyph::StripStop:
+        return state == State::Stopped;
+    }
+    return false;
+}
+
 } // namespace lamps

@@ -29,4 +29,9 @@ std::vector<QPoint> pixels(Glyph glyph);
 unsigned litColour(Glyph glyph);
 constexpr unsigned kDark = 0xFF000000; // black
 
+// What the lamps show of the preview: each state lights its own glyphs (in the strip and in its
+// own window) and leaves every other glyph black.
+enum class State { Stopped, Playing, Paused };
+bool lit(Glyph glyph, State state);
+
 } // namespace lamps

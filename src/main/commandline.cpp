@@ -1,8 +1,8 @@
 #include "velloren.h"
 
 #include "core/mask.h"
-#include "platform/commandfiles.h"
-#include "platform/dialogs.h"
+#include "widgets/commandfiles.h"
+#include "widgets/dialogs.h"
 
 #include <QFile>
 

@@ -5,13 +5,13 @@
 #include "core/edit.h"
 #include "core/mask.h"
 #include "core/urilist.h"
-#include "platform/bitbtn.h"
-#include "platform/browser.h"
-#include "platform/commandfiles.h"
-#include "platform/dialogs.h"
-#include "platform/listbox.h"
 #include "platform/mediaplayer.h"
 #include "platform/playlistfile.h"
+#include "widgets/bitbtn.h"
+#include "widgets/browser.h"
+#include "widgets/commandfiles.h"
+#include "widgets/dialogs.h"
+#include "widgets/listbox.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

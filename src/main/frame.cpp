@@ -1,20 +1,19 @@
 #include "velloren.h"
 
-#include "app/windowset.h"
 #include "core/mask.h"
 #include "core/placement.h"
 #include "core/playlistimport.h"
 #include "core/playlistwrite.h"
-#include "platform/bitbtn.h"
-#include "platform/browser.h"
-#include "platform/dialogs.h"
-#include "platform/filedialog.h"
-#include "platform/image.h"
-#include "platform/listbox.h"
 #include "platform/mediaplayer.h"
 #include "platform/regions.h"
 #include "platform/systemmove.h"
 #include "platform/x11.h"
+#include "widgets/bitbtn.h"
+#include "widgets/browser.h"
+#include "widgets/dialogs.h"
+#include "widgets/filedialog.h"
+#include "widgets/image.h"
+#include "widgets/listbox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -85,7 +84,6 @@ private:
 TfrmVelloren::TfrmVelloren(QWidget *owner)
     : TForm(fsNormal, owner)
 {
-    frmVelloren = this;
     CreateComponents();
     ConnectEvents();
     ConnectKeyboard();

@@ -1,8 +1,8 @@
 #include "velloren.h"
 
-#include "platform/bitbtn.h"
-#include "platform/dialogs.h"
 #include "platform/launcher.h"
+#include "widgets/bitbtn.h"
+#include "widgets/dialogs.h"
 
 void TfrmVelloren::btnLaunchClick()
 {

@@ -5,9 +5,9 @@
 #include "core/edit.h"
 #include "core/entrylist.h"
 #include "core/entrypath.h"
-#include "platform/bitbtn.h"
-#include "platform/dialogs.h"
-#include "platform/listbox.h"
+#include "widgets/bitbtn.h"
+#include "widgets/dialogs.h"
+#include "widgets/listbox.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,16 +1,10 @@
 #include "velloren.h"
 
-#include "app/windowset.h"
-#include "controls/leftctl.h"
-#include "controls/middlectl.h"
-#include "controls/rightctl.h"
 #include "core/previewentry.h"
-#include "movie/movie.h"
-#include "movie/moviecontrols.h"
-#include "platform/browser.h"
-#include "platform/dialogs.h"
-#include "platform/listbox.h"
 #include "platform/mediaplayer.h"
+#include "widgets/browser.h"
+#include "widgets/dialogs.h"
+#include "widgets/listbox.h"
 
 #include <QTimer>
 
@@ -18,6 +12,8 @@ namespace {
 
 // How long the engine stays loaded after a preview closes, for the next one to start at once.
 constexpr int kEngineIdleMs = 5000;
+// A move of the position bar by the user this close to where playback is does not seek.
+constexpr int kSeekTolerance = 10;
 
 } // namespace
 
@@ -41,20 +37,12 @@ void TfrmVelloren::PlaySelected()
         Player->OnNotify = [this] { PlayerNotify(); };
         Player->SetNotify(true);
         Player->SetNativeFileName(S);
-        Player->SetDisplay(frmMovie->MovieScreen);
+        Player->SetDisplay(PreviewScreen);
         Player->Open();
+        Player->SetStartPos(0);
         // Sound without picture gets a slim bar around the position bar.
         const QRect R = Player->DisplayRect().value_or(QRect(0, 0, 320, 0));
-        frmMovie->FitToVideo(R.width(), R.height());
-        Player->SetStartPos(0);
-        TTrackBar *Tracker = frmMovie->Tracker;
-        Tracker->SetMin(0);
-        Tracker->SetMax(Player->Length());
-        Tracker->SetPageSize(Player->Length() / 25);
-        Tracker->SetPosition(0);
-        frmMovie->SetVisible(true);
-        // The transport buttons stay reachable above the preview where the two overlap.
-        RaiseControls();
+        emit PreviewOpened(R.size(), Player->Length());
         Player->Play();
         Timer->start();
     } catch (const Exception &e) {
@@ -76,9 +64,21 @@ void TfrmVelloren::StopPreview()
     try {
         if (Player && Player->DeviceID() != 0)
             Player->Stop();
-        frmMovie->SetVisible(false);
+        emit PreviewClosed();
     } catch (const Exception &) {
     }
+}
+
+void TfrmVelloren::SeekPreview(int Position)
+{
+    if (!Player || Player->DeviceID() == 0)
+        return;
+    const int P = Player->Position();
+    if (Position - kSeekTolerance <= P && P <= Position + kSeekTolerance)
+        return;
+    Player->SetPosition(Position);
+    Player->SetStartPos(Position);
+    Player->Play();
 }
 
 void TfrmVelloren::PlayerNotify()
@@ -88,17 +88,7 @@ void TfrmVelloren::PlayerNotify()
     if (!Player || Player->DeviceID() == 0)
         return;
     try {
-        switch (Player->Mode()) {
-        case mpPlaying:
-            frmCtlRight->ShowPlaying(true);
-            break;
-        case mpPaused:
-            frmCtlRight->ShowPaused(true);
-            break;
-        default:
-            frmCtlRight->ShowStopped(true);
-            break;
-        }
+        emit LampStateChanged(LampStateOf(Player->Mode()));
         if (Player->Mode() == mpStopped) {
             ClosePreview();
         } else if (Player->Position() == Player->Length()) {
@@ -118,7 +108,7 @@ void TfrmVelloren::ClosePreview()
     Player->ReleaseEngineAfter(kEngineIdleMs);
     FileListBox->repaint();
     FileListBox->Update();
-    frmMovie->SetVisible(false);
+    emit PreviewClosed();
     Timer->stop();
 }
 
@@ -135,5 +125,5 @@ void TfrmVelloren::lstFilesClick()
 void TfrmVelloren::TimerTimer()
 {
     if (Player && Player->DeviceID() != 0 && Player->Mode() != mpStopped)
-        frmMovie->FollowPlayback(Player->Position());
+        emit PreviewProgress(Player->Position());
 }

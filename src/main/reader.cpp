@@ -1,11 +1,11 @@
 #include "velloren.h"
 
 #include "core/entrylist.h"
-#include "platform/bitbtn.h"
-#include "platform/dialogs.h"
-#include "platform/filedialog.h"
-#include "platform/listbox.h"
 #include "platform/playlistfile.h"
+#include "widgets/bitbtn.h"
+#include "widgets/dialogs.h"
+#include "widgets/filedialog.h"
+#include "widgets/listbox.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

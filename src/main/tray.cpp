@@ -1,8 +1,7 @@
 #include "velloren.h"
 
-#include "app/windowset.h"
-#include "platform/listbox.h"
 #include "platform/x11.h"
+#include "widgets/listbox.h"
 
 #include <QAction>
 #include <QCursor>
@@ -90,7 +89,7 @@ void TfrmVelloren::mnuMinClick()
         showMinimized();
         return;
     }
-    frmVelloren->SetVisible(false);
+    SetVisible(false);
     mnuMin->setEnabled(false);
     mnuMax->setEnabled(true);
 }
@@ -99,7 +98,7 @@ void TfrmVelloren::mnuMaxClick()
 {
     // Shown as it was before any minimize, never as a minimized window.
     ForgetMinimized();
-    frmVelloren->SetVisible(true);
+    SetVisible(true);
     mnuMin->setEnabled(true);
     mnuMax->setEnabled(false);
 }

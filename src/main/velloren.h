@@ -1,7 +1,8 @@
 #pragma once
 
-#include "platform/form.h"
-#include "platform/mouse.h"
+#include "core/lamps.h"
+#include "widgets/form.h"
+#include "widgets/mouse.h"
 
 #include <QFile>
 #include <QString>
@@ -66,6 +67,8 @@ public:
     QFile PlaylistStream;
     TMediaPlayer *Player = nullptr;
     bool ControlsLocked = false;
+    // Where the preview's video is drawn: the preview window's panel, given by the window set.
+    QWidget *PreviewScreen = nullptr;
 
     // Frame (frame.cpp)
     void ShapeMainWindow();
@@ -148,6 +151,9 @@ public:
     void PlaySelected();
     void PausePreview();
     void StopPreview();
+    // The user moved the preview's position bar: playback goes on from Position, unless it is
+    // already that close.
+    void SeekPreview(int Position);
     void PlayerNotify();
     void lstFilesClick();
     void TimerTimer();
@@ -158,11 +164,6 @@ public:
     // Transport windows (controls.cpp)
     void ShowControls();
     void HideControls();
-    // The transport windows stay above the preview window: transient for it, so that the
-    // window manager raises them with it (a click on the preview raises it). Runs whenever the
-    // preview window has been shown.
-    void KeepControlsAbovePreview();
-    void RaiseControls();
 
     // Tray icon and menu (tray.cpp)
     void AddTrayIcon();
@@ -211,6 +212,24 @@ public:
     static QString (*ChooseFolder)(QWidget *Parent);
     static bool (*OpenFolder)(const QString &Folder);
 
+signals:
+    // What the main window asks of the other windows; the window set connects them.
+    // The lamps show the preview's state.
+    void LampStateChanged(lamps::State State);
+    // The transport windows show at Corner in the layout Locked; they are placed and shaped anew
+    // when they are hidden or when Relayout asks for it, and otherwise stay where they are.
+    void ControlsShowing(bool Locked, bool Relayout, QPoint Corner);
+    void ControlsHiding();
+    // A preview opened a medium (of Length milliseconds, with a picture of Video's size): the
+    // preview window shows it, and the transport windows come above it.
+    void PreviewOpened(QSize Video, int Length);
+    // The preview window follows playback to Position; unlike a move by the user, this seeks
+    // nowhere.
+    void PreviewProgress(int Position);
+    void PreviewClosed();
+    // The About window shows over the main window's frame Owner.
+    void AboutRequested(const QRect &Owner);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -223,6 +242,8 @@ private:
     // Tab order, accessible names and the window's keyboard shortcuts.
     void ConnectKeyboard();
     void ForgetMinimized();
+    // The lamps' state for a player Mode (only while media is open: otherwise stopped).
+    static lamps::State LampStateOf(int Mode);
 
     bool m_placed = false;
     bool m_closed = false;

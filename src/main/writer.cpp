@@ -1,12 +1,12 @@
 #include "velloren.h"
 
 #include "core/playlistwrite.h"
-#include "platform/bitbtn.h"
-#include "platform/dialogs.h"
-#include "platform/filedialog.h"
-#include "platform/listbox.h"
 #include "platform/playlistfile.h"
 #include "platform/savethread.h"
+#include "widgets/bitbtn.h"
+#include "widgets/dialogs.h"
+#include "widgets/filedialog.h"
+#include "widgets/listbox.h"
 
 #include <QFileInfo>
 

@@ -1,13 +1,10 @@
 #include "movie.h"
 
-#include "app/windowset.h"
 #include "core/placement.h"
-#include "main/velloren.h"
-#include "moviecontrols.h"
-#include "platform/image.h"
-#include "platform/mediaplayer.h"
 #include "platform/regions.h"
 #include "platform/systemmove.h"
+#include "widgets/image.h"
+#include "widgets/panel.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -17,9 +14,6 @@ namespace {
 
 const QColor kNavy(0x00, 0x00, 0x80);
 const QColor kTeal(0x00, 0x80, 0x80);
-
-// A move of the thumb by the user this close to where playback is does not seek.
-constexpr int kSeekTolerance = 10;
 
 } // namespace
 
@@ -79,6 +73,16 @@ void TfrmMovie::FitToVideo(int Width, int Height)
     SetWindowRgn(this, CreateRoundRectRgn(1, 1, w - 1, h - 1, 75, 75), true);
 }
 
+void TfrmMovie::ShowMedia(QSize Video, int Length)
+{
+    FitToVideo(Video.width(), Video.height());
+    Tracker->SetMin(0);
+    Tracker->SetMax(Length);
+    Tracker->SetPageSize(Length / 25);
+    Tracker->SetPosition(0);
+    SetVisible(true);
+}
+
 // The strips keep their thickness along the client area's edges, the bar stays 24 pixels from
 // the left and 22 from the right with its top 16 pixels above the bottom, and the panel takes
 // what is left.
@@ -126,8 +130,8 @@ void TfrmMovie::MovieScreenMouseDown(QWidget *Sender, TMouseButton Button, TShif
 {
     if (Button == mbLeft)
         StartSystemMove(this, Sender, QPoint(X, Y));
-    else if (Button == mbRight && frmVelloren)
-        frmVelloren->PausePreview();
+    else if (Button == mbRight)
+        emit PauseRequested();
 }
 
 void TfrmMovie::FollowPlayback(int position)
@@ -139,16 +143,6 @@ void TfrmMovie::FollowPlayback(int position)
 
 void TfrmMovie::TrackerChange()
 {
-    if (m_following)
-        return;
-    TMediaPlayer *Player = frmVelloren ? frmVelloren->Player : nullptr;
-    if (!Player || Player->DeviceID() == 0)
-        return;
-    const int P = Player->Position();
-    const int T = Tracker->Position();
-    if (T - kSeekTolerance <= P && P <= T + kSeekTolerance)
-        return;
-    Player->SetPosition(T);
-    Player->SetStartPos(T);
-    Player->Play();
+    if (!m_following)
+        emit SeekRequested(Tracker->Position());
 }

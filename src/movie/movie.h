@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/form.h"
-#include "platform/mouse.h"
+#include "widgets/form.h"
+#include "widgets/mouse.h"
 
 class TImage;
 class TPanel;
@@ -25,6 +25,9 @@ public:
     // Sizes the window around a video area of Width x Height pixels and cuts it to shape; the
     // top-left corner stays where it is.
     void FitToVideo(int Width, int Height);
+    // A preview starts: the window fits around its Video (a sound has no picture), the position
+    // bar spans its Length from the start, and the window shows.
+    void ShowMedia(QSize Video, int Length);
 
     void MovieScreenMouseDown(QWidget *Sender, TMouseButton Button, TShiftState Shift, int X,
                               int Y);
@@ -35,6 +38,12 @@ public:
 
     // The sunken edge drawn just inside the window's outline, around the client area.
     static constexpr int ClientEdge = 2;
+
+signals:
+    // A right click on the window: pause the preview, or resume it.
+    void PauseRequested();
+    // The user moved the position bar.
+    void SeekRequested(int Position);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

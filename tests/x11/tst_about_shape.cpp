@@ -1,9 +1,9 @@
 #include "about/about.h"
 #include "app/windowset.h"
 #include "main/velloren.h"
-#include "platform/image.h"
 #include "screenevidence.h"
 #include "serverposition.h"
+#include "widgets/image.h"
 
 #include <QProcess>
 #include <QtTest>

@@ -3,9 +3,9 @@
 
 #include "app/windowset.h"
 #include "main/velloren.h"
-#include "platform/dialogs.h"
-#include "platform/listbox.h"
 #include "screenevidence.h"
+#include "widgets/dialogs.h"
+#include "widgets/listbox.h"
 
 #include <QProcess>
 #include <QTest>

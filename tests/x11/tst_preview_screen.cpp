@@ -3,12 +3,12 @@
 #include "app/windowset.h"
 #include "main/velloren.h"
 #include "movie/movie.h"
-#include "movie/moviecontrols.h"
-#include "platform/dialogs.h"
-#include "platform/listbox.h"
 #include "platform/mediaplayer.h"
 #include "screenevidence.h"
 #include "testmedia.h"
+#include "widgets/dialogs.h"
+#include "widgets/listbox.h"
+#include "widgets/panel.h"
 
 #include <QGuiApplication>
 #include <QProcess>

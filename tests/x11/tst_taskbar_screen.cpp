@@ -4,8 +4,8 @@
 
 #include "app/windowset.h"
 #include "main/velloren.h"
-#include "platform/dialogs.h"
 #include "screenevidence.h"
+#include "widgets/dialogs.h"
 
 #include <QProcess>
 #include <QSystemTrayIcon>

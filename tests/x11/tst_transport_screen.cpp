@@ -6,10 +6,10 @@
 #include "core/stacking.h"
 #include "main/velloren.h"
 #include "movie/movie.h"
-#include "platform/dialogs.h"
 #include "platform/x11.h"
 #include "screenevidence.h"
 #include "serverposition.h"
+#include "widgets/dialogs.h"
 
 #include <QProcess>
 #include <QScreen>
@@ -75,7 +75,7 @@ void tst_TransportScreen::strip()
     QVERIFY(at(shot, x + 125, y + 20) != ground);
     QVERIFY(at(shot, x + 0, y + 20) != ground);
 
-    frmCtlRight->ShowPlaying(true);
+    emit frmVelloren->LampStateChanged(lamps::State::Playing);
     QTRY_COMPARE(at(screen(), x + 88, y + 17), QColor(Qt::green));
     const QImage lit = screen();
     QCOMPARE(at(lit, x + 160, y + 20), QColor(Qt::black));
@@ -84,7 +84,8 @@ void tst_TransportScreen::strip()
 // Unlocked: three windows in a row at the corner, painted with the same lamps.
 void tst_TransportScreen::looseRow()
 {
-    frmCtlRight->ShowPaused(true); // painted while the loose windows are hidden
+    emit frmVelloren->LampStateChanged(
+        lamps::State::Paused); // painted while the loose windows are hidden
     frmVelloren->ControlsLocked = false;
     frmVelloren->ShowControls();
     QVERIFY(QTest::qWaitForWindowExposed(frmCtlLeft));
@@ -103,7 +104,7 @@ void tst_TransportScreen::looseRow()
     // The lone stop window shows nothing of the strip's pause and play buttons.
     QVERIFY(at(shot, x + 55 + 20, y + 20) != QColor(Qt::red));
 
-    frmCtlRight->ShowPaused(true);
+    emit frmVelloren->LampStateChanged(lamps::State::Paused);
     QTRY_COMPARE(at(screen(), x + 16, y + 18), QColor(Qt::yellow));
     const QImage paused = screen();
     QCOMPARE(at(paused, x + 55 + 56, y + 20), QColor(Qt::black));

@@ -1,7 +1,7 @@
 #include "app/windowset.h"
 #include "main/velloren.h"
-#include "platform/dialogs.h"
 #include "screenevidence.h"
+#include "widgets/dialogs.h"
 
 #include <QMenu>
 #include <QProcess>

@@ -1,7 +1,7 @@
 #include "application.h"
 
 #include "dialogs.h"
-#include "exception.h"
+#include "platform/exception.h"
 
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)

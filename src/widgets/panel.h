@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/mouse.h"
+#include "widgets/mouse.h"
 
 #include <QFrame>
 #include <QSlider>

@@ -1,6 +1,6 @@
 #include "form.h"
 
-#include "x11.h"
+#include "platform/x11.h"
 
 #include <QMoveEvent>
 #include <QTimer>

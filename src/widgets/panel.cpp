@@ -1,4 +1,4 @@
-#include "moviecontrols.h"
+#include "panel.h"
 
 #include <QMouseEvent>
 
