@@ -34,7 +34,8 @@ namespace {
 
 // The check of missing files: one worker thread at a time over a snapshot of the entries; a
 // request while it runs makes it run once more afterwards. The window's thread only takes the
-// snapshot (a shared copy) and swaps the answer in.
+// snapshot (a shared copy) and swaps the answer in. A request waits for the list to stay
+// unchanged for a moment, so a run of edits takes one snapshot, after the edits are shown.
 class MissingCheck : public QObject
 {
 public:
@@ -47,6 +48,9 @@ public:
         for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
             connect(model, signal, this, &MissingCheck::request);
         connect(model, &QAbstractItemModel::modelReset, this, &MissingCheck::request);
+        m_settle.setSingleShot(true);
+        m_settle.setInterval(kSettleMs);
+        connect(&m_settle, &QTimer::timeout, this, &MissingCheck::start);
     }
     ~MissingCheck() override
     {
@@ -58,9 +62,14 @@ public:
     }
 
     bool missing(const QByteArray &entry) const { return m_missing.contains(entry); }
-    bool busy() const { return m_thread || m_again; }
+    bool busy() const { return m_thread || m_again || m_settle.isActive(); }
 
-    void request()
+    void request() { m_settle.start(); }
+
+private:
+    static constexpr int kSettleMs = 150;
+
+    void start()
     {
         if (m_thread) {
             m_again = true;
@@ -86,7 +95,7 @@ public:
             delete m_thread;
             m_thread = nullptr;
             if (m_again) {
-                request();
+                start();
                 return;
             }
             if (m_missing != *result) {
@@ -107,6 +116,7 @@ protected:
 
 private:
     TfrmVelloren *m_form;
+    QTimer m_settle;
     QThread *m_thread = nullptr;
     std::shared_ptr<std::atomic<bool>> m_stop;
     bool m_again = false;
