@@ -1,5 +1,6 @@
 #include "platform/listbox.h"
 
+#include <QAccessible>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QtTest>
@@ -18,6 +19,7 @@ private slots:
     void clicks();
     void scrollKeptThroughEdits();
     void millionEntries();
+    void accessible();
 
 private:
     static QList<QByteArray> entries(int count);
@@ -222,6 +224,30 @@ void tst_ListBox::millionEntries()
     QTest::mouseClick(m_list->viewport(), Qt::LeftButton, Qt::ShiftModifier, last.center());
     QCOMPARE(m_list->SelCount(), 1000000);
     QCOMPARE(m_list->selectionModel()->selection().size(), 1);
+}
+
+void tst_ListBox::accessible()
+{
+    m_list->setAccessibleName(QStringLiteral("Playlist"));
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(m_list.get());
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Playlist"));
+    QCOMPARE(list->childCount(), 1000);
+    m_list->SetSelected(2, true);
+    QAccessibleInterface *item = list->child(2);
+    QVERIFY(item);
+    QCOMPARE(item->role(), QAccessible::ListItem);
+    QCOMPARE(item->text(QAccessible::Name), QStringLiteral("/m/2.mp3"));
+    QVERIFY(item->state().selected);
+    QCOMPARE(item->parent(), list);
+    QCOMPARE(list->indexOfChild(item), 2);
+    const QRect r = item->rect();
+    QCOMPARE(list->childAt(r.center().x(), r.center().y()), item);
+    // After a change of rows an item is read afresh.
+    m_list->Delete(0);
+    QCOMPARE(list->childCount(), 999);
+    QCOMPARE(list->child(2)->text(QAccessible::Name), QStringLiteral("/m/3.mp3"));
 }
 
 QTEST_MAIN(tst_ListBox)

@@ -3,12 +3,15 @@
 #include "core/edit.h"
 #include "core/urilist.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDrag>
 #include <QDropEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -46,6 +49,127 @@ private:
     QScrollBar *m_bar;
     int m_value;
 };
+
+// What assistive technology reads of a list: a list whose children are its items, each named by
+// its text. An item's reader is made when it is asked for and kept until the rows change.
+class AccessibleItem : public QAccessibleInterface
+{
+public:
+    AccessibleItem(TByteListView *view, int row)
+        : m_view(view)
+        , m_row(row)
+    {
+    }
+    bool isValid() const override { return m_view && m_row < m_view->Count(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(m_view.data());
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid() || t != QAccessible::Name)
+            return {};
+        return QFile::decodeName(m_view->Item(m_row));
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect r = m_view->visualRect(m_view->model()->index(m_row, 0));
+        return QRect(m_view->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State st;
+        if (!isValid())
+            return st;
+        st.selectable = true;
+        st.multiSelectable = true;
+        st.focusable = true;
+        st.selected = m_view->Selected(m_row);
+        st.focused = m_view->hasFocus() && m_view->ItemIndex() == m_row;
+        const QRect r = m_view->visualRect(m_view->model()->index(m_row, 0));
+        st.invisible = !r.intersects(m_view->viewport()->rect());
+        return st;
+    }
+
+private:
+    QPointer<TByteListView> m_view;
+    int m_row;
+};
+
+class AccessibleList : public QAccessibleWidget
+{
+public:
+    explicit AccessibleList(TByteListView *view)
+        : QAccessibleWidget(view, QAccessible::List)
+    {
+        QAbstractItemModel *model = view->model();
+        const auto changed = [this] { forget(); };
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            m_connections << QObject::connect(model, signal, view, changed);
+        m_connections << QObject::connect(model, &QAbstractItemModel::modelReset, view, changed);
+        m_connections << QObject::connect(model, &QAbstractItemModel::layoutChanged, view, changed);
+    }
+    ~AccessibleList() override
+    {
+        for (const QMetaObject::Connection &c : std::as_const(m_connections))
+            QObject::disconnect(c);
+        forget();
+    }
+    int childCount() const override { return view()->Count(); }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= view()->Count())
+            return nullptr;
+        auto found = m_items.constFind(index);
+        if (found != m_items.constEnd())
+            return QAccessible::accessibleInterface(*found);
+        auto *item = new AccessibleItem(view(), index);
+        m_items.insert(index, QAccessible::registerAccessibleInterface(item));
+        return item;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (auto it = m_items.constBegin(); it != m_items.constEnd(); ++it)
+            if (QAccessible::accessibleInterface(it.value()) == child)
+                return it.key();
+        return -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const QPoint p = view()->viewport()->mapFromGlobal(QPoint(x, y));
+        const QModelIndex index = view()->indexAt(p);
+        return index.isValid() ? child(index.row()) : nullptr;
+    }
+
+private:
+    TByteListView *view() const { return static_cast<TByteListView *>(widget()); }
+    void forget()
+    {
+        for (QAccessible::Id id : std::as_const(m_items))
+            QAccessible::deleteAccessibleInterface(id);
+        m_items.clear();
+    }
+
+    mutable QHash<int, QAccessible::Id> m_items;
+    QList<QMetaObject::Connection> m_connections;
+};
+
+QAccessibleInterface *accessibleList(const QString &, QObject *object)
+{
+    if (auto *view = qobject_cast<TByteListView *>(object))
+        return new AccessibleList(view);
+    return nullptr;
+}
 
 } // namespace
 
@@ -147,6 +271,11 @@ TByteListView::TByteListView(QWidget *parent)
     : QAbstractItemView(parent)
     , m_model(new TByteListModel(this))
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(accessibleList);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setModel(m_model);
     setItemDelegate(new QStyledItemDelegate(this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
