@@ -289,6 +289,15 @@ TByteListView::TByteListView(QWidget *parent)
     // A long name is cut at the edge, not shortened with an ellipsis.
     setTextElideMode(Qt::ElideNone);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { rowsChanged(); });
+    // A screen reader follows the focus from item to item.
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+                    QAccessibleEvent event(this, QAccessible::Focus);
+                    event.setChild(current.row());
+                    QAccessible::updateAccessibility(&event);
+                }
+            });
     connect(this, &QAbstractItemView::clicked, this, [this] {
         if (OnClick)
             OnClick();
