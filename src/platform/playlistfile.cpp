@@ -191,11 +191,13 @@ bool load(QFile &stream, const QString &fileName, edit::EntryList &entries, bool
           const std::function<void()> &between)
 {
     playlistimport::Reader reader(entrypath::folderOf(fileName));
-    // An ASX text file's entries go straight into the block. Its room is taken for the most the
-    // file can hold; the room not used is never touched, and is given back at the end.
+    // An ASX text file's entries go straight into the block. Room is taken for about what the
+    // file holds, within bounds any machine can give (a big file of another kind must not fail
+    // here); the room not used is never touched, and is given back at the end. A longer list
+    // grows the blocks as it goes.
     const qint64 size = QFileInfo(fileName).size();
-    entries.reserve(qsizetype(std::min<qint64>(size / 32, 1 << 26)),
-                    qsizetype(std::min<qint64>(size, qint64(1) << 34)));
+    entries.reserve(qsizetype(std::min<qint64>(size / 64, 1 << 22)),
+                    qsizetype(std::min<qint64>(size / 2, 256 << 20)));
     reader.setSink(&entries);
     const bool read = readInto(reader, stream, fileName, between);
     // Entries of the other forms move into the block, their own heap blocks going one by one.
