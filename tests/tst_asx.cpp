@@ -27,6 +27,8 @@ private slots:
     void longLine_data();
     void longLine();
     void chunked();
+    void blockEdges_data();
+    void blockEdges();
 };
 
 namespace {
@@ -348,6 +350,58 @@ void tst_Asx::chunked()
     scanner.feed("\r\n<ref href=\"/m/b\"/>\r\n");
     scanner.finish();
     QCOMPARE(scanner.entries(), QList<QByteArray>{"/m/a"});
+}
+
+void tst_Asx::blockEdges_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QList<QByteArray>>("entries");
+    const QList<QByteArray> a = {"/m/a"};
+    QTest::newRow("reference line") << QByteArray("<ref href=\"/m/a\"/>\r\n") << a;
+    QTest::newRow("LF only") << QByteArray("<ref href=\"/m/a\"/>\n") << a;
+    QTest::newRow("CR inside the keyword")
+        << QByteArray("<REF\r HREF=\"/m/a\"/>\r\n<r\ref href=\"/m/b\"/>\r\n")
+        << QList<QByteArray>{"/m/a", "/m/b"};
+    QTest::newRow("CR inside the path") << QByteArray("<ref href=\"/m/\ra\"/>\r\n") << a;
+    QTest::newRow("two CRs before the LF") << QByteArray("<ref href=\"/m/a\"/>\r\r\n") << a;
+    QTest::newRow("CR LF in the middle of a line")
+        << QByteArray("<ref href=\"/m/a\"/>\r\n\r\r\n<ref\r\n href=\"/m/b\"/>\r\n") << a;
+    QTest::newRow("the second < of a line") << QByteArray("<r<rEf HrEf=\"/m/a\"/>\r\n") << a;
+    QTest::newRow("near misses") << QByteArray("<ref hre=\"/m/a\"/>\r\n<rref href=\"/m/b\"/>\n"
+                                               "<ref href\n=\"/m/c\"/>\n<\nref href=\"/m/d\"\n")
+                                 << QList<QByteArray>{};
+    QTest::newRow("byte 26")
+        << QByteArray(
+               "<ref href=\"/m/a\"/>\r\n<ref href=\"/m/b\x1a\"/>\r\n<ref href=\"/m/c\"/>\r\n")
+        << QList<QByteArray>{"/m/a", ""};
+    QTest::newRow("byte 26 right after a line")
+        << QByteArray("<ref href=\"/m/a\"/>\r\n\x1a<ref href=\"/m/b\"/>\r\n") << a;
+    QTest::newRow("longest line") << QByteArray(9999, 'y') + "\r\n<ref href=\"/m/a\"/>\r\n" << a;
+    QTest::newRow("line too long") << QByteArray(10000, 'y') + "\r\n<ref href=\"/m/a\"/>\r\n"
+                                   << QList<QByteArray>{};
+    QTest::newRow("longest line with CRs inside")
+        << QByteArray(5000, 'y') + QByteArray(100, '\r') + QByteArray(4999, 'y') +
+               "\r\n<ref href=\"/m/a\"/>\r\n"
+        << a;
+}
+
+void tst_Asx::blockEdges()
+{
+    // The scanner looks at the text in blocks of 64 bytes: each case is moved across a block's
+    // end byte by byte, read whole and in pieces of several sizes.
+    QFETCH(QByteArray, lines);
+    QFETCH(QList<QByteArray>, entries);
+    for (int pad = 0; pad < 140; ++pad) {
+        const QByteArray text = headerLine() + QByteArray(pad, 'x') + "\r\n" + lines;
+        QCOMPARE(asx::readEntries(text), entries);
+        for (qsizetype piece : {1, 5, 63, 64, 100}) {
+            asx::Scanner scanner;
+            for (qsizetype i = 0; i < text.size(); i += piece)
+                scanner.feed(QByteArrayView(text).sliced(i, std::min(piece, text.size() - i)));
+            scanner.finish();
+            QCOMPARE(scanner.entries(), entries);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Asx)

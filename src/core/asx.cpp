@@ -2,7 +2,12 @@
 
 #include "entrylist.h"
 
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace asx {
 namespace {
@@ -57,6 +62,53 @@ QByteArrayView referenceIn(QByteArrayView line)
     if (second < 0)
         return {};
     return rest.first(second);
+}
+
+// Where the bytes the line scanner looks for stand in 64 bytes of text, one bit per byte.
+struct Marks
+{
+    std::uint64_t lf = 0;  // line feeds
+    std::uint64_t lt = 0;  // "<"
+    std::uint64_t r = 0;   // "r" or "R"
+    std::uint64_t cr = 0;  // carriage returns
+    std::uint64_t sub = 0; // byte 26, the end of the file
+};
+
+// `p` holds 64 readable bytes.
+Marks marksOf(const char *p)
+{
+    Marks m;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i r = _mm_set1_epi8('r');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i sub = _mm_set1_epi8('\x1a');
+    const __m128i fold = _mm_set1_epi8(0x20);
+    auto bits = [](__m128i v, __m128i c) {
+        return std::uint64_t(std::uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, c))));
+    };
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
+        const int shift = 16 * i;
+        m.lf |= bits(v, lf) << shift;
+        m.lt |= bits(v, lt) << shift;
+        m.r |= bits(_mm_or_si128(v, fold), r) << shift;
+        m.cr |= bits(v, cr) << shift;
+        m.sub |= bits(v, sub) << shift;
+    }
+#else
+    for (int i = 0; i < 64; ++i) {
+        const std::uint64_t bit = std::uint64_t(1) << i;
+        const char c = p[i];
+        m.lf |= c == '\n' ? bit : 0;
+        m.lt |= c == '<' ? bit : 0;
+        m.r |= (c | 0x20) == 'r' ? bit : 0;
+        m.cr |= c == '\r' ? bit : 0;
+        m.sub |= c == '\x1a' ? bit : 0;
+    }
+#endif
+    return m;
 }
 
 } // namespace
@@ -185,8 +237,12 @@ void Scanner::line(QByteArrayView text)
             return;
         }
     }
-    if (!holdsReference(text))
-        return;
+    if (holdsReference(text))
+        reference(text);
+}
+
+void Scanner::reference(QByteArrayView text)
+{
     if (m_sink)
         m_sink->append(referenceIn(text));
     else
@@ -203,47 +259,109 @@ void Scanner::appendPartial(QByteArrayView text)
         m_stopped = true;
 }
 
+qsizetype Scanner::lines(QByteArrayView data, qsizetype *eof)
+{
+    static constexpr qsizetype kRef = 10; // "<REF HREF="
+    *eof = -1;
+    const char *base = data.data();
+    const qsizetype n = data.size();
+    qsizetype lineStart = 0;
+    bool ref = false; // the line holds a reference
+    bool odd = false; // a CR stands in the line other than right before its LF
+    QByteArray cleaned;
+    for (qsizetype block = 0; block < n && !m_stopped; block += 64) {
+        Marks m;
+        if (n - block >= 64) {
+            m = marksOf(base + block);
+        } else {
+            // The last bytes, padded with zero bytes: none of them is looked for.
+            char padded[64] = {};
+            std::memcpy(padded, base + block, size_t(n - block));
+            m = marksOf(padded);
+        }
+        // The byte after the block decides for a "<" or a CR at its end.
+        const char next = block + 64 < n ? base[block + 64] : '\0';
+        const std::uint64_t last = std::uint64_t(1) << 63;
+        // A "<" followed by an "r" may start a reference; only those are compared.
+        const std::uint64_t start = m.lt & ((m.r >> 1) | ((next | 0x20) == 'r' ? last : 0));
+        const std::uint64_t oddCr = m.cr & ~((m.lf >> 1) | (next == '\n' ? last : 0));
+        std::uint64_t events = m.lf | start | oddCr | m.sub;
+        while (events != 0) {
+            const int bit = __builtin_ctzll(events);
+            events &= events - 1;
+            const std::uint64_t mark = std::uint64_t(1) << bit;
+            const qsizetype at = block + bit;
+            if (m.sub & mark) {
+                *eof = at;
+                return lineStart;
+            }
+            if (oddCr & mark) {
+                odd = true;
+                continue;
+            }
+            if (start & mark) {
+                // A reference cannot cross the LF, so one cut off by the data's end is in the
+                // unfinished line, which is read again whole.
+                if (!ref && n - at >= kRef &&
+                    startsWithUpper(QByteArrayView(base + at, kRef), "<REF HREF="))
+                    ref = true;
+                continue;
+            }
+            QByteArrayView text(base + lineStart, at - lineStart);
+            lineStart = at + 1;
+            if (odd) {
+                cleaned.clear();
+                for (char c : text)
+                    if (c != '\r')
+                        cleaned.append(c);
+                line(cleaned);
+            } else {
+                if (text.endsWith('\r'))
+                    text.chop(1);
+                if (text.size() > kMaxLine || m_first)
+                    line(text);
+                else if (ref)
+                    reference(text);
+            }
+            ref = false;
+            odd = false;
+            if (m_stopped)
+                return lineStart;
+        }
+    }
+    return lineStart;
+}
+
 bool Scanner::feed(QByteArrayView chunk)
 {
     if (m_stopped)
         return false;
-    bool endOfFile = false;
-    const qsizetype eof = chunk.indexOf('\x1a');
-    if (eof >= 0) {
-        chunk = chunk.first(eof);
-        endOfFile = true;
-    }
-    QByteArray cleaned;
     qsizetype start = 0;
-    while (!m_stopped) {
-        const qsizetype lf = chunk.indexOf('\n', start);
-        if (lf < 0)
-            break;
-        QByteArrayView text = chunk.sliced(start, lf - start);
-        start = lf + 1;
-        if (!m_partial.isEmpty()) {
-            appendPartial(text);
-            if (m_stopped)
-                break;
+    if (!m_partial.isEmpty()) {
+        // The line begun in an earlier piece ends at the first LF, unless the file ends first.
+        qsizetype end = 0;
+        while (end < chunk.size() && chunk[end] != '\n' && chunk[end] != '\x1a')
+            ++end;
+        appendPartial(chunk.first(end));
+        if (end == chunk.size())
+            return !m_stopped;
+        if (chunk[end] == '\x1a') {
+            finish();
+            return false;
+        }
+        if (!m_stopped)
             line(m_partial);
-            m_partial.clear();
-            continue;
-        }
-        // The usual CR LF end costs nothing; a CR elsewhere in the line needs a copy.
-        if (text.endsWith('\r'))
-            text.chop(1);
-        if (text.contains('\r')) {
-            cleaned.clear();
-            for (char c : text)
-                if (c != '\r')
-                    cleaned.append(c);
-            text = cleaned;
-        }
-        line(text);
+        m_partial.clear();
+        start = end + 1;
     }
-    if (!m_stopped && start < chunk.size())
-        appendPartial(chunk.sliced(start));
-    if (endOfFile)
+    if (m_stopped)
+        return false;
+    qsizetype eof = -1;
+    const QByteArrayView rest = chunk.sliced(start);
+    const qsizetype unfinished = lines(rest, &eof);
+    if (!m_stopped)
+        appendPartial(rest.sliced(unfinished, (eof >= 0 ? eof : rest.size()) - unfinished));
+    if (eof >= 0)
         finish();
     return !m_stopped;
 }

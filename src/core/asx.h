@@ -57,7 +57,11 @@ public:
 
 private:
     void line(QByteArrayView text);
+    void reference(QByteArrayView text);
     void appendPartial(QByteArrayView text);
+    // The whole lines of `data` (which starts a line), looked at 64 bytes at a time. Returns where
+    // the unfinished last line starts; `eof` is set to the position of a byte 26, -1 for none.
+    qsizetype lines(QByteArrayView data, qsizetype *eof);
 
     QList<QByteArray> m_entries;
     edit::EntryList *m_sink = nullptr;

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace edit {
 namespace {
 
@@ -12,6 +16,24 @@ constexpr qsizetype kNoGap = INTPTR_MAX;
 
 // Grows a malloc'ed block to hold at least `need` items, by half again at least, so appending
 // one at a time costs amortised O(1); the C library can often grow big blocks in place.
+// A block of millions of entries is touched page by page as it fills; in pages of 2 MiB, where the
+// system has them, it costs a few faults instead of thousands.
+void preferLargePages(void *data, qsizetype bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr quintptr kLarge = quintptr(2) << 20;
+    if (bytes < qsizetype(4 * kLarge))
+        return;
+    const quintptr start = (quintptr(data) + kLarge - 1) & ~(kLarge - 1);
+    const quintptr end = (quintptr(data) + quintptr(bytes)) & ~(kLarge - 1);
+    if (end > start)
+        ::madvise(reinterpret_cast<void *>(start), size_t(end - start), MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+#endif
+}
+
 template <typename T> void grow(T *&data, qsizetype &capacity, qsizetype need)
 {
     if (need <= capacity)
@@ -22,6 +44,7 @@ template <typename T> void grow(T *&data, qsizetype &capacity, qsizetype need)
         throw std::bad_alloc();
     data = static_cast<T *>(grown);
     capacity = wanted;
+    preferLargePages(data, capacity * qsizetype(sizeof(T)));
 }
 
 template <typename T> void shrink(T *&data, qsizetype &capacity, qsizetype used)
@@ -113,6 +136,7 @@ void EntryList::reserve(qsizetype entries, qsizetype bytes)
             throw std::bad_alloc();
         m_refs = static_cast<Ref *>(grown);
         m_refCapacity = m_count + entries;
+        preferLargePages(m_refs, m_refCapacity * qsizetype(sizeof(Ref)));
     }
     if (m_used + bytes > m_byteCapacity) {
         void *grown = std::realloc(m_bytes, size_t(m_used + bytes));
@@ -120,6 +144,7 @@ void EntryList::reserve(qsizetype entries, qsizetype bytes)
             throw std::bad_alloc();
         m_bytes = static_cast<char *>(grown);
         m_byteCapacity = m_used + bytes;
+        preferLargePages(m_bytes, m_byteCapacity);
     }
 }
 

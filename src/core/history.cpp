@@ -123,17 +123,20 @@ qsizetype History::moveBlock(EntryList &list, const std::vector<bool> &marked, q
 
 bool History::reorder(EntryList &list, const std::vector<qsizetype> &order, const RowSignals &rows)
 {
-    qsizetype first = -1;
-    qsizetype last = -1;
-    for (qsizetype i = 0; i < qsizetype(order.size()); ++i) {
-        if (order[size_t(i)] != i && list.at(order[size_t(i)]) != list.at(i)) {
-            if (first < 0)
-                first = i;
-            last = i;
-        }
-    }
-    if (first < 0)
+    // The first and the last row that get other bytes, each looked for from its end of the list:
+    // a shuffle finds them at once.
+    const auto moves = [&](qsizetype i) {
+        return order[size_t(i)] != i && list.at(order[size_t(i)]) != list.at(i);
+    };
+    const qsizetype count = qsizetype(order.size());
+    qsizetype first = 0;
+    while (first < count && !moves(first))
+        ++first;
+    if (first == count)
         return false;
+    qsizetype last = count - 1;
+    while (!moves(last))
+        --last;
     list.reorder(order);
     tellChanged(rows, first, last);
     Step step;

@@ -275,6 +275,7 @@ void Reader::decideHead(QByteArrayView head, bool final)
         m_stage = Stage::Legacy;
         m_form = Form::AsxText;
         m_legacy = std::make_unique<asx::Scanner>();
+        m_legacy->setSink(m_sink);
         m_legacy->feed(head);
         return;
     }

@@ -12,6 +12,9 @@
 namespace asx {
 class Scanner;
 }
+namespace edit {
+class EntryList;
+}
 
 // Reading the playlists people have, whatever program wrote them: the format is recognised by
 // the content, not by the name.
@@ -55,6 +58,10 @@ public:
     // After finish: whether the input was a playlist in any form (perhaps one without entries).
     bool isPlaylist() const { return m_form != Form::NotAPlaylist && m_form != Form::Undecided; }
     QList<QByteArray> &entries() { return m_entries; }
+    // The entries of an ASX text file go straight into `list` (kept by the caller), with no
+    // block of their own, instead of entries(); those of the other forms are still in entries()
+    // after finish.
+    void setSink(edit::EntryList *list) { m_sink = list; }
 
     static constexpr qsizetype kMaxLine = 64 * 1024;
 
@@ -82,6 +89,7 @@ private:
     Stage m_stage = Stage::Head;
     Form m_form = Form::Undecided;
     QList<QByteArray> m_entries;
+    edit::EntryList *m_sink = nullptr;
     QByteArray m_head;
     std::unique_ptr<asx::Scanner> m_legacy;
     std::optional<QStringDecoder> m_utf16;

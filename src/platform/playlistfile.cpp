@@ -164,16 +164,16 @@ bool save(const QString &fileName, const edit::EntryList &entries, playlistwrite
         fileName, entries.size(), [&](qsizetype k) { return entries.at(k); }, format);
 }
 
-bool load(QFile &stream, const QString &fileName, QList<QByteArray> &entries, bool *isPlaylist,
-          const std::function<void()> &between)
+namespace {
+
+// Feeds the file to `reader`, piece by piece, and finishes it.
+bool readInto(playlistimport::Reader &reader, QFile &stream, const QString &fileName,
+              const std::function<void()> &between)
 {
     if (stream.isOpen())
         stream.close();
     if (!openRegular(stream, fileName))
         return false;
-    playlistimport::Reader reader(entrypath::folderOf(fileName));
-    // No playlist line is shorter than a few bytes; the room not used is never touched.
-    reader.reserve(qsizetype(std::min<qint64>(stream.size() / 32, 1 << 26)));
     QByteArray buffer(kReadPiece, Qt::Uninitialized);
     while (!reader.stopped()) {
         const qint64 n = stream.read(buffer.data(), buffer.size());
@@ -185,6 +185,17 @@ bool load(QFile &stream, const QString &fileName, QList<QByteArray> &entries, bo
     }
     reader.finish();
     stream.close();
+    return true;
+}
+
+} // namespace
+
+bool load(QFile &stream, const QString &fileName, QList<QByteArray> &entries, bool *isPlaylist,
+          const std::function<void()> &between)
+{
+    playlistimport::Reader reader(entrypath::folderOf(fileName));
+    if (!readInto(reader, stream, fileName, between))
+        return false;
     entries = std::move(reader.entries());
     if (isPlaylist)
         *isPlaylist = reader.isPlaylist();
@@ -194,20 +205,25 @@ bool load(QFile &stream, const QString &fileName, QList<QByteArray> &entries, bo
 bool load(QFile &stream, const QString &fileName, edit::EntryList &entries, bool *isPlaylist,
           const std::function<void()> &between)
 {
-    QList<QByteArray> read;
-    if (!load(stream, fileName, read, isPlaylist, between))
-        return false;
-    // The entries move into the block and their own heap blocks go, one by one, as they do.
-    qsizetype bytes = 0;
-    for (const QByteArray &entry : std::as_const(read))
-        bytes += entry.size();
-    entries.reserve(read.size(), bytes);
-    for (QByteArray &entry : read) {
+    playlistimport::Reader reader(entrypath::folderOf(fileName));
+    // An ASX text file's entries go straight into the block. Room is taken for about what the
+    // file holds, within bounds any machine can give (a big file of another kind must not fail
+    // here); the room not used is never touched, and is given back at the end. A longer list
+    // grows the blocks as it goes.
+    const qint64 size = QFileInfo(fileName).size();
+    entries.reserve(qsizetype(std::min<qint64>(size / 64, 1 << 22)),
+                    qsizetype(std::min<qint64>(size / 2, 256 << 20)));
+    reader.setSink(&entries);
+    const bool read = readInto(reader, stream, fileName, between);
+    // Entries of the other forms move into the block, their own heap blocks going one by one.
+    for (QByteArray &entry : reader.entries()) {
         entries.append(entry);
         entry = QByteArray();
     }
     entries.squeeze();
-    return true;
+    if (read && isPlaylist)
+        *isPlaylist = reader.isPlaylist();
+    return read;
 }
 
 } // namespace playlistfile

@@ -3,11 +3,15 @@
 #include "core/edit.h"
 #include "core/urilist.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDrag>
 #include <QDropEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -15,24 +19,6 @@ namespace {
 
 const QString kDragFormat = QStringLiteral("application/x-velloren-items");
 const QString kUriList = QStringLiteral("text/uri-list");
-
-// Every item gets the list's item height.
-class ItemHeightDelegate : public QStyledItemDelegate
-{
-public:
-    ItemHeightDelegate(QObject *parent, int height)
-        : QStyledItemDelegate(parent)
-        , m_height(height)
-    {
-    }
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), m_height};
-    }
-
-private:
-    int m_height;
-};
 
 // Drops the selection and the focus without telling the view range by range (a selection of
 // every other row of a million would cost it seconds); the view only repaints.
@@ -63,6 +49,127 @@ private:
     QScrollBar *m_bar;
     int m_value;
 };
+
+// What assistive technology reads of a list: a list whose children are its items, each named by
+// its text. An item's reader is made when it is asked for and kept until the rows change.
+class AccessibleItem : public QAccessibleInterface
+{
+public:
+    AccessibleItem(TByteListView *view, int row)
+        : m_view(view)
+        , m_row(row)
+    {
+    }
+    bool isValid() const override { return m_view && m_row < m_view->Count(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(m_view.data());
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid() || t != QAccessible::Name)
+            return {};
+        return QFile::decodeName(m_view->Item(m_row));
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect r = m_view->visualRect(m_view->model()->index(m_row, 0));
+        return QRect(m_view->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State st;
+        if (!isValid())
+            return st;
+        st.selectable = true;
+        st.multiSelectable = true;
+        st.focusable = true;
+        st.selected = m_view->Selected(m_row);
+        st.focused = m_view->hasFocus() && m_view->ItemIndex() == m_row;
+        const QRect r = m_view->visualRect(m_view->model()->index(m_row, 0));
+        st.invisible = !r.intersects(m_view->viewport()->rect());
+        return st;
+    }
+
+private:
+    QPointer<TByteListView> m_view;
+    int m_row;
+};
+
+class AccessibleList : public QAccessibleWidget
+{
+public:
+    explicit AccessibleList(TByteListView *view)
+        : QAccessibleWidget(view, QAccessible::List)
+    {
+        QAbstractItemModel *model = view->model();
+        const auto changed = [this] { forget(); };
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            m_connections << QObject::connect(model, signal, view, changed);
+        m_connections << QObject::connect(model, &QAbstractItemModel::modelReset, view, changed);
+        m_connections << QObject::connect(model, &QAbstractItemModel::layoutChanged, view, changed);
+    }
+    ~AccessibleList() override
+    {
+        for (const QMetaObject::Connection &c : std::as_const(m_connections))
+            QObject::disconnect(c);
+        forget();
+    }
+    int childCount() const override { return view()->Count(); }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= view()->Count())
+            return nullptr;
+        auto found = m_items.constFind(index);
+        if (found != m_items.constEnd())
+            return QAccessible::accessibleInterface(*found);
+        auto *item = new AccessibleItem(view(), index);
+        m_items.insert(index, QAccessible::registerAccessibleInterface(item));
+        return item;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (auto it = m_items.constBegin(); it != m_items.constEnd(); ++it)
+            if (QAccessible::accessibleInterface(it.value()) == child)
+                return it.key();
+        return -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const QPoint p = view()->viewport()->mapFromGlobal(QPoint(x, y));
+        const QModelIndex index = view()->indexAt(p);
+        return index.isValid() ? child(index.row()) : nullptr;
+    }
+
+private:
+    TByteListView *view() const { return static_cast<TByteListView *>(widget()); }
+    void forget()
+    {
+        for (QAccessible::Id id : std::as_const(m_items))
+            QAccessible::deleteAccessibleInterface(id);
+        m_items.clear();
+    }
+
+    mutable QHash<int, QAccessible::Id> m_items;
+    QList<QMetaObject::Connection> m_connections;
+};
+
+QAccessibleInterface *accessibleList(const QString &, QObject *object)
+{
+    if (auto *view = qobject_cast<TByteListView *>(object))
+        return new AccessibleList(view);
+    return nullptr;
+}
 
 } // namespace
 
@@ -161,12 +268,16 @@ edit::History::Outcome TByteListModel::redo(QString *note)
 }
 
 TByteListView::TByteListView(QWidget *parent)
-    : QListView(parent)
+    : QAbstractItemView(parent)
     , m_model(new TByteListModel(this))
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(accessibleList);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setModel(m_model);
-    setItemDelegate(new ItemHeightDelegate(this, kItemHeight));
-    setUniformItemSizes(true);
+    setItemDelegate(new QStyledItemDelegate(this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragEnabled(true);
@@ -174,10 +285,220 @@ TByteListView::TByteListView(QWidget *parent)
     setDropIndicatorShown(false);
     setFocusPolicy(Qt::ClickFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    // A long name is cut at the edge, not shortened with an ellipsis.
+    setTextElideMode(Qt::ElideNone);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { rowsChanged(); });
+    // A screen reader follows the focus from item to item.
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+                    QAccessibleEvent event(this, QAccessible::Focus);
+                    event.setChild(current.row());
+                    QAccessible::updateAccessibility(&event);
+                }
+            });
     connect(this, &QAbstractItemView::clicked, this, [this] {
         if (OnClick)
             OnClick();
     });
+}
+
+int TByteListView::pageRows() const
+{
+    return std::max(1, viewport()->height() / kItemHeight);
+}
+
+int TByteListView::TopIndex() const
+{
+    return verticalScrollBar()->value();
+}
+
+int TByteListView::verticalOffset() const
+{
+    return TopIndex() * kItemHeight;
+}
+
+qint64 TByteListView::rowAt(int y) const
+{
+    // Rounded down for heights above the area too.
+    const qint64 pixels = qint64(y) + verticalOffset();
+    return pixels >= 0 ? pixels / kItemHeight : (pixels - kItemHeight + 1) / kItemHeight;
+}
+
+QRect TByteListView::visualRect(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != m_model || index.row() >= Count())
+        return {};
+    return {0, (index.row() - TopIndex()) * kItemHeight, viewport()->width(), kItemHeight};
+}
+
+QModelIndex TByteListView::indexAt(const QPoint &point) const
+{
+    if (point.x() < 0 || point.x() >= viewport()->width())
+        return {};
+    const qint64 row = rowAt(point.y());
+    return row >= 0 && row < Count() ? m_model->index(int(row)) : QModelIndex();
+}
+
+void TByteListView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (!index.isValid() || index.model() != m_model)
+        return;
+    const int row = index.row();
+    const int page = pageRows();
+    const int top = TopIndex();
+    int wanted = top;
+    switch (hint) {
+    case EnsureVisible:
+        if (row < top)
+            wanted = row;
+        else if (row >= top + page)
+            wanted = row - page + 1;
+        break;
+    case PositionAtTop:
+        wanted = row;
+        break;
+    case PositionAtBottom:
+        wanted = row - page + 1;
+        break;
+    case PositionAtCenter:
+        wanted = row - page / 2;
+        break;
+    }
+    verticalScrollBar()->setValue(wanted);
+}
+
+QModelIndex TByteListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
+{
+    const int count = Count();
+    if (count == 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return m_model->index(0);
+    const int row = current.row();
+    const int page = pageRows();
+    const int top = TopIndex();
+    const int bottom = top + page - 1;
+    int wanted = row;
+    switch (cursorAction) {
+    case MoveUp:
+    case MovePrevious:
+        wanted = row - 1;
+        break;
+    case MoveDown:
+    case MoveNext:
+        wanted = row + 1;
+        break;
+    case MoveHome:
+        wanted = 0;
+        break;
+    case MoveEnd:
+        wanted = count - 1;
+        break;
+    // A page key first goes to the item at the edge of the page, then a page further.
+    case MovePageUp:
+        wanted = row > top && row <= bottom ? top : row - (page - 1);
+        break;
+    case MovePageDown:
+        wanted = row >= top && row < bottom ? bottom : row + (page - 1);
+        break;
+    case MoveLeft:
+    case MoveRight:
+        break;
+    }
+    return m_model->index(std::clamp(wanted, 0, count - 1));
+}
+
+void TByteListView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    const QRect r = rect.normalized();
+    const qint64 first = std::max<qint64>(0, rowAt(r.top()));
+    const qint64 last = std::min<qint64>(Count() - 1, rowAt(r.bottom()));
+    QItemSelection selection;
+    if (first <= last && r.right() >= 0 && r.left() < viewport()->width())
+        selection.select(m_model->index(int(first)), m_model->index(int(last)));
+    selectionModel()->select(selection, command);
+}
+
+QRegion TByteListView::visualRegionForSelection(const QItemSelection &selection) const
+{
+    // One band from the first shown row the selection touches to the last.
+    const int top = TopIndex();
+    const int end = top + pageRows() + 1;
+    int first = end;
+    int last = top - 1;
+    for (const QItemSelectionRange &range : selection) {
+        if (range.bottom() < top || range.top() >= end)
+            continue;
+        first = std::min(first, std::max(range.top(), top));
+        last = std::max(last, std::min(range.bottom(), end - 1));
+    }
+    if (first > last)
+        return {};
+    return QRect(0, (first - top) * kItemHeight, viewport()->width(),
+                 (last - first + 1) * kItemHeight);
+}
+
+void TByteListView::updateGeometries()
+{
+    const int page = pageRows();
+    verticalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->setPageStep(page);
+    verticalScrollBar()->setRange(0, std::max(0, Count() - page));
+    horizontalScrollBar()->setRange(0, 0);
+    QAbstractItemView::updateGeometries();
+}
+
+void TByteListView::rowsChanged()
+{
+    updateGeometries();
+    viewport()->update();
+}
+
+void TByteListView::rowsInserted(const QModelIndex &parent, int first, int last)
+{
+    QAbstractItemView::rowsInserted(parent, first, last);
+    rowsChanged();
+}
+
+void TByteListView::reset()
+{
+    QAbstractItemView::reset();
+    rowsChanged();
+}
+
+void TByteListView::scrollContentsBy(int, int dy)
+{
+    // The bar counts items; the pixels move by whole items.
+    viewport()->scroll(0, dy * kItemHeight);
+}
+
+void TByteListView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QStyle::State state = option.state;
+    const QModelIndex current = currentIndex();
+    const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+    const QRect area = event->rect();
+    const int top = TopIndex();
+    const int first = top + std::max(0, area.top() / kItemHeight);
+    const int last = std::min(Count() - 1, top + area.bottom() / kItemHeight);
+    QAbstractItemDelegate *delegate = itemDelegate();
+    QItemSelectionModel *selections = selectionModel();
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = m_model->index(row);
+        option.rect = QRect(0, (row - top) * kItemHeight, viewport()->width(), kItemHeight);
+        option.state = state;
+        if (selections->isSelected(index))
+            option.state |= QStyle::State_Selected;
+        if (focus && index == current)
+            option.state |= QStyle::State_HasFocus;
+        delegate->paint(&painter, option, index);
+    }
 }
 
 QByteArray TByteListView::Item(int index) const
@@ -269,14 +590,14 @@ void TByteListView::mouseMoveEvent(QMouseEvent *event)
     // comes next: the drag would be lost. So the move that prepares the drag also starts it once
     // the mouse is far enough from the press.
     const bool prepared = state() == DraggingState;
-    QListView::mouseMoveEvent(event);
+    QAbstractItemView::mouseMoveEvent(event);
     if (!prepared && state() == DraggingState)
-        QListView::mouseMoveEvent(event);
+        QAbstractItemView::mouseMoveEvent(event);
 }
 
 void TByteListView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    QListView::mouseDoubleClickEvent(event);
+    QAbstractItemView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton && OnDblClick)
         OnDblClick();
 }
@@ -285,7 +606,7 @@ void TByteListView::keyPressEvent(QKeyEvent *event)
 {
     keyDown(event);
     const int before = ItemIndex();
-    QListView::keyPressEvent(event);
+    QAbstractItemView::keyPressEvent(event);
     if (ItemIndex() != before && OnClick)
         OnClick();
 }
@@ -446,7 +767,7 @@ void TListBox::dragEnterEvent(QDragEnterEvent *event)
 
 void TListBox::dragMoveEvent(QDragMoveEvent *event)
 {
-    QListView::dragMoveEvent(event); // scrolls near the edges
+    QAbstractItemView::dragMoveEvent(event); // scrolls near the edges
     if (dropKind(event) != Drop::Refused) {
         event->setDropAction(Qt::CopyAction);
         event->accept();

@@ -3,10 +3,10 @@
 #include "core/entrylist.h"
 #include "core/history.h"
 
+#include <QAbstractItemView>
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QList>
-#include <QListView>
 
 #include <functional>
 #include <vector>
@@ -58,11 +58,13 @@ private:
     edit::History m_history;
 };
 
-// A multi-select list of byte strings with uniform item heights, sized for a million items.
+// A multi-select list of byte strings with uniform item heights, sized for a million items: row
+// r stands at r times the item height, so finding, scrolling and painting cost the same for any
+// length and a change of rows costs the view nothing per row. Scrolled by whole items.
 // ItemIndex is the item holding the focus rectangle, whether or not it is selected. Either list
 // starts a drag of its selected items by itself; a drop is reported to the target list's
 // OnDragOver/OnDragDrop with the source control and the point in the target's item area.
-class TByteListView : public QListView
+class TByteListView : public QAbstractItemView
 {
     Q_OBJECT
 public:
@@ -86,9 +88,18 @@ public:
     // The item whose rectangle holds `point` (item-area pixels), -1 for none; with
     // `existing` false a point below the last item gives Count().
     int ItemAtPos(QPoint point, bool existing) const;
+    // The first item shown at the top.
+    int TopIndex() const;
 
     std::function<void()> OnClick;
     std::function<void()> OnDblClick;
+
+    static constexpr int kItemHeight = 13;
+
+    QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint &point) const override;
+    void reset() override;
 
 protected:
     TByteListModel *listModel() const { return m_model; }
@@ -96,6 +107,17 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+    void rowsInserted(const QModelIndex &parent, int first, int last) override;
+
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override { return 0; }
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex &) const override { return false; }
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
 
     // Called before the list's own key handling.
     virtual void keyDown(QKeyEvent *) {}
@@ -103,8 +125,13 @@ protected:
     virtual void addDragData(QMimeData *) const {}
 
 private:
+    // Items that fit whole in the item area, at least one.
+    int pageRows() const;
+    // The row at item-area height `y`, counted from the top item; any height, even outside.
+    qint64 rowAt(int y) const;
+    void rowsChanged();
+
     TByteListModel *m_model;
-    static constexpr int kItemHeight = 13;
 };
 
 // The playlist list: one entry per item, the full path of a media file as bytes.
