@@ -69,6 +69,7 @@ TMediaPlayer::~TMediaPlayer()
 
 void TMediaPlayer::ReleaseEngine()
 {
+    const bool running = m_engine != nullptr;
 #ifdef __GLIBC__
     // The engine's threads allocate from heaps of their own. Such a heap gives its free top back
     // only when a block is freed while that top is larger than the trim threshold, which the
@@ -76,9 +77,10 @@ void TMediaPlayer::ReleaseEngine()
     // While the engine is taken down the threshold is low, so that every heap it used shrinks
     // as its last blocks go; then high again, so that a running engine's buffers are not handed
     // back and faulted in again from one frame to the next.
-    mallopt(M_TRIM_THRESHOLD, kReleaseTrim);
+    if (running)
+        mallopt(M_TRIM_THRESHOLD, kReleaseTrim);
 #endif
-    if (m_engine) {
+    if (running) {
         if (m_surface)
             m_surface->Detach();
         // A drain still queued finds no engine.
@@ -87,7 +89,8 @@ void TMediaPlayer::ReleaseEngine()
     delete m_surface.data();
 #ifdef __GLIBC__
     malloc_trim(0); // the engine's freed memory goes back to the system
-    mallopt(M_TRIM_THRESHOLD, kRunningTrim);
+    if (running)
+        mallopt(M_TRIM_THRESHOLD, kRunningTrim);
 #endif
 }
 
