@@ -12,6 +12,7 @@
 
 #include <QEvent>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -30,7 +31,11 @@ public:
     {
         window->installEventFilter(this);
     }
-    ~PaintWatch() override { m_window->removeEventFilter(this); }
+    ~PaintWatch() override
+    {
+        if (m_window)
+            m_window->removeEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -41,7 +46,7 @@ protected:
     }
 
 private:
-    QWidget *m_window;
+    QPointer<QWidget> m_window;
     QEventLoop *m_loop;
 };
 

@@ -21,8 +21,10 @@ QList<QPair<QByteArray, QByteArray>> g_testOptions;
 constexpr int kLoadTimeoutMs = 20000;
 constexpr int kSeekTimeoutMs = 5000;
 #ifdef __GLIBC__
-constexpr int kMmapThreshold = 256 * 1024;
-constexpr int kTrimThreshold = 1024 * 1024;
+// The allocator's trim threshold while an engine is taken down, and while one runs (the most
+// the allocator would raise it to by itself).
+constexpr int kReleaseTrim = 128 * 1024;
+constexpr int kRunningTrim = 64 * 1024 * 1024;
 #endif
 
 bool testOption(const char *name)
@@ -67,7 +69,18 @@ TMediaPlayer::~TMediaPlayer()
 
 void TMediaPlayer::ReleaseEngine()
 {
-    if (m_engine) {
+    const bool running = m_engine != nullptr;
+#ifdef __GLIBC__
+    // The engine's threads allocate from heaps of their own. Such a heap gives its free top back
+    // only when a block is freed while that top is larger than the trim threshold, which the
+    // allocator raises as frame-sized blocks come and go; malloc_trim leaves those tops alone.
+    // While the engine is taken down the threshold is low, so that every heap it used shrinks
+    // as its last blocks go; then high again, so that a running engine's buffers are not handed
+    // back and faulted in again from one frame to the next.
+    if (running)
+        mallopt(M_TRIM_THRESHOLD, kReleaseTrim);
+#endif
+    if (running) {
         if (m_surface)
             m_surface->Detach();
         // A drain still queued finds no engine.
@@ -76,6 +89,8 @@ void TMediaPlayer::ReleaseEngine()
     delete m_surface.data();
 #ifdef __GLIBC__
     malloc_trim(0); // the engine's freed memory goes back to the system
+    if (running)
+        mallopt(M_TRIM_THRESHOLD, kRunningTrim);
 #endif
 }
 
@@ -142,14 +157,6 @@ void TMediaPlayer::requireOpen() const
 
 void TMediaPlayer::startEngine()
 {
-#ifdef __GLIBC__
-    // Left to itself the allocator raises both limits after a large block is freed, and the
-    // engine frees frame-sized blocks: its threads' heaps would then keep megabytes that are
-    // free but never given back, not even by malloc_trim. Fixed limits put large blocks in
-    // mappings of their own and give a heap's free top back as it grows past 1 MB.
-    mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
-    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
-#endif
     // Script switches name scripts that a build of the engine may not have: nothing to turn off
     // then.
     QList<TMpvOption> options = {
