@@ -25,7 +25,7 @@ private slots:
 private:
     xcb_window_t frameOf(xcb_window_t window) const;
     void moveWindow(xcb_window_t window, QPoint to) const;
-    void exposeAt(QPoint at) const;
+    void exposeAll() const;
 
     // A connection of the test's own, standing for another program or the window manager.
     xcb_connection_t *m_c = nullptr;
@@ -76,14 +76,15 @@ void tst_PositionScreen::moveWindow(xcb_window_t window, QPoint to) const
     xcb_flush(m_c);
 }
 
-// Lays a window of another program over `at` and takes it away: what it covered is exposed.
-void tst_PositionScreen::exposeAt(QPoint at) const
+// Lays a window of another program over the whole screen and takes it away: every window is
+// exposed.
+void tst_PositionScreen::exposeAll() const
 {
     const xcb_window_t cover = xcb_generate_id(m_c);
     const uint32_t values[] = {1}; // override-redirect: no window manager in between
-    xcb_create_window(m_c, XCB_COPY_FROM_PARENT, cover, m_root, int16_t(at.x()), int16_t(at.y()),
-                      60, 40, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                      XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_create_window(m_c, XCB_COPY_FROM_PARENT, cover, m_root, 0, 0, 4096, 4096, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT,
+                      values);
     xcb_map_window(m_c, cover);
     // Mapped and drawn by the server before it goes.
     free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
@@ -132,12 +133,14 @@ void tst_PositionScreen::followsTheServer()
         const uint32_t managed[] = {0};
         xcb_change_window_attributes(m_c, frame, XCB_CW_OVERRIDE_REDIRECT, managed);
         xcb_flush(m_c);
-    } else if (mover == QLatin1String("manager"))
+    } else if (mover == QLatin1String("manager")) {
         moveWindow(id, to); // a request the window manager carries out
-    else
+    } else {
         form->move(to);
+    }
+    // Exposed at once: a move Qt asked for may not have been carried out yet.
+    exposeAll();
     QTRY_COMPARE(serverPosition(form), to);
-    exposeAt(to + QPoint(20, 20));
 
     // Points map through the server's place: a drop at the screen's `to + (50, 60)` lands at
     // (50, 60) in the window.
