@@ -1,11 +1,14 @@
 #include "x11.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
 #include <xcb/xcb.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -148,4 +151,82 @@ void SetTransientFor(QWidget *window, QWidget *parent)
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()),
                         XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &parentId);
     xcb_flush(c);
+}
+
+namespace {
+
+// Where the server has the top-level window `id` on the root window.
+std::optional<QPoint> serverPlace(xcb_connection_t *c, xcb_window_t id)
+{
+    auto cookie = xcb_translate_coordinates(c, id, rootOf(c), 0, 0);
+    xcb_translate_coordinates_reply_t *reply = xcb_translate_coordinates_reply(c, cookie, nullptr);
+    if (!reply)
+        return std::nullopt;
+    const QPoint place(reply->dst_x, reply->dst_y);
+    free(reply);
+    return place;
+}
+
+class ServerPositions : public QAbstractNativeEventFilter
+{
+public:
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_EXPOSE)
+            return false;
+        // The last of a series: the window is on the screen, in its frame where the frame
+        // stands now. Every notice before it has reached Qt already.
+        const auto *expose = reinterpret_cast<const xcb_expose_event_t *>(event);
+        if (expose->count == 0)
+            check(expose->window);
+        return false;
+    }
+
+private:
+    static void check(xcb_window_t id)
+    {
+        QWindow *window = nullptr;
+        for (QWindow *w : QGuiApplication::topLevelWindows())
+            if (w->handle() && xcb_window_t(w->winId()) == id)
+                window = w;
+        xcb_connection_t *c = x11Connection();
+        if (!window || !c || window->parent() || !window->isVisible())
+            return;
+        const std::optional<QPoint> server = serverPlace(c, id);
+        const qreal ratio = window->devicePixelRatio();
+        const QRect qt = window->geometry();
+        const QPoint qtNative(qRound(qt.x() * ratio), qRound(qt.y() * ratio));
+        if (!server || *server == qtNative)
+            return;
+        // A notice as from the window manager: Qt takes its place as it stands. It is queued
+        // behind whatever the server sends before it, and a later move brings a notice of its own.
+        xcb_configure_notify_event_t notice = {};
+        notice.response_type = XCB_CONFIGURE_NOTIFY;
+        notice.event = id;
+        notice.window = id;
+        notice.above_sibling = XCB_WINDOW_NONE;
+        notice.x = int16_t(server->x());
+        notice.y = int16_t(server->y());
+        notice.width = uint16_t(qRound(qt.width() * ratio));
+        notice.height = uint16_t(qRound(qt.height() * ratio));
+        xcb_send_event(c, 0, id, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&notice));
+        xcb_flush(c);
+    }
+};
+
+} // namespace
+
+void KeepServerPositions()
+{
+    // Once per application object; the filter itself lives as long as the program.
+    static QPointer<QGuiApplication> installedOn;
+    static ServerPositions filter;
+    if (installedOn == qGuiApp || !x11Connection())
+        return;
+    installedOn = qGuiApp;
+    qGuiApp->installNativeEventFilter(&filter);
 }

@@ -26,3 +26,13 @@ QList<quint32> StackingOrder();
 // window only from a fresh hint, so call it again whenever `parent` has been shown (the hint is
 // written again on X11 only).
 void SetTransientFor(QWidget *window, QWidget *parent);
+
+// Keeps the position Qt holds for each top-level window in line with the X server (X11 only;
+// calls after the first for the same application object do nothing). Qt takes a window's position
+// from the window manager's notices and, for the server's own, asks the server as it handles the
+// notice; a window manager that asks the server to place the window's frame after that, and has
+// nothing to tell since the window lies where it asked to be, leaves Qt with the frame's first
+// place (often 0,0). Qt then places drops, popups and mapToGlobal wrongly. Whenever a window is
+// exposed, its place is read from the server and, when Qt's differs, handed to Qt as the window
+// manager's notice would; nothing moves and the window manager is not asked.
+void KeepServerPositions();

@@ -13,6 +13,7 @@ TForm::TForm(FormStyle style, QWidget *parent)
         flags |= Qt::WindowStaysOnTopHint;
     setWindowFlags(flags);
     setAttribute(Qt::WA_QuitOnClose, false);
+    KeepServerPositions();
     if (OnCreate)
         OnCreate(this);
 }
