@@ -155,6 +155,8 @@ void appendEntry(QByteArray &out, qsizetype number, QByteArrayView entry)
                title.size() + kClose.size());
     char *p = out.data() + at;
     const auto put = [&p](QByteArrayView piece) {
+        if (piece.isEmpty())
+            return; // an empty entry or title may have no bytes at all to copy from
         std::memcpy(p, piece.data(), size_t(piece.size()));
         p += piece.size();
     };
