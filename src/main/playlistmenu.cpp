@@ -49,6 +49,9 @@ public:
         connect(model, &QAbstractItemModel::rowsInserted, this,
                 [this](const QModelIndex &, int first, int last) { requestRows(first, last); });
         connect(model, &QAbstractItemModel::modelReset, this, &MissingCheck::request);
+        m_settle.setSingleShot(true);
+        m_settle.setInterval(150);
+        connect(&m_settle, &QTimer::timeout, this, &MissingCheck::start);
     }
     ~MissingCheck() override
     {
@@ -62,12 +65,14 @@ public:
     bool missing(QByteArrayView entry) const { return m_missing.contains(key(entry)); }
     bool busy() const { return m_thread || m_whole || !m_rows.isEmpty(); }
 
-    // Every entry, as the list stands when the worker is free.
+    // Every entry, as the list stands when the worker is free. The look waits until the list has
+    // been still for a moment, so that a playlist just opened is painted first and a run of
+    // changes takes one snapshot.
     void request()
     {
         m_whole = true;
         m_rows = edit::EntryList();
-        start();
+        m_settle.start();
     }
 
 protected:
@@ -83,8 +88,10 @@ private:
 
     void requestRows(int first, int last)
     {
-        if (m_whole)
-            return; // the whole list is to be checked anyway
+        if (m_whole) {
+            m_settle.start(); // the whole list is to be checked anyway, once it is still
+            return;
+        }
         const edit::EntryList &entries = m_form->lstFiles->Entries();
         if (m_rows.size() + (last - first + 1) > entries.size() / 2) {
             request(); // most of the list: one snapshot is cheaper
@@ -97,7 +104,7 @@ private:
 
     void start()
     {
-        if (m_thread || (!m_whole && m_rows.isEmpty()))
+        if (m_thread || (!m_whole && m_rows.isEmpty()) || m_settle.isActive())
             return;
         // The snapshot is two block copies, however long the list.
         auto entries = std::make_shared<const edit::EntryList>(m_whole ? m_form->lstFiles->Entries()
@@ -142,6 +149,7 @@ private:
     bool m_whole = false;   // the whole list waits to be checked
     edit::EntryList m_rows; // entries added since the last job started, waiting
     QSet<size_t> m_missing;
+    QTimer m_settle; // runs while a look at the whole list waits for the list to be still
 };
 
 // Draws the entries whose files are gone in grey; sizes stay those of the list's own delegate.
