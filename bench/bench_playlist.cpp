@@ -4,6 +4,7 @@
 // its time on an empty file, so process start-up is not counted.
 //
 //   bench_playlist [--quick]     --quick leaves out the million entries
+//   bench_playlist --edits       only the editing commands, at a million entries
 #include "benchsupport.h"
 
 #include "app/windowset.h"
@@ -168,6 +169,60 @@ double longestStall(const QString &folder, int count)
     return double(longest) / 1e6;
 }
 
+// The editing commands, each on the list of `count` entries opened from `memFile`, until the
+// result is painted.
+void editFigures(int count, const QString &memFile)
+{
+    TfrmVelloren *w = frmVelloren;
+    TListBox *list = w->lstFiles;
+    auto edit = [&](const char *what, const std::function<void()> &prepare,
+                    const std::function<void()> &work, int expected) {
+        const Cost c = bench::best(3, [&] {
+            list->Clear();
+            w->LoadPlaylist(memFile);
+            list->SetItemIndex(0);
+            list->scrollToTop();
+            if (prepare)
+                prepare();
+            settle(list);
+            return bench::measure([&] {
+                work();
+                settle(list);
+            });
+        });
+        bench::row(what, c);
+        if (expected >= 0 && list->Count() != expected)
+            std::printf("!! %d entries after it, %d expected\n", list->Count(), expected);
+    };
+    edit(
+        "add one (double click in the file list)", [&] { w->FileListBox->SetItemIndex(0); },
+        [&] { w->FileListBoxDblClick(); }, count + 1);
+    edit(
+        "remove one (double click in the middle)", [&] { list->SetItemIndex(count / 2); },
+        [&] { w->lstFilesDblClick(); }, count - 1);
+    edit(
+        "remove 10,000 selected (Delete)", [&] { selectEvery(list, count / 10000, 10000); },
+        [&] { w->lstFilesKeyDown(Qt::Key_Delete, {}); }, count - 10000);
+    edit(
+        "remove every other entry (Delete)", [&] { selectEvery(list, 2, count / 2); },
+        [&] { w->lstFilesKeyDown(Qt::Key_Delete, {}); }, count - count / 2);
+    edit(
+        "move 10,000 selected to the top (drag)", [&] { selectEvery(list, 10, 10000); },
+        [&] {
+            const QPoint p = list->visualRect(list->model()->index(5, 0)).center();
+            w->lstFilesDragDrop(list, p.x(), p.y());
+        },
+        count);
+    edit(
+        "shuffle", nullptr, [&] { w->btnRandomizeClick(); }, count);
+    edit(
+        "select all (Ctrl+A)", nullptr, [&] { list->selectAll(); }, count);
+    edit(
+        "clear", nullptr, [&] { w->btnClearClick(); }, 0);
+    edit(
+        "clear after a shuffle", [&] { w->btnRandomizeClick(); }, [&] { w->btnClearClick(); }, 0);
+}
+
 void playlistFigures(int count)
 {
     TfrmVelloren *w = frmVelloren;
@@ -233,59 +288,26 @@ void playlistFigures(int count)
                 "resident memory the entries add", entriesMb,
                 entriesMb * 1024 * 1024 / double(count), double(entryBytes) / double(count));
 
-    // The editing commands, each on the list as opened from the file, until the result is
-    // painted.
-    auto edit = [&](const char *what, const std::function<void()> &prepare,
-                    const std::function<void()> &work, int expected) {
-        const Cost c = bench::best(3, [&] {
-            list->Clear();
-            w->LoadPlaylist(memFile);
-            list->SetItemIndex(0);
-            list->scrollToTop();
-            if (prepare)
-                prepare();
-            settle(list);
-            return bench::measure([&] {
-                work();
-                settle(list);
-            });
-        });
-        bench::row(what, c);
-        if (expected >= 0 && list->Count() != expected)
-            std::printf("!! %d entries after it, %d expected\n", list->Count(), expected);
-    };
-    edit(
-        "add one (double click in the file list)", [&] { w->FileListBox->SetItemIndex(0); },
-        [&] { w->FileListBoxDblClick(); }, count + 1);
-    edit(
-        "remove one (double click in the middle)", [&] { list->SetItemIndex(count / 2); },
-        [&] { w->lstFilesDblClick(); }, count - 1);
-    edit(
-        "remove 10,000 selected (Delete)", [&] { selectEvery(list, count / 10000, 10000); },
-        [&] { w->lstFilesKeyDown(Qt::Key_Delete, {}); }, count - 10000);
-    edit(
-        "remove every other entry (Delete)", [&] { selectEvery(list, 2, count / 2); },
-        [&] { w->lstFilesKeyDown(Qt::Key_Delete, {}); }, count - count / 2);
-    edit(
-        "move 10,000 selected to the top (drag)", [&] { selectEvery(list, 10, 10000); },
-        [&] {
-            const QPoint p = list->visualRect(list->model()->index(5, 0)).center();
-            w->lstFilesDragDrop(list, p.x(), p.y());
-        },
-        count);
-    edit(
-        "shuffle", nullptr, [&] { w->btnRandomizeClick(); }, count);
-    edit(
-        "select all (Ctrl+A)", nullptr, [&] { list->selectAll(); }, count);
-    edit(
-        "clear", nullptr, [&] { w->btnClearClick(); }, 0);
-    edit(
-        "clear after a shuffle", [&] { w->btnRandomizeClick(); }, [&] { w->btnClearClick(); }, 0);
+    editFigures(count, memFile);
     w->btnSave->SetVisible(false);
     w->Modified = false;
 
     for (const QString &f : {memFile, diskFile, copy, diskCopy, empty})
         QFile::remove(f);
+}
+
+void editsOnly(int count)
+{
+    TfrmVelloren *w = frmVelloren;
+    std::printf("\n-- %d entries\n", count);
+    w->lstFiles->Assign(generated(count), 0);
+    waitFor([&] { return !w->MissingCheckBusy(); }, 600000);
+    QString memFile;
+    saveTo(g_memory, count, &memFile);
+    editFigures(count, memFile);
+    w->btnSave->SetVisible(false);
+    w->Modified = false;
+    QFile::remove(memFile);
 }
 
 void folderFigures(int files)
@@ -361,10 +383,14 @@ int main(int argc, char **argv)
     QFile(g_memory + QStringLiteral("/a.mp3")).open(QIODevice::WriteOnly);
     frmVelloren->DirectoryListBox->SetDirectory(g_memory);
 
-    playlistFigures(100000);
-    folderFigures(100000);
-    if (!app.arguments().contains(QStringLiteral("--quick")))
-        playlistFigures(1000000);
+    if (app.arguments().contains(QStringLiteral("--edits"))) {
+        editsOnly(1000000);
+    } else {
+        playlistFigures(100000);
+        folderFigures(100000);
+        if (!app.arguments().contains(QStringLiteral("--quick")))
+            playlistFigures(1000000);
+    }
 
     DestroyWindowSet();
     QDir(g_memory).removeRecursively();
