@@ -1,7 +1,8 @@
 #include "edit.h"
 
 #include <algorithm>
-#include <random>
+#include <cstring>
+#include <numeric>
 
 namespace edit {
 
@@ -105,28 +106,120 @@ private:
     quint64 m_m;
 };
 
+// Four 32-bit lanes, computed side by side (SSE2 on x86-64, NEON on ARM).
+using Lanes = quint32 __attribute__((vector_size(16)));
+
+Lanes loadLanes(const quint32 *from)
+{
+    Lanes v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
+}
+
+void storeLanes(quint32 *to, Lanes v)
+{
+    std::memcpy(to, &v, sizeof v);
+}
+
+// The 32-bit Mersenne Twister (std::mt19937: the same numbers from the same seed), made a whole
+// state at a time, four numbers side by side.
+class MersenneBlocks
+{
+public:
+    static constexpr int kCount = 624;
+
+    explicit MersenneBlocks(quint32 seed)
+    {
+        m_state[0] = seed;
+        for (int i = 1; i < kCount; ++i)
+            m_state[i] = 1812433253u * (m_state[i - 1] ^ (m_state[i - 1] >> 30)) + quint32(i);
+    }
+    // The next kCount numbers.
+    void next(quint32 *out)
+    {
+        twist();
+        for (int i = 0; i < kCount; i += 4) {
+            Lanes y = loadLanes(m_state + i);
+            y ^= y >> 11;
+            y ^= (y << 7) & 0x9d2c5680u;
+            y ^= (y << 15) & 0xefc60000u;
+            y ^= y >> 18;
+            storeLanes(out + i, y);
+        }
+    }
+
+private:
+    static constexpr int kShift = 397;
+    template <typename T> static T step(T current, T next, T far)
+    {
+        const T y = (current & 0x80000000u) | (next & 0x7fffffffu);
+        return far ^ (y >> 1) ^ ((0u - (y & 1u)) & 0x9908b0dfu);
+    }
+    // Word i takes words i + 1 and i + kShift (wrapped): the first kCount - kShift words from
+    // the old state, the others from words already new, at least four before them.
+    void twist()
+    {
+        quint32 *s = m_state;
+        constexpr int split = kCount - kShift;
+        int i = 0;
+        for (; i + 4 <= split; i += 4)
+            storeLanes(s + i, step(loadLanes(s + i), loadLanes(s + i + 1), loadLanes(s + i + kShift)));
+        for (; i < split; ++i)
+            s[i] = step(s[i], s[i + 1], s[i + kShift]);
+        for (; i + 4 <= kCount - 1; i += 4)
+            storeLanes(s + i, step(loadLanes(s + i), loadLanes(s + i + 1), loadLanes(s + i - split)));
+        for (; i < kCount - 1; ++i)
+            s[i] = step(s[i], s[i + 1], s[i - split]);
+        s[kCount - 1] = step(s[kCount - 1], s[0], s[kShift - 1]);
+    }
+
+    alignas(16) quint32 m_state[kCount];
+};
+
 } // namespace
+
+Order shuffleOrder(qsizetype count, quint32 seed)
+{
+    Order order(size_t(std::max<qsizetype>(count, 0)));
+    std::iota(order.begin(), order.end(), 0u);
+    if (count < 2)
+        return order;
+    // The exchanges jump around an array of megabytes, each a likely cache miss. The random
+    // slots are drawn a block ahead, and each is fetched kAhead exchanges before it is used,
+    // so many misses are under way at once.
+    constexpr int kBlock = MersenneBlocks::kCount;
+    constexpr int kAhead = 32;
+    MersenneBlocks generator(seed);
+    const Remainder remainder{quint32(count)};
+    alignas(16) quint32 drawn[2 * kBlock];
+    const auto draw = [&](quint32 *to) {
+        generator.next(to);
+        for (int k = 0; k < kBlock; ++k)
+            to[k] = remainder.of(to[k] >> 1); // a non-negative 31-bit number, then its slot
+    };
+    draw(drawn);
+    draw(drawn + kBlock);
+    quint32 *items = order.data();
+    const qsizetype total = 5 * count; // five passes, each over j = 0 .. count - 1
+    qsizetype j = 0;
+    for (qsizetype done = 0; done < total; done += kBlock) {
+        const int end = int(std::min<qsizetype>(kBlock, total - done));
+        for (int k = 0; k < end; ++k) {
+            __builtin_prefetch(items + drawn[k + kAhead], 1);
+            std::swap(items[j], items[drawn[k]]);
+            if (++j == count)
+                j = 0;
+        }
+        std::memcpy(drawn, drawn + kBlock, sizeof(quint32) * kBlock);
+        draw(drawn + kBlock);
+    }
+    return order;
+}
 
 std::vector<qsizetype> shuffle(qsizetype count, quint32 seed)
 {
-    std::vector<qsizetype> order(size_t(std::max<qsizetype>(count, 0)));
-    if (count <= 0)
-        return order;
-    // Exchanged as 32-bit indices: half the memory to jump around in.
-    std::vector<quint32> small(static_cast<size_t>(count));
-    for (size_t i = 0; i < small.size(); ++i)
-        small[i] = quint32(i);
-    // A generator of uniformly distributed non-negative 31-bit integers.
-    std::mt19937 generator(seed);
-    const Remainder remainder{quint32(count)};
-    for (int pass = 0; pass < 5; ++pass) {
-        for (qsizetype j = 0; j < count; ++j) {
-            const quint32 r = remainder.of(quint32(generator() >> 1));
-            std::swap(small[size_t(j)], small[r]);
-        }
-    }
-    std::copy(small.begin(), small.end(), order.begin());
-    return order;
+    const Order order = shuffleOrder(count, seed);
+    return std::vector<qsizetype>(order.begin(), order.end());
 }
 
 void reorder(Entries &entries, const std::vector<qsizetype> &order)
@@ -138,14 +231,26 @@ void reorder(Entries &entries, const std::vector<qsizetype> &order)
     entries = std::move(result);
 }
 
-qsizetype indexAfterReorder(const std::vector<qsizetype> &order, qsizetype index)
+namespace {
+
+template <typename Indices> qsizetype positionOf(const Indices &order, qsizetype index)
 {
     if (index < 0)
         return -1;
-    for (size_t i = 0; i < order.size(); ++i)
-        if (order[i] == index)
-            return qsizetype(i);
-    return -1;
+    const auto found = std::find(order.begin(), order.end(), index);
+    return found == order.end() ? -1 : qsizetype(found - order.begin());
+}
+
+} // namespace
+
+qsizetype indexAfterReorder(const std::vector<qsizetype> &order, qsizetype index)
+{
+    return positionOf(order, index);
+}
+
+qsizetype indexAfterReorder(const Order &order, qsizetype index)
+{
+    return positionOf(order, index);
 }
 
 } // namespace edit

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "largeblock.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -38,9 +40,12 @@ qsizetype indexAfterRemoval(const Marks &marked, qsizetype current, qsizetype co
 // r drawn from a generator seeded with `seed` (the same seed gives the same exchanges).
 // Returns the order: result[i] is the index, before the shuffle, of the entry now at i.
 std::vector<qsizetype> shuffle(qsizetype count, quint32 seed);
+// The same order in 4 bytes an entry, as the list and its history keep it.
+Order shuffleOrder(qsizetype count, quint32 seed);
 // Puts the entries in `order` (as returned by shuffle).
 void reorder(Entries &entries, const std::vector<qsizetype> &order);
 // Where the entry that stood at `index` is after `order`, -1 for -1.
 qsizetype indexAfterReorder(const std::vector<qsizetype> &order, qsizetype index);
+qsizetype indexAfterReorder(const Order &order, qsizetype index);
 
 } // namespace edit

@@ -1,13 +1,11 @@
 #include "entrylist.h"
 
+#include "largeblock.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace edit {
 namespace {
@@ -20,18 +18,8 @@ constexpr qsizetype kNoGap = INTPTR_MAX;
 // system has them, it costs a few faults instead of thousands.
 void preferLargePages(void *data, qsizetype bytes)
 {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr quintptr kLarge = quintptr(2) << 20;
-    if (bytes < qsizetype(4 * kLarge))
-        return;
-    const quintptr start = (quintptr(data) + kLarge - 1) & ~(kLarge - 1);
-    const quintptr end = (quintptr(data) + quintptr(bytes)) & ~(kLarge - 1);
-    if (end > start)
-        ::madvise(reinterpret_cast<void *>(start), size_t(end - start), MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(bytes);
-#endif
+    if (bytes >= qsizetype(4 * kLargeBlock))
+        adviseLargePages(data, size_t(bytes));
 }
 
 template <typename T> void grow(T *&data, qsizetype &capacity, qsizetype need)
@@ -194,6 +182,35 @@ void EntryList::insert(qsizetype row, const EntryList &source, qsizetype first, 
         append(source.at(i));
     std::rotate(m_refs + row, m_refs + end, m_refs + m_count);
 }
+
+template <typename Index>
+void EntryList::reorderRefs(const Index *order, qsizetype count, qsizetype from)
+{
+    // The references are read in a random order, each likely a cache miss: each is fetched
+    // kAhead references before it is needed, so many misses are under way at once.
+    constexpr qsizetype kAhead = 32;
+    Ref *refs = static_cast<Ref *>(allocateLarge(size_t(count) * sizeof(Ref)));
+    if (!refs)
+        throw std::bad_alloc();
+    const qsizetype ahead = std::max<qsizetype>(count - kAhead, 0);
+    for (qsizetype i = 0; i < ahead; ++i) {
+        __builtin_prefetch(m_refs + order[i + kAhead]);
+        refs[i] = m_refs[order[i]];
+    }
+    for (qsizetype i = ahead; i < count; ++i)
+        refs[i] = m_refs[order[i]];
+    if (from == 0 && count == m_count) { // the whole list: the new block takes the old one's place
+        std::free(m_refs);
+        m_refs = refs;
+        m_refCapacity = count;
+        return;
+    }
+    std::memcpy(m_refs + from, refs, size_t(count) * sizeof(Ref));
+    std::free(refs);
+}
+
+template void EntryList::reorderRefs(const quint32 *, qsizetype, qsizetype);
+template void EntryList::reorderRefs(const qsizetype *, qsizetype, qsizetype);
 
 void EntryList::clear()
 {

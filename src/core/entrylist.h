@@ -85,14 +85,10 @@ public:
                         qsizetype *changedLast, bool *contentChanged = nullptr);
     // Puts the entries in `order`: order[i] is the index of the entry to stand at from + i (the
     // entries named in `order` are those of that span, in another order).
-    template <typename Index> void reorder(const std::vector<Index> &order, qsizetype from = 0)
+    template <typename Indices> void reorder(const Indices &order, qsizetype from = 0)
     {
-        std::vector<Ref> refs(order.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            refs[i] = m_refs[size_t(order[i])];
-        std::copy(refs.begin(), refs.end(), m_refs + from);
+        reorderRefs(order.data(), qsizetype(order.size()), from);
     }
-
     // A run of rows: `count` entries from `first` on.
     struct Run
     {
@@ -127,6 +123,7 @@ private:
     };
     static_assert(sizeof(Ref) == 8);
 
+    template <typename Index> void reorderRefs(const Index *order, qsizetype count, qsizetype from);
     void growRefs(qsizetype count);
     void growBytes(qsizetype bytes);
     void compactIfWasteful();

@@ -123,6 +123,11 @@ qsizetype History::moveBlock(EntryList &list, const std::vector<bool> &marked, q
 
 bool History::reorder(EntryList &list, const std::vector<qsizetype> &order, const RowSignals &rows)
 {
+    return applyOrder(list, Order(order.begin(), order.end()), rows);
+}
+
+bool History::applyOrder(EntryList &list, Order order, const RowSignals &rows)
+{
     // The first and the last row that get other bytes, each looked for from its end of the list:
     // a shuffle finds them at once.
     const auto moves = [&](qsizetype i) {
@@ -141,7 +146,7 @@ bool History::reorder(EntryList &list, const std::vector<qsizetype> &order, cons
     tellChanged(rows, first, last);
     Step step;
     step.kind = Kind::Reorder;
-    step.order.assign(order.begin(), order.end());
+    step.order = std::move(order);
     record(std::move(step));
     return true;
 }
@@ -304,7 +309,7 @@ History::Outcome History::apply(EntryList &list, Step &step, bool forward, const
         if (forward) {
             list.reorder(step.order);
         } else {
-            std::vector<quint32> inverse(step.order.size());
+            Order inverse(step.order.size());
             for (size_t i = 0; i < step.order.size(); ++i)
                 inverse[step.order[i]] = quint32(i);
             list.reorder(inverse);

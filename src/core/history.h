@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entrylist.h"
+#include "largeblock.h"
 
 #include <QByteArray>
 #include <QList>
@@ -75,6 +76,8 @@ public:
     // Puts the entries in `order` (order[i]: the entry to stand at i). True, and recorded, when
     // some row now holds other bytes.
     bool reorder(EntryList &list, const std::vector<qsizetype> &order, const RowSignals &rows);
+    // The same for an order in 4 bytes an entry, which the history keeps as it is.
+    bool applyOrder(EntryList &list, Order order, const RowSignals &rows);
     // Empties the list. `note` is kept with the command (the caller's: the playlist's file
     // name), and undoing or redoing the Clear exchanges it with the caller's.
     void clear(EntryList &list, const RowSignals &rows, const QString &note = {});
@@ -108,7 +111,7 @@ private:
         // Remove and Clear while done, Insert while undone: the entries out of the list.
         EntryList entries;
         qsizetype at = 0;           // Move: the first row of the moved block
-        std::vector<quint32> order; // Reorder
+        Order order;                // Reorder
         QString note;               // Clear
         qsizetype cost() const;
     };

@@ -244,6 +244,11 @@ bool TByteListModel::reorder(const std::vector<qsizetype> &order)
     return m_history.reorder(m_items, order, rowSignals());
 }
 
+bool TByteListModel::reorder(edit::Order order)
+{
+    return m_history.applyOrder(m_items, std::move(order), rowSignals());
+}
+
 void TByteListModel::clear(const QString &note)
 {
     m_history.clear(m_items, rowSignals(), note);
@@ -696,15 +701,20 @@ bool TListBox::MoveSelected(int target)
 
 void TListBox::Shuffle(quint32 seed)
 {
-    Reorder(edit::shuffle(Count(), seed));
+    Reorder(edit::shuffleOrder(Count(), seed));
 }
 
 bool TListBox::Reorder(const std::vector<qsizetype> &order)
 {
+    return Reorder(edit::Order(order.begin(), order.end()));
+}
+
+bool TListBox::Reorder(edit::Order order)
+{
     const qsizetype current = edit::indexAfterReorder(order, ItemIndex());
     KeepScroll keep(this);
     dropSelection(this, true);
-    const bool changed = listModel()->reorder(order);
+    const bool changed = listModel()->reorder(std::move(order));
     SetItemIndex(int(current));
     return changed;
 }

@@ -39,6 +39,7 @@ public:
     // Puts the items in `order` (order[i]: the item to stand at i), a change of the rows that
     // now hold other bytes; false when there are none.
     bool reorder(const std::vector<qsizetype> &order);
+    bool reorder(edit::Order order);
     // `note` as edit::History::clear.
     void clear(const QString &note = {});
     // Replaces every item: the view starts afresh, with a new history.
@@ -167,6 +168,7 @@ public:
     // Puts the entries in `order` (order[i]: the entry to stand at i); the current entry stays
     // current. False when no entry now stands where another one's bytes stood.
     bool Reorder(const std::vector<qsizetype> &order);
+    bool Reorder(edit::Order order);
 
     // Every change of the list is recorded: undoing or redoing one makes the entry at its first
     // row the current one and shows it; the selection is cleared. False when there was nothing

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace edit {
+
+// Memory for arrays of millions of items. A fresh page costs the system a fault when it is first
+// touched, and a block of megabytes in small pages costs thousands of them (tens of milliseconds
+// on a virtual machine); in the system's large pages (2 MiB) it costs a few. Blocks from this
+// size on are placed on a large-page boundary and asked for in large pages.
+constexpr std::size_t kLargeBlock = std::size_t(2) << 20;
+
+// Like malloc: the block goes back with free() and can grow with realloc(). Null when there is
+// no memory.
+void *allocateLarge(std::size_t bytes);
+// Asks for large pages under the part of [data, data + bytes) that holds whole ones, where the
+// system has them.
+void adviseLargePages(void *data, std::size_t bytes);
+
+// An allocator for std::vector that takes big arrays from allocateLarge and leaves the items it
+// makes uninitialised (a vector that is filled at once right after is not written twice).
+template <typename T> class LargeAllocator
+{
+public:
+    using value_type = T;
+    LargeAllocator() = default;
+    template <typename U> LargeAllocator(const LargeAllocator<U> &) noexcept {}
+    T *allocate(std::size_t count)
+    {
+        if (void *block = allocateLarge(count * sizeof(T)))
+            return static_cast<T *>(block);
+        throw std::bad_alloc();
+    }
+    void deallocate(T *block, std::size_t) noexcept { std::free(block); }
+    template <typename U> void construct(U *item) noexcept { ::new (static_cast<void *>(item)) U; }
+    template <typename U, typename... Args> void construct(U *item, Args &&...args)
+    {
+        ::new (static_cast<void *>(item)) U(std::forward<Args>(args)...);
+    }
+    template <typename U> bool operator==(const LargeAllocator<U> &) const noexcept { return true; }
+};
+
+// A new order of a list: order[i] is the index, before, of the item that stands at i.
+using Order = std::vector<quint32, LargeAllocator<quint32>>;
+
+} // namespace edit
