@@ -184,6 +184,9 @@ void editFigures(int count, const QString &memFile)
             list->scrollToTop();
             if (prepare)
                 prepare();
+            // The look for missing files in the list just opened is over first: it runs beside
+            // the window and is not the command's cost.
+            waitFor([&] { return !w->MissingCheckBusy(); }, 600000);
             settle(list);
             return bench::measure([&] {
                 work();

@@ -5,6 +5,9 @@
 
 #include <QtTest>
 
+#include <numeric>
+#include <random>
+
 using Entries = QList<QByteArray>;
 
 class tst_Edit : public QObject
@@ -17,6 +20,8 @@ private slots:
     void removeMarked();
     void shuffle();
     void shuffleSmall();
+    void shuffleSizes_data();
+    void shuffleSizes();
     void browserEntry();
     void entryList_data();
     void entryList();
@@ -149,6 +154,48 @@ void tst_Edit::shuffleSmall()
     QVERIFY(edit::shuffle(0, 1).empty());
     QCOMPARE(edit::shuffle(1, 99), std::vector<qsizetype>{0});
     QCOMPARE(edit::indexAfterReorder(edit::shuffle(3, 5), -1), -1);
+}
+
+void tst_Edit::shuffleSizes_data()
+{
+    QTest::addColumn<qsizetype>("count");
+    QTest::addColumn<quint32>("seed");
+    // The numbers are made 624 at a time (the generator's whole state), and passes end inside a
+    // block or on its edge.
+    QTest::newRow("two") << qsizetype(2) << 7u;
+    QTest::newRow("three") << qsizetype(3) << 0u;
+    QTest::newRow("one block less one") << qsizetype(623) << 1u;
+    QTest::newRow("one block") << qsizetype(624) << 4294967295u;
+    QTest::newRow("one block and one") << qsizetype(625) << 5489u;
+    QTest::newRow("five passes on a block edge") << qsizetype(624 * 3) << 42u;
+    QTest::newRow("a prime count") << qsizetype(100003) << 2026u;
+}
+
+void tst_Edit::shuffleSizes()
+{
+    QFETCH(qsizetype, count);
+    QFETCH(quint32, seed);
+    std::mt19937 generator(seed);
+    std::vector<qsizetype> expected(static_cast<size_t>(count));
+    std::iota(expected.begin(), expected.end(), 0);
+    for (int pass = 0; pass < 5; ++pass)
+        for (qsizetype j = 0; j < count; ++j)
+            std::swap(expected[size_t(j)], expected[size_t((generator() >> 1) % count)]);
+    QCOMPARE(edit::shuffle(count, seed), expected);
+    const edit::Order order = edit::shuffleOrder(count, seed);
+    QVERIFY(std::equal(order.begin(), order.end(), expected.begin(), expected.end()));
+    QCOMPARE(edit::indexAfterReorder(order, expected[size_t(count / 2)]), count / 2);
+
+    // Put in that order, a list of that many entries holds each where the order says.
+    edit::EntryList list;
+    for (qsizetype i = 0; i < count; ++i)
+        list.append(QByteArray::number(i));
+    list.reorder(order);
+    QCOMPARE(list.size(), count);
+    for (qsizetype i = 0; i < count; ++i)
+        QCOMPARE(list.at(i), QByteArrayView(QByteArray::number(expected[size_t(i)])));
+    list.append("new");
+    QCOMPARE(list.at(count), QByteArrayView("new"));
 }
 
 void tst_Edit::browserEntry()

@@ -5,6 +5,8 @@
 #include <QStyledItemDelegate>
 #include <QtTest>
 
+#include <numeric>
+
 // The playlist's list control on its own: rows placed by arithmetic, the keys and clicks of a
 // multi-select list, the scroll position through edits, and a million entries.
 class tst_ListBox : public QObject
@@ -19,6 +21,8 @@ private slots:
     void clicks();
     void scrollKeptThroughEdits();
     void millionEntries();
+    void changedRowsRepainted_data();
+    void changedRowsRepainted();
     void accessible();
 
 private:
@@ -36,10 +40,12 @@ class CountingDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     mutable int painted = 0;
+    mutable QList<int> rows;
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override
     {
         ++painted;
+        rows << index.row();
         QStyledItemDelegate::paint(painter, option, index);
     }
 };
@@ -224,6 +230,51 @@ void tst_ListBox::millionEntries()
     QTest::mouseClick(m_list->viewport(), Qt::LeftButton, Qt::ShiftModifier, last.center());
     QCOMPARE(m_list->SelCount(), 1000000);
     QCOMPARE(m_list->selectionModel()->selection().size(), 1);
+}
+
+void tst_ListBox::changedRowsRepainted_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QList<int>>("repainted");
+    // The list shows rows 500 to 509 and part of 510.
+    QList<int> shown;
+    for (int row = 500; row <= 510; ++row)
+        shown << row;
+    QTest::newRow("every row") << 0 << 999 << shown;
+    QTest::newRow("the rows above") << 10 << 499 << QList<int>();
+    QTest::newRow("the rows below") << 511 << 900 << QList<int>();
+    QTest::newRow("from above into the area") << 0 << 502 << QList<int>{500, 501, 502};
+    QTest::newRow("from the area on") << 508 << 999 << QList<int>{508, 509, 510};
+}
+
+// A change of many rows paints again the changed rows in the area, and no other.
+void tst_ListBox::changedRowsRepainted()
+{
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(QList<int>, repainted);
+    auto *counting = new CountingDelegate(m_list.get());
+    m_list->setItemDelegate(counting);
+    m_list->scrollTo(m_list->model()->index(500, 0), QAbstractItemView::PositionAtTop);
+    // Whatever repaint the scroll and the new delegate asked for is done first.
+    QCoreApplication::processEvents();
+    m_list->viewport()->repaint();
+    QCoreApplication::processEvents();
+    counting->rows.clear();
+    // The rows first..last turned around.
+    std::vector<qsizetype> order(size_t(m_list->Count()));
+    std::iota(order.begin(), order.end(), 0);
+    std::reverse(order.begin() + first, order.begin() + last + 1);
+    auto *model = qobject_cast<TByteListModel *>(m_list->model());
+    QVERIFY(model->reorder(order));
+    QCOMPARE(m_list->Item(first), entries(1000)[last]);
+    // The repaint asked for is a posted event.
+    QCoreApplication::processEvents();
+    QList<int> rows = counting->rows;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    QCOMPARE(rows, repainted);
 }
 
 void tst_ListBox::accessible()

@@ -163,11 +163,13 @@ private:
         constexpr int split = kCount - kShift;
         int i = 0;
         for (; i + 4 <= split; i += 4)
-            storeLanes(s + i, step(loadLanes(s + i), loadLanes(s + i + 1), loadLanes(s + i + kShift)));
+            storeLanes(s + i,
+                       step(loadLanes(s + i), loadLanes(s + i + 1), loadLanes(s + i + kShift)));
         for (; i < split; ++i)
             s[i] = step(s[i], s[i + 1], s[i + kShift]);
         for (; i + 4 <= kCount - 1; i += 4)
-            storeLanes(s + i, step(loadLanes(s + i), loadLanes(s + i + 1), loadLanes(s + i - split)));
+            storeLanes(s + i,
+                       step(loadLanes(s + i), loadLanes(s + i + 1), loadLanes(s + i - split)));
         for (; i < kCount - 1; ++i)
             s[i] = step(s[i], s[i + 1], s[i - split]);
         s[kCount - 1] = step(s[kCount - 1], s[0], s[kShift - 1]);
@@ -184,34 +186,46 @@ Order shuffleOrder(qsizetype count, quint32 seed)
     std::iota(order.begin(), order.end(), 0u);
     if (count < 2)
         return order;
-    // The exchanges jump around an array of megabytes, each a likely cache miss. The random
-    // slots are drawn a block ahead, and each is fetched kAhead exchanges before it is used,
-    // so many misses are under way at once.
+    // The exchanges jump around an array of megabytes, each a likely cache miss. The numbers
+    // are made a block ahead, and each exchange's random slot is worked out and fetched kAhead
+    // exchanges before it is used, so many misses are under way at once.
     constexpr int kBlock = MersenneBlocks::kCount;
     constexpr int kAhead = 32;
     MersenneBlocks generator(seed);
     const Remainder remainder{quint32(count)};
-    alignas(16) quint32 drawn[2 * kBlock];
-    const auto draw = [&](quint32 *to) {
-        generator.next(to);
-        for (int k = 0; k < kBlock; ++k)
-            to[k] = remainder.of(to[k] >> 1); // a non-negative 31-bit number, then its slot
-    };
-    draw(drawn);
-    draw(drawn + kBlock);
+    // A non-negative 31-bit number, then the slot it names.
+    const auto slotOf = [&](quint32 number) { return remainder.of(number >> 1); };
+    alignas(16) quint32 numbers[2 * kBlock];    // this block's and the next one's
+    alignas(16) quint32 drawn[kBlock + kAhead]; // the slots worked out so far
+    generator.next(numbers);
+    generator.next(numbers + kBlock);
+    for (int k = 0; k < kAhead; ++k)
+        drawn[k] = slotOf(numbers[k]);
     quint32 *items = order.data();
     const qsizetype total = 5 * count; // five passes, each over j = 0 .. count - 1
     qsizetype j = 0;
     for (qsizetype done = 0; done < total; done += kBlock) {
         const int end = int(std::min<qsizetype>(kBlock, total - done));
-        for (int k = 0; k < end; ++k) {
-            __builtin_prefetch(items + drawn[k + kAhead], 1);
-            std::swap(items[j], items[drawn[k]]);
-            if (++j == count)
+        for (int k = 0; k < end;) {
+            // Up to the end of the block or of the pass, whichever comes first.
+            const int run = int(std::min<qsizetype>(end - k, count - j));
+            quint32 *from = items + j;
+            const quint32 *later = numbers + k + kAhead;
+            quint32 *slot = drawn + k;
+            for (int i = 0; i < run; ++i) {
+                const quint32 ahead = slotOf(later[i]);
+                slot[i + kAhead] = ahead;
+                __builtin_prefetch(items + ahead, 1);
+                std::swap(from[i], items[slot[i]]);
+            }
+            k += run;
+            j += run;
+            if (j == count)
                 j = 0;
         }
-        std::memcpy(drawn, drawn + kBlock, sizeof(quint32) * kBlock);
-        draw(drawn + kBlock);
+        std::memcpy(numbers, numbers + kBlock, sizeof(quint32) * kBlock);
+        generator.next(numbers + kBlock);
+        std::memcpy(drawn, drawn + kBlock, sizeof(quint32) * kAhead);
     }
     return order;
 }

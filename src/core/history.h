@@ -110,9 +110,9 @@ private:
         std::vector<EntryList::Run> runs;
         // Remove and Clear while done, Insert while undone: the entries out of the list.
         EntryList entries;
-        qsizetype at = 0;           // Move: the first row of the moved block
-        Order order;                // Reorder
-        QString note;               // Clear
+        qsizetype at = 0; // Move: the first row of the moved block
+        Order order;      // Reorder
+        QString note;     // Clear
         qsizetype cost() const;
     };
 

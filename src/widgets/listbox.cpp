@@ -468,6 +468,31 @@ void TByteListView::rowsInserted(const QModelIndex &parent, int first, int last)
     rowsChanged();
 }
 
+void TByteListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                const QList<int> &roles)
+{
+    if (topLeft == bottomRight || !topLeft.isValid() || !bottomRight.isValid()) {
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    // The base class unites the rectangles of every changed row, a million of them after a
+    // shuffle; the rows shown are found at once here, and only they are painted again.
+    const int top = TopIndex();
+    const int first = std::max(topLeft.row(), top);
+    const int last = std::min(bottomRight.row(), top + pageRows());
+    if (first <= last)
+        viewport()->update(0, (first - top) * kItemHeight, viewport()->width(),
+                           (last - first + 1) * kItemHeight);
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::DataChanged);
+        event.setFirstRow(topLeft.row());
+        event.setLastRow(bottomRight.row());
+        event.setFirstColumn(0);
+        event.setLastColumn(0);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
 void TByteListView::reset()
 {
     QAbstractItemView::reset();
