@@ -281,60 +281,38 @@ QByteArray header()
                              "  <REPEAT COUNT=\"1\">\r\n");
 }
 
-namespace {
-
-// The fixed text of an entry's five lines, around its number, its entry and its title.
-constexpr char kOpen[] = "<ENTRY>\r\n   <! This is entry ";
-constexpr char kReference[] = ". (Note how comments work)>\r\n   <ref href=\"";
-constexpr char kTitle[] = "\" />\r\n   <TITLE>";
-constexpr char kClose[] = "</TITLE>\r\n</ENTRY>\r\n";
-constexpr qsizetype kFixed = sizeof kOpen + sizeof kReference + sizeof kTitle + sizeof kClose - 4;
-constexpr qsizetype kMostDigits = 20;
-
-template <size_t N> char *put(char *p, const char (&text)[N])
-{
-    std::memcpy(p, text, N - 1);
-    return p + N - 1;
-}
-
-char *put(char *p, QByteArrayView bytes)
-{
-    if (!bytes.isEmpty()) // an empty entry or title may have no bytes at all to copy from
-        std::memcpy(p, bytes.data(), size_t(bytes.size()));
-    return p + bytes.size();
-}
-
-} // namespace
-
-qsizetype entryRoom(QByteArrayView entry)
-{
-    return kFixed + kMostDigits + 2 * entry.size();
-}
-
-char *writeEntry(char *out, qsizetype number, QByteArrayView entry)
-{
-    char digits[kMostDigits];
-    int n = 0;
-    auto value = std::uint64_t(number);
-    do {
-        digits[n++] = char('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    char *p = put(out, kOpen);
-    while (n > 0)
-        *p++ = digits[--n];
-    p = put(p, kReference);
-    p = put(p, entry);
-    p = put(p, kTitle);
-    p = put(p, entryTitle(entry));
-    return put(p, kClose);
-}
-
 void appendEntry(QByteArray &out, qsizetype number, QByteArrayView entry)
 {
+    static constexpr QByteArrayView kOpen("<ENTRY>\r\n   <! This is entry ");
+    static constexpr QByteArrayView kReference(". (Note how comments work)>\r\n   <ref href=\"");
+    static constexpr QByteArrayView kTitle("\" />\r\n   <TITLE>");
+    static constexpr QByteArrayView kClose("</TITLE>\r\n</ENTRY>\r\n");
+    char digits[24];
+    qsizetype n = 0;
+    do {
+        digits[n++] = char('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    const QByteArrayView title = entryTitle(entry);
+    // One resize and plain copies: a save writes a million of these.
     const qsizetype at = out.size();
-    out.resize(at + entryRoom(entry));
-    out.truncate(writeEntry(out.data() + at, number, entry) - out.constData());
+    out.resize(at + kOpen.size() + n + kReference.size() + entry.size() + kTitle.size() +
+               title.size() + kClose.size());
+    char *p = out.data() + at;
+    const auto put = [&p](QByteArrayView piece) {
+        if (piece.isEmpty())
+            return; // an empty entry or title may have no bytes at all to copy from
+        std::memcpy(p, piece.data(), size_t(piece.size()));
+        p += piece.size();
+    };
+    put(kOpen);
+    while (n > 0)
+        *p++ = digits[--n];
+    put(kReference);
+    put(entry);
+    put(kTitle);
+    put(title);
+    put(kClose);
 }
 
 QByteArray footer()

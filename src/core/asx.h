@@ -20,10 +20,6 @@ QByteArrayView entryTitle(QByteArrayView entry);
 // and the closing line, each with its CR LF.
 QByteArray header();
 void appendEntry(QByteArray &out, qsizetype number, QByteArrayView entry);
-// The same written at `out`, which has room for entryRoom(entry) bytes at least; returns where
-// the lines end.
-qsizetype entryRoom(QByteArrayView entry);
-char *writeEntry(char *out, qsizetype number, QByteArrayView entry);
 QByteArray footer();
 // The whole file for `entries`.
 QByteArray playlistText(const QList<QByteArray> &entries);

@@ -116,8 +116,8 @@ struct NewFile
 };
 
 // The save of `count` entries, the entry at each row given by `entryAt`.
-template <typename EntryAt>
-bool saveEntries(const QString &fileName, qsizetype count, const EntryAt &entryAt,
+bool saveEntries(const QString &fileName, qsizetype count,
+                 const std::function<QByteArrayView(qsizetype)> &entryAt,
                  playlistwrite::Format format)
 {
     const playlistwrite::Writer writer(format, entrypath::folderOf(fileName));
