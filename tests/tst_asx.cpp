@@ -29,6 +29,8 @@ private slots:
     void chunked();
     void blockEdges_data();
     void blockEdges();
+    void lineModel();
+    void markers();
 };
 
 namespace {
@@ -56,6 +58,69 @@ QByteArray workedText()
 QByteArray headerLine()
 {
     return QByteArrayLiteral("<ASX VERSION=\"3\">\r\n");
+}
+
+// The reading rules applied the slow and obvious way, line by line: what the scanner must give.
+QList<QByteArray> readLineByLine(QByteArray text)
+{
+    const qsizetype eof = text.indexOf('\x1a');
+    if (eof >= 0)
+        text.truncate(eof);
+    QList<QByteArray> entries;
+    const QList<QByteArray> lines = text.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QByteArray line = lines[i];
+        line.replace("\r", "");
+        if (line.size() > asx::Scanner::kMaxLine)
+            break;
+        if (i == 0) {
+            if (line.toUpper() != "<ASX VERSION=\"3\">")
+                break;
+            continue;
+        }
+        if (!line.toUpper().contains("<REF HREF="))
+            continue;
+        const QList<QByteArray> quoted = line.split('"');
+        entries.append(quoted.size() > 2 ? quoted[1] : QByteArray());
+    }
+    return entries;
+}
+
+// Reads `text` with every instruction set the scanner can use here, whole and in pieces of each
+// of the `pieces` sizes; the first failure's description, empty when each gave `entries`.
+QString readEverywhere(const QByteArray &text, std::initializer_list<qsizetype> pieces,
+                       const QList<QByteArray> &entries)
+{
+    QString failure;
+    for (const QByteArray &marker : asx::markers()) {
+        asx::useMarker(marker);
+        const QList<QByteArray> whole = asx::readEntries(text);
+        if (whole != entries) {
+            failure = QStringLiteral("%1: %2 entries read whole, %3 expected")
+                          .arg(QLatin1StringView(marker))
+                          .arg(whole.size())
+                          .arg(entries.size());
+            break;
+        }
+        for (qsizetype piece : pieces) {
+            asx::Scanner scanner;
+            for (qsizetype i = 0; i < text.size(); i += piece)
+                scanner.feed(QByteArrayView(text).sliced(i, std::min(piece, text.size() - i)));
+            scanner.finish();
+            if (scanner.entries() != entries) {
+                failure = QStringLiteral("%1: %2 entries read in pieces of %3, %4 expected")
+                              .arg(QLatin1StringView(marker))
+                              .arg(scanner.entries().size())
+                              .arg(piece)
+                              .arg(entries.size());
+                break;
+            }
+        }
+        if (!failure.isEmpty())
+            break;
+    }
+    asx::useMarker(asx::markers().constFirst());
+    return failure;
 }
 
 } // namespace
@@ -393,15 +458,64 @@ void tst_Asx::blockEdges()
     QFETCH(QList<QByteArray>, entries);
     for (int pad = 0; pad < 140; ++pad) {
         const QByteArray text = headerLine() + QByteArray(pad, 'x') + "\r\n" + lines;
-        QCOMPARE(asx::readEntries(text), entries);
-        for (qsizetype piece : {1, 5, 63, 64, 100}) {
-            asx::Scanner scanner;
-            for (qsizetype i = 0; i < text.size(); i += piece)
-                scanner.feed(QByteArrayView(text).sliced(i, std::min(piece, text.size() - i)));
-            scanner.finish();
-            QCOMPARE(scanner.entries(), entries);
-        }
+        const QString failure = readEverywhere(text, {1, 5, 63, 64, 100}, entries);
+        QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("pad %1: ").arg(pad) + failure));
     }
+}
+
+void tst_Asx::lineModel()
+{
+    // Texts made of the pieces that matter to the scanner, in any order, against the rules
+    // applied line by line: lines of any length (near the longest too) that cross the 64-byte
+    // blocks and the 4 KiB the scanner marks at a time, CRs anywhere, quotes before a reference.
+    const QByteArray pieces[] = {"<ref href=\"",
+                                 "<REF HREF=\"",
+                                 "<rEf hReF=",
+                                 "\"",
+                                 "\r",
+                                 "\n",
+                                 "\r\n",
+                                 "\x1a",
+                                 "<",
+                                 "r",
+                                 "x",
+                                 "/m/a b.mp3",
+                                 "<ENTRY CLIENTSKIP=\"no\">",
+                                 "<ref href=\"/m/a\" />\r\n",
+                                 "<r\ref href=\"/m/b\"\r\n",
+                                 "<\rREF HREF=\"/m/c\"\n"};
+    QRandomGenerator random(20261216);
+    for (int round = 0; round < 600; ++round) {
+        QByteArray text = round % 10 == 0 ? QByteArray("<asx version=\"3\">") : headerLine();
+        const int count = random.bounded(150);
+        for (int i = 0; i < count; ++i) {
+            const int pick = random.bounded(int(std::size(pieces)) + 3);
+            if (pick < int(std::size(pieces)))
+                text += pieces[pick];
+            else if (pick == int(std::size(pieces)))
+                text += QByteArray(random.bounded(130), 'p');
+            else if (pick == int(std::size(pieces)) + 1)
+                text += QByteArray(9990 + random.bounded(20), 'y');
+            else
+                text += QByteArray(4990 + random.bounded(20), 'y') +
+                        QByteArray(random.bounded(30), '\r') + QByteArray(4990, 'z');
+        }
+        const QList<QByteArray> expected = readLineByLine(text);
+        const QString failure = readEverywhere(text, {1 + random.bounded(5000)}, expected);
+        QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("round %1: ").arg(round) + failure));
+    }
+}
+
+void tst_Asx::markers()
+{
+    const QList<QByteArray> markers = asx::markers();
+    QVERIFY(markers.contains("portable"));
+    QCOMPARE(markers.constLast(), QByteArray("portable"));
+#if defined(__x86_64__)
+    QVERIFY(markers.contains("sse2"));
+#endif
+    QVERIFY(!asx::useMarker("no such set"));
+    QVERIFY(asx::useMarker(markers.constFirst()));
 }
 
 QTEST_GUILESS_MAIN(tst_Asx)

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace asx {
@@ -51,6 +51,23 @@ bool holdsReference(QByteArrayView line)
     return false;
 }
 
+// True when the 10 bytes at `p` are "<REF HREF=", ASCII letters in any case: compared as two
+// words, the letters' case bit set.
+bool isReference(const char *p)
+{
+    static constexpr char kLower[] = "<ref href=";
+    static constexpr char kFold[] = "\0   \0    \0"; // 0x20 under each letter
+    std::uint64_t word, lower, fold;
+    std::uint16_t tail, lowerTail, foldTail;
+    std::memcpy(&word, p, 8);
+    std::memcpy(&lower, kLower, 8);
+    std::memcpy(&fold, kFold, 8);
+    std::memcpy(&tail, p + 8, 2);
+    std::memcpy(&lowerTail, kLower + 8, 2);
+    std::memcpy(&foldTail, kFold + 8, 2);
+    return (word | fold) == lower && (tail | foldTail) == lowerTail;
+}
+
 // The entry of a reference line: between the line's first two quotes.
 QByteArrayView referenceIn(QByteArrayView line)
 {
@@ -64,54 +81,182 @@ QByteArrayView referenceIn(QByteArrayView line)
     return rest.first(second);
 }
 
-// Where the bytes the line scanner looks for stand in 64 bytes of text, one bit per byte.
+// What the line scanner needs to know of 64 bytes of text, one bit per byte:
+// - `lf`: the line feeds;
+// - `events`: the bytes that may change how a line is read: a "<" followed by an "r" or "R" (a
+//   reference may start there), a CR not followed by an LF (it is dropped from inside a line),
+//   and byte 26 (the end of the file);
+// - `quotes`: the double quotes, which enclose a reference's entry.
+// Each byte's mark depends on the byte after it too, so 65 bytes are read.
 struct Marks
 {
-    std::uint64_t lf = 0;  // line feeds
-    std::uint64_t lt = 0;  // "<"
-    std::uint64_t r = 0;   // "r" or "R"
-    std::uint64_t cr = 0;  // carriage returns
-    std::uint64_t sub = 0; // byte 26, the end of the file
+    std::uint64_t lf = 0;
+    std::uint64_t events = 0;
+    std::uint64_t quotes = 0;
 };
 
-// `p` holds 64 readable bytes.
-Marks marksOf(const char *p)
+// Marks `blocks` blocks of 64 bytes from `p`; p[64 * blocks] is read as well.
+using Classify = void (*)(const char *p, qsizetype blocks, Marks *out);
+
+void classifyPortable(const char *p, qsizetype blocks, Marks *out)
 {
-    Marks m;
-#if defined(__SSE2__)
+    for (qsizetype b = 0; b < blocks; ++b, p += 64) {
+        Marks m;
+        for (int i = 0; i < 64; ++i) {
+            const std::uint64_t bit = std::uint64_t(1) << i;
+            const char c = p[i];
+            const char next = p[i + 1];
+            const bool start = c == '<' && (next | 0x20) == 'r';
+            const bool oddCr = c == '\r' && next != '\n';
+            m.lf |= c == '\n' ? bit : 0;
+            m.events |= (start || oddCr || c == '\x1a') ? bit : 0;
+            m.quotes |= c == '"' ? bit : 0;
+        }
+        out[b] = m;
+    }
+}
+
+#if defined(__x86_64__)
+// With the vector units: SSE2 is always there on x86-64; AVX2 and AVX-512 are used where the
+// processor has them.
+__attribute__((target("sse2"))) void classifySse2(const char *p, qsizetype blocks, Marks *out)
+{
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i lt = _mm_set1_epi8('<');
     const __m128i r = _mm_set1_epi8('r');
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i sub = _mm_set1_epi8('\x1a');
     const __m128i fold = _mm_set1_epi8(0x20);
-    auto bits = [](__m128i v, __m128i c) {
-        return std::uint64_t(std::uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, c))));
-    };
-    for (int i = 0; i < 4; ++i) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
-        const int shift = 16 * i;
-        m.lf |= bits(v, lf) << shift;
-        m.lt |= bits(v, lt) << shift;
-        m.r |= bits(_mm_or_si128(v, fold), r) << shift;
-        m.cr |= bits(v, cr) << shift;
-        m.sub |= bits(v, sub) << shift;
+    const __m128i quote = _mm_set1_epi8('"');
+    for (qsizetype b = 0; b < blocks; ++b, p += 64) {
+        Marks m;
+        for (int i = 0; i < 64; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 1));
+            const __m128i start =
+                _mm_and_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(_mm_or_si128(w, fold), r));
+            const __m128i oddCr = _mm_andnot_si128(_mm_cmpeq_epi8(w, lf), _mm_cmpeq_epi8(v, cr));
+            const __m128i events = _mm_or_si128(_mm_or_si128(start, oddCr), _mm_cmpeq_epi8(v, sub));
+            m.lf |= std::uint64_t(std::uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << i;
+            m.events |= std::uint64_t(std::uint16_t(_mm_movemask_epi8(events))) << i;
+            m.quotes |= std::uint64_t(std::uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote))))
+                        << i;
+        }
+        out[b] = m;
     }
-#else
-    for (int i = 0; i < 64; ++i) {
-        const std::uint64_t bit = std::uint64_t(1) << i;
-        const char c = p[i];
-        m.lf |= c == '\n' ? bit : 0;
-        m.lt |= c == '<' ? bit : 0;
-        m.r |= (c | 0x20) == 'r' ? bit : 0;
-        m.cr |= c == '\r' ? bit : 0;
-        m.sub |= c == '\x1a' ? bit : 0;
-    }
-#endif
-    return m;
 }
 
+__attribute__((target("avx2"))) void classifyAvx2(const char *p, qsizetype blocks, Marks *out)
+{
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i lt = _mm256_set1_epi8('<');
+    const __m256i r = _mm256_set1_epi8('r');
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i sub = _mm256_set1_epi8('\x1a');
+    const __m256i fold = _mm256_set1_epi8(0x20);
+    const __m256i quote = _mm256_set1_epi8('"');
+    for (qsizetype b = 0; b < blocks; ++b, p += 64) {
+        Marks m;
+        for (int i = 0; i < 64; i += 32) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
+            const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i + 1));
+            const __m256i start = _mm256_and_si256(_mm256_cmpeq_epi8(v, lt),
+                                                   _mm256_cmpeq_epi8(_mm256_or_si256(w, fold), r));
+            const __m256i oddCr =
+                _mm256_andnot_si256(_mm256_cmpeq_epi8(w, lf), _mm256_cmpeq_epi8(v, cr));
+            const __m256i events =
+                _mm256_or_si256(_mm256_or_si256(start, oddCr), _mm256_cmpeq_epi8(v, sub));
+            m.lf |= std::uint64_t(std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lf))))
+                    << i;
+            m.events |= std::uint64_t(std::uint32_t(_mm256_movemask_epi8(events))) << i;
+            m.quotes |=
+                std::uint64_t(std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, quote))))
+                << i;
+        }
+        out[b] = m;
+    }
+}
+
+__attribute__((target("avx512f,avx512bw"))) void classifyAvx512(const char *p, qsizetype blocks,
+                                                                Marks *out)
+{
+    const __m512i lf = _mm512_set1_epi8('\n');
+    const __m512i lt = _mm512_set1_epi8('<');
+    const __m512i r = _mm512_set1_epi8('r');
+    const __m512i cr = _mm512_set1_epi8('\r');
+    const __m512i sub = _mm512_set1_epi8('\x1a');
+    const __m512i fold = _mm512_set1_epi8(0x20);
+    const __m512i quote = _mm512_set1_epi8('"');
+    for (qsizetype b = 0; b < blocks; ++b, p += 64) {
+        const __m512i v = _mm512_loadu_si512(p);
+        const __m512i w = _mm512_loadu_si512(p + 1);
+        const __mmask64 start =
+            _mm512_cmpeq_epi8_mask(v, lt) & _mm512_cmpeq_epi8_mask(_mm512_or_si512(w, fold), r);
+        const __mmask64 oddCr = _mm512_cmpeq_epi8_mask(v, cr) & ~_mm512_cmpeq_epi8_mask(w, lf);
+        out[b].lf = _mm512_cmpeq_epi8_mask(v, lf);
+        out[b].events = start | oddCr | _mm512_cmpeq_epi8_mask(v, sub);
+        out[b].quotes = _mm512_cmpeq_epi8_mask(v, quote);
+    }
+}
+
+#endif
+
+struct Marker
+{
+    const char *name;
+    Classify classify;
+    bool (*present)();
+};
+
+// Best first.
+const Marker kMarkers[] = {
+#if defined(__x86_64__)
+    {"avx512", classifyAvx512,
+     [] {
+         __builtin_cpu_init();
+         return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+     }},
+    {"avx2", classifyAvx2,
+     [] {
+         __builtin_cpu_init();
+         return bool(__builtin_cpu_supports("avx2"));
+     }},
+    {"sse2", classifySse2, [] { return true; }},
+#endif
+    {"portable", classifyPortable, [] { return true; }},
+};
+
+Classify bestClassify()
+{
+    for (const Marker &m : kMarkers)
+        if (m.present())
+            return m.classify;
+    return classifyPortable;
+}
+
+Classify classify = bestClassify();
+
 } // namespace
+
+QList<QByteArray> markers()
+{
+    QList<QByteArray> names;
+    for (const Marker &m : kMarkers)
+        if (m.present())
+            names.append(m.name);
+    return names;
+}
+
+bool useMarker(QByteArrayView name)
+{
+    for (const Marker &m : kMarkers) {
+        if (name == m.name && m.present()) {
+            classify = m.classify;
+            return true;
+        }
+    }
+    return false;
+}
 
 QByteArrayView entryTitle(QByteArrayView entry)
 {
@@ -240,15 +385,15 @@ void Scanner::line(QByteArrayView text)
         }
     }
     if (holdsReference(text))
-        reference(text);
+        add(referenceIn(text));
 }
 
-void Scanner::reference(QByteArrayView text)
+void Scanner::add(QByteArrayView entry)
 {
     if (m_sink)
-        m_sink->append(referenceIn(text));
+        m_sink->append(entry);
     else
-        m_entries.append(referenceIn(text).toByteArray());
+        m_entries.append(entry.toByteArray());
 }
 
 void Scanner::appendPartial(QByteArrayView text)
@@ -263,72 +408,117 @@ void Scanner::appendPartial(QByteArrayView text)
 
 qsizetype Scanner::lines(QByteArrayView data, qsizetype *eof)
 {
-    static constexpr qsizetype kRef = 10; // "<REF HREF="
+    static constexpr qsizetype kRef = 10;   // "<REF HREF="
+    static constexpr qsizetype kBatch = 64; // blocks marked at a time: 4 KiB of text
     *eof = -1;
     const char *base = data.data();
     const qsizetype n = data.size();
+    // Most lines need nothing done: only a line that holds an event (a reference, a CR inside it),
+    // that may be too long, or the first line, is looked at, once its LF comes.
     qsizetype lineStart = 0;
+    bool open = m_first;
     bool ref = false; // the line holds a reference
     bool odd = false; // a CR stands in the line other than right before its LF
+    Marks marks[kBatch];
+    char padded[128];
     QByteArray cleaned;
-    for (qsizetype block = 0; block < n && !m_stopped; block += 64) {
-        Marks m;
-        if (n - block >= 64) {
-            m = marksOf(base + block);
-        } else {
-            // The last bytes, padded with zero bytes: none of them is looked for.
-            char padded[64] = {};
-            std::memcpy(padded, base + block, size_t(n - block));
-            m = marksOf(padded);
+    for (qsizetype batch = 0; batch < n; batch += kBatch * 64) {
+        // Every block but the last is marked in place; the last, which may be short and whose
+        // next byte is not there, from a copy padded with zero bytes (none of them is looked for).
+        const qsizetype whole = std::min(kBatch, (n - 1 - batch) / 64);
+        classify(base + batch, whole, marks);
+        qsizetype blocks = whole;
+        if (whole < kBatch && batch + whole * 64 < n) {
+            std::memset(padded, 0, sizeof padded);
+            std::memcpy(padded, base + batch + whole * 64, size_t(n - batch - whole * 64));
+            classify(padded, 1, marks + whole);
+            ++blocks;
         }
-        // The byte after the block decides for a "<" or a CR at its end.
-        const char next = block + 64 < n ? base[block + 64] : '\0';
-        const std::uint64_t last = std::uint64_t(1) << 63;
-        // A "<" followed by an "r" may start a reference; only those are compared.
-        const std::uint64_t start = m.lt & ((m.r >> 1) | ((next | 0x20) == 'r' ? last : 0));
-        const std::uint64_t oddCr = m.cr & ~((m.lf >> 1) | (next == '\n' ? last : 0));
-        std::uint64_t events = m.lf | start | oddCr | m.sub;
-        while (events != 0) {
-            const int bit = __builtin_ctzll(events);
-            events &= events - 1;
-            const std::uint64_t mark = std::uint64_t(1) << bit;
-            const qsizetype at = block + bit;
-            if (m.sub & mark) {
-                *eof = at;
-                return lineStart;
+        // The entry of the reference line [from, to): between its first two quotes, found in the
+        // marks where the line starts in this batch.
+        const auto entryOf = [&](qsizetype from, qsizetype to) {
+            if (from < batch)
+                return referenceIn(QByteArrayView(base + from, to - from));
+            qsizetype quote[2];
+            int found = 0;
+            for (qsizetype k = (from - batch) / 64; found < 2; ++k) {
+                const qsizetype block = batch + k * 64;
+                if (block >= to)
+                    return QByteArrayView();
+                std::uint64_t bits = marks[k].quotes;
+                if (from > block)
+                    bits &= ~std::uint64_t(0) << (from - block);
+                for (; bits != 0 && found < 2; bits &= bits - 1)
+                    quote[found++] = block + __builtin_ctzll(bits);
             }
-            if (oddCr & mark) {
-                odd = true;
-                continue;
-            }
-            if (start & mark) {
-                // A reference cannot cross the LF, so one cut off by the data's end is in the
-                // unfinished line, which is read again whole.
-                if (!ref && n - at >= kRef &&
-                    startsWithUpper(QByteArrayView(base + at, kRef), "<REF HREF="))
+            if (quote[1] >= to)
+                return QByteArrayView();
+            return QByteArrayView(base + quote[0] + 1, quote[1] - quote[0] - 1);
+        };
+        for (qsizetype k = 0; k < blocks; ++k) {
+            const qsizetype block = batch + k * 64;
+            const std::uint64_t lf = marks[k].lf;
+            // A line that may grow too long in this block is looked at whole (its CRs do not
+            // count).
+            if (block + 64 - lineStart > kMaxLine)
+                open = true;
+            std::uint64_t todo = marks[k].events | (open ? lf : 0);
+            while (todo != 0) {
+                const int bit = __builtin_ctzll(todo);
+                const std::uint64_t mark = std::uint64_t(1) << bit;
+                const std::uint64_t above = ~((mark << 1) - 1);
+                todo &= above;
+                const qsizetype at = block + bit;
+                if (!open) {
+                    // The line started after the last LF before this event.
+                    const std::uint64_t before = lf & (mark - 1);
+                    if (before != 0)
+                        lineStart = block + 64 - __builtin_clzll(before);
+                }
+                if (open && (lf & mark)) {
+                    QByteArrayView text(base + lineStart, at - lineStart);
+                    if (odd) {
+                        cleaned.clear();
+                        for (char c : text)
+                            if (c != '\r')
+                                cleaned.append(c);
+                        line(cleaned);
+                    } else {
+                        if (text.endsWith('\r'))
+                            text.chop(1);
+                        if (text.size() > kMaxLine || m_first)
+                            line(text);
+                        else if (ref)
+                            add(entryOf(lineStart, at));
+                    }
+                    lineStart = at + 1;
+                    if (m_stopped)
+                        return lineStart;
+                    open = ref = odd = false;
+                    todo &= ~lf;
+                    continue;
+                }
+                const char c = base[at];
+                if (c == '\x1a') {
+                    *eof = at;
+                    return lineStart;
+                }
+                if (c == '\r') {
+                    odd = true;
+                } else {
+                    // A reference cannot cross the LF, so one cut off by the data's end is in
+                    // the unfinished line, which is read again whole.
+                    if (ref || n - at < kRef || !isReference(base + at))
+                        continue;
                     ref = true;
-                continue;
+                }
+                if (!open) {
+                    open = true;
+                    todo |= lf & above;
+                }
             }
-            QByteArrayView text(base + lineStart, at - lineStart);
-            lineStart = at + 1;
-            if (odd) {
-                cleaned.clear();
-                for (char c : text)
-                    if (c != '\r')
-                        cleaned.append(c);
-                line(cleaned);
-            } else {
-                if (text.endsWith('\r'))
-                    text.chop(1);
-                if (text.size() > kMaxLine || m_first)
-                    line(text);
-                else if (ref)
-                    reference(text);
-            }
-            ref = false;
-            odd = false;
-            if (m_stopped)
-                return lineStart;
+            if (!open && lf != 0)
+                lineStart = block + 64 - __builtin_clzll(lf);
         }
     }
     return lineStart;

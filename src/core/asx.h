@@ -57,7 +57,7 @@ public:
 
 private:
     void line(QByteArrayView text);
-    void reference(QByteArrayView text);
+    void add(QByteArrayView entry);
     void appendPartial(QByteArrayView text);
     // The whole lines of `data` (which starts a line), looked at 64 bytes at a time. Returns where
     // the unfinished last line starts; `eof` is set to the position of a byte 26, -1 for none.
@@ -69,6 +69,13 @@ private:
     bool m_first = true;
     bool m_stopped = false;
 };
+
+// The scanner looks at the text 64 bytes at a time with the processor's vector instructions: the
+// instruction sets this processor has that it can use, best first ("avx512", "avx2", "sse2",
+// and "portable", plain C++). It uses the best; useMarker picks another one (for tests, which
+// read with each), false when there is no such set here.
+QList<QByteArray> markers();
+bool useMarker(QByteArrayView name);
 
 // Scans a whole file's bytes at once.
 QList<QByteArray> readEntries(QByteArrayView data);
