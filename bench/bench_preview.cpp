@@ -256,6 +256,19 @@ double privateMbAsIs()
     return 0;
 }
 
+// With VELLOREN_BENCH_SMAPS set to a folder, the process's memory map with the sizes of each
+// mapping is copied there under `name`, to see what holds the memory.
+void keepSmaps(const char *name)
+{
+    const QByteArray folder = qgetenv("VELLOREN_BENCH_SMAPS");
+    if (folder.isEmpty())
+        return;
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    QFile copy(QDir(QFile::decodeName(folder)).filePath(QLatin1String(name)));
+    if (smaps.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        copy.write(smaps.readAll());
+}
+
 constexpr int kStartRuns = 9;
 
 } // namespace
@@ -304,6 +317,7 @@ int main(int argc, char **argv)
     frmVelloren->lstFiles->SetItemIndex(0);
     const double memoryBefore = residentMbAsIs();
     const double privateBefore = privateMbAsIs();
+    keepSmaps("before");
 
     auto firstFrame = [] {
         QElapsedTimer t;
@@ -322,6 +336,7 @@ int main(int argc, char **argv)
     const double firstMs = firstFrame();
     const double memoryPreview = residentMbAsIs();
     const double privatePreview = privateMbAsIs();
+    keepSmaps("during");
     stop();
     double laterMs = 1e300;
     for (int i = 0; i < 3; ++i) {
@@ -338,6 +353,7 @@ int main(int argc, char **argv)
     waitFor([] { return !frmVelloren->Player->EngineStarted(); }, 30000);
     const double memoryAfter = residentMbAsIs();
     const double privateAfter = privateMbAsIs();
+    keepSmaps("after");
     DestroyWindowSet();
 
     // The same with an mpv already running.

@@ -182,7 +182,7 @@ void TMediaPlayer::startEngine()
         {"video-timing-offset", "0"},
         // The window is sized to the video; the picture fills the panel inside its frame.
         {"keepaspect", "no"},
-        {"vo", TVideoSurface::Available() ? "libmpv" : "null"},
+        {"vo", "libmpv"},
     };
     options.removeIf([](const TMpvOption &option) { return testOption(option.name); });
     for (const auto &option : g_testOptions)
@@ -210,7 +210,7 @@ void TMediaPlayer::attachSurface()
         m_surface->Detach();
         delete m_surface.data();
     }
-    if (!m_surface && m_display && TVideoSurface::Available())
+    if (!m_surface && m_display)
         m_surface = new TVideoSurface(m_display);
     const bool video = m_surface && m_surface->Attach(m_engine->handle());
     // Without a renderer the engine would fail on the first video it meets.
