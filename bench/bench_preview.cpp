@@ -103,10 +103,14 @@ bool run(const QString &program, const QStringList &args)
     return p.waitForFinished(120000) && p.exitCode() == 0;
 }
 
-// The options the preview gives its engine, for the mpv it is compared with. --gpu-sw: this
-// machine's OpenGL is Mesa's software renderer, as the preview's is.
+// The options the preview gives its engine, for the mpv it is compared with. --vo=x11: the
+// preview's picture is scaled and converted by the engine's software renderer and painted
+// through shared memory, as mpv's x11 output does. VELLOREN_BENCH_MPV_VO names another output
+// (gpu, say) for mpv; --gpu-sw lets that one run on Mesa's software renderer.
 const QStringList kMpv = {"--no-config",
-                          "--vo=gpu",
+                          "--vo=" + (qEnvironmentVariableIsEmpty("VELLOREN_BENCH_MPV_VO")
+                                         ? QStringLiteral("x11")
+                                         : qEnvironmentVariable("VELLOREN_BENCH_MPV_VO")),
                           "--gpu-sw",
                           "--ao=null",
                           "--no-audio-display",
@@ -256,7 +260,21 @@ double privateMbAsIs()
     return 0;
 }
 
+// With VELLOREN_BENCH_SMAPS set to a folder, the process's memory map with the sizes of each
+// mapping is copied there under `name`, to see what holds the memory.
+void keepSmaps(const char *name)
+{
+    const QByteArray folder = qgetenv("VELLOREN_BENCH_SMAPS");
+    if (folder.isEmpty())
+        return;
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    QFile copy(QDir(QFile::decodeName(folder)).filePath(QLatin1String(name)));
+    if (smaps.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        copy.write(smaps.readAll());
+}
+
 constexpr int kStartRuns = 9;
+constexpr int kAgainRuns = 5;
 
 } // namespace
 
@@ -304,6 +322,7 @@ int main(int argc, char **argv)
     frmVelloren->lstFiles->SetItemIndex(0);
     const double memoryBefore = residentMbAsIs();
     const double privateBefore = privateMbAsIs();
+    keepSmaps("before");
 
     auto firstFrame = [] {
         QElapsedTimer t;
@@ -322,6 +341,7 @@ int main(int argc, char **argv)
     const double firstMs = firstFrame();
     const double memoryPreview = residentMbAsIs();
     const double privatePreview = privateMbAsIs();
+    keepSmaps("during");
     stop();
     double laterMs = 1e300;
     for (int i = 0; i < 3; ++i) {
@@ -338,6 +358,19 @@ int main(int argc, char **argv)
     waitFor([] { return !frmVelloren->Player->EngineStarted(); }, 30000);
     const double memoryAfter = residentMbAsIs();
     const double privateAfter = privateMbAsIs();
+    keepSmaps("after");
+    // More previews, each after the engine has left: the engine is started again every time, and
+    // what stays behind after each must not grow.
+    std::vector<double> againMs;
+    for (int i = 0; i < kAgainRuns; ++i) {
+        againMs.push_back(firstFrame());
+        stop();
+        frmVelloren->ClosePreview();
+        frmVelloren->Player->ReleaseEngine();
+    }
+    const double memoryAgain = residentMbAsIs();
+    const double privateAgain = privateMbAsIs();
+    keepSmaps("again");
     DestroyWindowSet();
 
     // The same with an mpv already running.
@@ -389,5 +422,9 @@ int main(int argc, char **argv)
                 memoryBefore, memoryPreview, memoryAfter);
     std::printf("of it the program's own (no shared code): %.0f MB, %.0f MB, %.0f MB\n",
                 privateBefore, privatePreview, privateAfter);
+    const Spread again = spread(againMs);
+    std::printf("%d more previews, the engine started again for each: play to first frame %.1f ms "
+                "(%.1f-%.1f); afterwards resident %.0f MB, the program's own %.0f MB\n",
+                kAgainRuns, again.median, again.least, again.most, memoryAgain, privateAgain);
     return 0;
 }

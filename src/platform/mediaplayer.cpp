@@ -20,12 +20,6 @@ QList<QPair<QByteArray, QByteArray>> g_testOptions;
 // program.
 constexpr int kLoadTimeoutMs = 20000;
 constexpr int kSeekTimeoutMs = 5000;
-#ifdef __GLIBC__
-// The allocator's trim threshold while an engine is taken down, and while one runs (the most
-// the allocator would raise it to by itself).
-constexpr int kReleaseTrim = 128 * 1024;
-constexpr int kRunningTrim = 64 * 1024 * 1024;
-#endif
 
 bool testOption(const char *name)
 {
@@ -46,6 +40,23 @@ std::optional<QRect> videoSize(const TMpvSession &engine)
             return QRect(0, 0, int(width), int(height));
     }
     return std::nullopt;
+}
+
+// The engine's threads allocate from heaps of their own. Such a heap gives its free top back only
+// when a block is freed while that top is larger than the allocator's trim threshold, which the
+// allocator raises by itself as frame-sized blocks come and go; malloc_trim leaves those tops
+// alone. So the threshold is high only while media is open, so that a playing engine's buffers
+// are not handed back and faulted in again from one frame to the next, and low while media is
+// closed and while the engine is taken down, so that every heap shrinks as its blocks go: the
+// closed file's packets and frames, then the engine itself.
+void keepFreedHeap(bool keep)
+{
+#ifdef __GLIBC__
+    // Low: the allocator's own starting value; high: the most it would raise it to by itself.
+    mallopt(M_TRIM_THRESHOLD, keep ? 64 * 1024 * 1024 : 128 * 1024);
+#else
+    Q_UNUSED(keep);
+#endif
 }
 
 int toMs(double seconds)
@@ -69,18 +80,8 @@ TMediaPlayer::~TMediaPlayer()
 
 void TMediaPlayer::ReleaseEngine()
 {
-    const bool running = m_engine != nullptr;
-#ifdef __GLIBC__
-    // The engine's threads allocate from heaps of their own. Such a heap gives its free top back
-    // only when a block is freed while that top is larger than the trim threshold, which the
-    // allocator raises as frame-sized blocks come and go; malloc_trim leaves those tops alone.
-    // While the engine is taken down the threshold is low, so that every heap it used shrinks
-    // as its last blocks go; then high again, so that a running engine's buffers are not handed
-    // back and faulted in again from one frame to the next.
-    if (running)
-        mallopt(M_TRIM_THRESHOLD, kReleaseTrim);
-#endif
-    if (running) {
+    if (m_engine) {
+        keepFreedHeap(false);
         if (m_surface)
             m_surface->Detach();
         // A drain still queued finds no engine.
@@ -89,8 +90,6 @@ void TMediaPlayer::ReleaseEngine()
     delete m_surface.data();
 #ifdef __GLIBC__
     malloc_trim(0); // the engine's freed memory goes back to the system
-    if (running)
-        mallopt(M_TRIM_THRESHOLD, kRunningTrim);
 #endif
 }
 
@@ -182,7 +181,7 @@ void TMediaPlayer::startEngine()
         {"video-timing-offset", "0"},
         // The window is sized to the video; the picture fills the panel inside its frame.
         {"keepaspect", "no"},
-        {"vo", TVideoSurface::Available() ? "libmpv" : "null"},
+        {"vo", "libmpv"},
     };
     options.removeIf([](const TMpvOption &option) { return testOption(option.name); });
     for (const auto &option : g_testOptions)
@@ -210,7 +209,7 @@ void TMediaPlayer::attachSurface()
         m_surface->Detach();
         delete m_surface.data();
     }
-    if (!m_surface && m_display && TVideoSurface::Available())
+    if (!m_surface && m_display)
         m_surface = new TVideoSurface(m_display);
     const bool video = m_surface && m_surface->Attach(m_engine->handle());
     // Without a renderer the engine would fail on the first video it meets.
@@ -238,6 +237,7 @@ void TMediaPlayer::Open()
         if (!m_engine)
             startEngine();
         attachSurface();
+        keepFreedHeap(true);
         m_engine->setFlag("pause", true);
         m_media.entryId = -1;
         struct stat st;
@@ -276,6 +276,7 @@ void TMediaPlayer::Open()
         m_media.startPos.reset();
     } catch (const Exception &) {
         m_step = Step::None;
+        keepFreedHeap(false);
         if (notify)
             post();
         throw;
@@ -304,6 +305,7 @@ void TMediaPlayer::unloadMedia()
 {
     cutPlayShort();
     if (m_engine) {
+        keepFreedHeap(false);
         m_engine->setFlag("pause", true);
         const char *stop[] = {"stop", nullptr};
         m_engine->command(stop);

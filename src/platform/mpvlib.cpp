@@ -1,6 +1,8 @@
 #include "mpvlib.h"
 
+#include <cstring>
 #include <dlfcn.h>
+#include <link.h>
 
 namespace mpvlib {
 namespace {
@@ -18,6 +20,39 @@ template <typename F> bool resolve(F &function, const char *name)
 {
     function = reinterpret_cast<F>(dlsym(g_library, name));
     return function != nullptr;
+}
+
+// Libraries the engine brings that stay loaded once it has brought them, by the start of their
+// file names. Some set up tables or certificates in their own globals when they are loaded and
+// never free them when they are unloaded, so every load would lose them again: the video and
+// network codecs (x264, GnuTLS and its ASN.1 trees, SRT), pixman, fontconfig and a speech
+// voice. Sound systems keep threads and state of their own across the engine's sound outputs.
+// What they depend on stays with them.
+constexpr const char *kKeptLibraries[] = {
+    "libx264.so",     "libgnutls.so",     "libsrt",
+    "libpixman-1.so", "libfontconfig.so", "libflite_cmu_us_awb.so",
+    "libgomp.so",     "libpipewire-",     "libasound.so",
+    "libjack.so",
+};
+
+void keepLibraries()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *) {
+            const char *path = info->dlpi_name;
+            const char *slash = path ? std::strrchr(path, '/') : nullptr;
+            if (!slash)
+                return 0;
+            for (const char *kept : kKeptLibraries) {
+                if (std::strncmp(slash + 1, kept, std::strlen(kept)) == 0) {
+                    // Only marks the library loaded already; the reference is never dropped.
+                    dlopen(path, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                    break;
+                }
+            }
+            return 0;
+        },
+        nullptr);
 }
 
 } // namespace
@@ -60,7 +95,17 @@ const Api *load(QString *error)
         return nullptr;
     }
     g_api = api;
+    keepLibraries();
     return &g_api;
+}
+
+void unload()
+{
+    if (!g_library)
+        return;
+    g_api = Api{};
+    dlclose(g_library);
+    g_library = nullptr;
 }
 
 const Api &api()

@@ -5,10 +5,9 @@
 
 #include <QString>
 
-// The engine's library, loaded when the first preview starts rather than with the program. It
-// stays loaded from then on: the libraries it brings keep allocations in their own globals, and
-// unloading them would leak those on every load (a few MB each time) to give back mostly shared
-// code pages. Only the calls the player and the video surface make are taken from it.
+// The engine's library, loaded when the first preview starts rather than with the program, and
+// unloaded again with the libraries it brought once the last engine is gone. Only the calls the
+// player and the video surface make are taken from it.
 namespace mpvlib {
 
 struct Api
@@ -41,5 +40,9 @@ const Api *load(QString *error = nullptr);
 // The calls of the library loaded; only valid after a successful load().
 const Api &api();
 bool loaded();
+// Unloads the library and what it brought, but for the few libraries that cannot be loaded
+// again without losing memory or that keep threads of their own. Call only with no engine, no
+// renderer and nothing the engine allocated left; api() is invalid until the next load().
+void unload();
 
 } // namespace mpvlib

@@ -8,6 +8,9 @@ Q_LOGGING_CATEGORY(lcEngine, "velloren.engine", QtWarningMsg)
 
 namespace {
 
+// Engines running now; the engine's library is loaded while there is one.
+int g_sessions = 0;
+
 // How often a wait wakes up to run its `meanwhile` work.
 constexpr double kMeanwhileStepS = 0.005;
 
@@ -121,13 +124,18 @@ std::unique_ptr<TMpvSession> TMpvSession::start(const QList<TMpvOption> &options
 TMpvSession::TMpvSession(mpv_handle *mpv)
     : m_mpv(mpv)
 {
+    ++g_sessions;
 }
 
 TMpvSession::~TMpvSession()
 {
     // No engine thread calls back once the callback is cleared.
     mpvlib::api().set_wakeup_callback(m_mpv, nullptr, nullptr);
+    // Returns once the engine's threads have ended.
     mpvlib::api().terminate_destroy(m_mpv);
+    // The last engine gone, its library goes too, with what it brought.
+    if (--g_sessions == 0)
+        mpvlib::unload();
 }
 
 bool TMpvSession::setOption(const TMpvOption &option)

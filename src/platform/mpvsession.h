@@ -46,10 +46,10 @@ private:
 };
 
 // One running engine (libmpv handle): started with its options by start(), destroyed with the
-// session. Every call that can fail checks the engine's answer and logs a refusal with its name
-// and the engine's reason. Events are handed to the handler set by SetEventHandler, on the
-// program's thread only: by drain() and while waitUntil() blocks; the engine's log messages go
-// to lcEngine instead.
+// session. The engine's library is unloaded when the last session ends. Every call that can fail
+// checks the engine's answer and logs a refusal with its name and the engine's reason. Events are
+// handed to the handler set by SetEventHandler, on the program's thread only: by drain() and while
+// waitUntil() blocks; the engine's log messages go to lcEngine instead.
 class TMpvSession
 {
 public:

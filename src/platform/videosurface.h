@@ -1,15 +1,18 @@
 #pragma once
 
-#include <QPointer>
+#include <QImage>
 #include <QWidget>
 
+#include <atomic>
+
 struct mpv_handle;
-class TVideoWindow;
+struct mpv_render_context;
 
 // The surface on which the engine draws video, laid over the whole of its display control and
-// letting mouse presses through to that control. The picture goes straight into a window of its
-// own inside the display (an OpenGL window in a container), with no copy through the program's
-// own painting. It exists only where the platform has OpenGL.
+// letting mouse presses through to that control. The engine draws each frame into a picture in
+// the program's memory, scaled to the surface, and the surface paints that picture like any
+// other widget: no OpenGL, so no graphics driver is loaded into the program for a preview, and
+// nothing of one stays behind once the preview is over.
 class TVideoSurface : public QWidget
 {
     Q_OBJECT
@@ -17,11 +20,8 @@ public:
     explicit TVideoSurface(QWidget *display);
     ~TVideoSurface() override;
 
-    // Whether video surfaces can be made on this platform.
-    static bool Available();
-
-    // Starts the engine's renderer on this surface; false when no OpenGL context is to be had.
-    // The engine then draws here until Detach.
+    // Starts the engine's renderer on this surface; false when the engine refuses it. The
+    // engine then draws here until Detach.
     bool Attach(mpv_handle *mpv);
     void Detach();
 
@@ -30,13 +30,23 @@ public:
     void RenderPending();
 
     // New frames put on the screen so far.
-    int FramesShown() const;
+    int FramesShown() const { return m_frames; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QPointer<TVideoWindow> m_window;
-    QWidget *m_container = nullptr;
+    void frameReady();
+    // Takes the engine's new frame, if it has one, into the picture.
+    void takeFrame();
+    // Draws the engine's latest frame into the picture, made anew when the size has changed.
+    void renderFrame();
+
+    mpv_render_context *m_render = nullptr;
+    std::atomic<bool> m_updateQueued{false};
+    QImage m_picture;
+    bool m_newFrame = false; // drawn, not yet on the screen
+    int m_frames = 0;
 };
