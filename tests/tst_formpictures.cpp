@@ -1,7 +1,9 @@
 // The pictures stored as pixels in the program against the artwork they were made from.
 #include "widgets/formpictures.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QStyle>
 #include <QtTest>
 
 #include <cstring>
@@ -13,6 +15,8 @@ private slots:
     void storedAsDrawn_data();
     void storedAsDrawn();
     void storedIsReadOnly();
+    void styleFolders_data();
+    void styleFolders();
     void othersDecoded_data();
     void othersDecoded();
 };
@@ -20,8 +24,11 @@ private slots:
 void tst_FormPictures::storedAsDrawn_data()
 {
     QTest::addColumn<QByteArray>("name");
-    for (int i = 0; i < formpictures::kStoredCount; ++i)
-        QTest::newRow(formpictures::kStored[i].name) << QByteArray(formpictures::kStored[i].name);
+    for (int i = 0; i < formpictures::kStoredCount; ++i) {
+        const QByteArray name(formpictures::kStored[i].name);
+        if (!name.startsWith("folder_")) // the style's pictures: styleFolders()
+            QTest::newRow(name.constData()) << name;
+    }
 }
 
 // Every stored picture is the one its file decodes to, pixel for pixel and in the same format.
@@ -46,6 +53,25 @@ void tst_FormPictures::storedIsReadOnly()
     changed.setPixel(400, 300, after);
     QCOMPARE(changed.pixel(400, 300), after);
     QCOMPARE(FormPicture("skin").pixel(400, 300), before);
+}
+
+void tst_FormPictures::styleFolders_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("pixmap");
+    QTest::newRow("open") << QByteArray("folder_open") << int(QStyle::SP_DirOpenIcon);
+    QTest::newRow("closed") << QByteArray("folder_closed") << int(QStyle::SP_DirClosedIcon);
+}
+
+// The folder pictures stored for the file browser's first paint are the style's own.
+void tst_FormPictures::styleFolders()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(int, pixmap);
+    const QImage own =
+        QApplication::style()->standardPixmap(QStyle::StandardPixmap(pixmap)).toImage();
+    QVERIFY(!own.isNull());
+    QCOMPARE(FormPicture(name.constData()), own);
 }
 
 void tst_FormPictures::othersDecoded_data()

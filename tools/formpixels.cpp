@@ -1,13 +1,16 @@
 // formpixels: stores pictures in the program as the pixels they are drawn with.
 //
-//   formpixels <output.cpp> <name>=<picture.png>...
+//   formpixels <output.cpp> <name>=<source>...
 //
 // Writes a C++ source file that defines widgets/formpictures.cpp's table: for each picture its
 // name, size, pixel format and pixels, decoded here once at build time so that the program shows
-// the picture without decoding or copying it. The pixels are those the program would decode
-// from the file itself, in the same 32-bit format.
+// the picture without decoding or copying it. A source is a PNG file, whose pixels are those the
+// program would decode from it, or "style:folder-open" or "style:folder-closed", the widget
+// style's own folder pictures (the ones it gives where the desktop's icon theme has none).
+#include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QStyle>
 
 #include <cstdio>
 
@@ -45,33 +48,61 @@ bool validName(const QByteArray &name)
     return true;
 }
 
+const char *formatName(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_RGB32:
+        return "QImage::Format_RGB32";
+    case QImage::Format_ARGB32:
+        return "QImage::Format_ARGB32";
+    default:
+        return "QImage::Format_ARGB32_Premultiplied";
+    }
+}
+
+// The picture of `source`; none when it cannot be read.
+QImage picture(const QByteArray &source)
+{
+    if (source == "style:folder-open")
+        return QApplication::style()->standardPixmap(QStyle::SP_DirOpenIcon).toImage();
+    if (source == "style:folder-closed")
+        return QApplication::style()->standardPixmap(QStyle::SP_DirClosedIcon).toImage();
+    return QImage(QFile::decodeName(source));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fputs("usage: formpixels <output.cpp> <name>=<picture.png>...\n", stderr);
+        std::fputs("usage: formpixels <output.cpp> <name>=<source>...\n", stderr);
         return 2;
     }
+    // Nothing is shown; the style's own pictures are taken, not the desktop's icon theme.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication::setDesktopSettingsAware(false);
+    int appArgc = 1;
+    QApplication app(appArgc, argv);
     QByteArray arrays;
     QByteArray table;
     for (int i = 2; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         const qsizetype eq = arg.indexOf('=');
         const QByteArray name = arg.left(eq);
-        const QString file = QFile::decodeName(arg.mid(eq + 1));
+        const QByteArray source = arg.mid(eq + 1);
         if (eq < 0 || !validName(name)) {
-            std::fprintf(stderr, "formpixels: %s: expected <name>=<picture.png>\n", argv[i]);
+            std::fprintf(stderr, "formpixels: %s: expected <name>=<source>\n", argv[i]);
             return 2;
         }
-        QImage image(file);
+        QImage image = picture(source);
         if (image.isNull()) {
-            std::fprintf(stderr, "formpixels: cannot read %s\n", qPrintable(file));
+            std::fprintf(stderr, "formpixels: cannot read %s\n", source.constData());
             return 1;
         }
         // The program draws 32-bit pictures; a picture stored in another form is widened to
         // the 32-bit format of the same pixels.
-        if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+        if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32 &&
+            image.format() != QImage::Format_ARGB32_Premultiplied)
             image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
                                                                   : QImage::Format_RGB32);
         QByteArray pixels;
@@ -82,9 +113,7 @@ int main(int argc, char **argv)
                   literal(reinterpret_cast<const uchar *>(pixels.constData()), pixels.size()) +
                   "\";\n";
         table += "    {\"" + name + "\", " + QByteArray::number(image.width()) + ", " +
-                 QByteArray::number(image.height()) + ", " +
-                 (image.format() == QImage::Format_ARGB32 ? "QImage::Format_ARGB32"
-                                                          : "QImage::Format_RGB32") +
+                 QByteArray::number(image.height()) + ", " + formatName(image.format()) +
                  ", reinterpret_cast<const uchar *>(pixels_" + name + ")},\n";
     }
     QFile out(QFile::decodeName(argv[1]));
@@ -92,7 +121,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "formpixels: cannot write %s\n", argv[1]);
         return 1;
     }
-    out.write("// Written by tools/formpixels from the pictures under forms/; not to be edited.\n"
+    out.write("// Written by tools/formpixels; not to be edited.\n"
               "#include \"widgets/formpictures.h\"\n\n"
               "namespace {\n\n" +
               arrays + "\n} // namespace\n\n" +
