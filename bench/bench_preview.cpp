@@ -1,9 +1,9 @@
 // Measures the program beside the floors it is held to: the start of the program itself up to
-// its main window painted, beside a minimal Qt Widgets program doing the same (both fresh
-// processes, measured to their first paint by a module loaded into each), and the preview beside an
-// mpv that is already running with the same options: loadfile to its first frame shown, and the
-// processor time of playing the same 10 s file. Run it on an X server: tests/with-xserver.sh
-// build/bench/bench_preview
+// its main window painted, beside a minimal Qt Widgets program doing the same, with and without a
+// line of text (fresh processes all, measured to their first paint by a module loaded into each),
+// and the preview beside an mpv that is already running with the same options: loadfile to its
+// first frame shown, and the processor time of playing the same 10 s file. Run it on an X server:
+// tests/with-xserver.sh build/bench/bench_preview
 #include "benchsupport.h"
 
 #include "app/windowset.h"
@@ -287,11 +287,12 @@ int main(int argc, char **argv)
     const QString program =
         other.isEmpty() ? QStringLiteral(VELLOREN_PROGRAM) : QString::fromLocal8Bit(other);
     QTemporaryDir startFolder;
-    std::vector<double> startCpu, startWall, floorCpu, floorWall;
+    std::vector<double> startCpu, startWall, floorCpu, floorWall, textCpu, textWall;
     for (int i = 0; i < kStartRuns; ++i) {
         const Cost start = startToPaint(program, startFolder.path());
         const Cost floor = startToPaint(QStringLiteral(FLOOR_PROGRAM), startFolder.path());
-        if (start.cpuMs > 1e299 || floor.cpuMs > 1e299) {
+        const Cost text = startToPaint(QStringLiteral(FLOOR_TEXT_PROGRAM), startFolder.path());
+        if (start.cpuMs > 1e299 || floor.cpuMs > 1e299 || text.cpuMs > 1e299) {
             std::fprintf(stderr, "a start did not reach its first paint\n");
             return 1;
         }
@@ -299,6 +300,8 @@ int main(int argc, char **argv)
         startWall.push_back(start.wallMs);
         floorCpu.push_back(floor.cpuMs);
         floorWall.push_back(floor.wallMs);
+        textCpu.push_back(text.cpuMs);
+        textWall.push_back(text.wallMs);
     }
 
     QApplication app(argc, argv);
@@ -401,13 +404,19 @@ int main(int argc, char **argv)
 
     const Spread sc = spread(startCpu), sw = spread(startWall);
     const Spread fc = spread(floorCpu), fw = spread(floorWall);
+    const Spread tc = spread(textCpu), tw = spread(textWall);
     std::printf("start to first paint, median (least-most) of %d starts each:\n", kStartRuns);
     printSpread("  the program:", sc, sw);
     printSpread("  minimal Qt Widgets program:", fc, fw);
+    printSpread("  the same with a line of text:", tc, tw);
     std::printf("  ratio of the medians: cpu %.2f, wall %.2f; of the least: cpu %.2f, wall %.2f "
                 "(engine started at start: %s)\n",
                 sc.median / fc.median, sw.median / fw.median, sc.least / fc.least,
                 sw.least / fw.least, engineAtStart ? "yes" : "no");
+    std::printf("  to the floor with text, ratio of the medians: cpu %.2f, wall %.2f; of the "
+                "least: cpu %.2f, wall %.2f\n",
+                sc.median / tc.median, sw.median / tw.median, sc.least / tc.least,
+                sw.least / tw.least);
     std::printf("play to first frame, first preview:   %7.1f ms (includes starting the engine)\n",
                 firstMs);
     std::printf("play to first frame, later preview:   %7.1f ms\n", laterMs);

@@ -4,7 +4,9 @@
 #include "permissionchecks.h"
 #include "widgets/browser.h"
 #include "widgets/dialogs.h"
+#include "widgets/formpictures.h"
 
+#include <QProxyStyle>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -21,6 +23,7 @@ private slots:
     void masks_data();
     void masks();
     void directoryList();
+    void folderIcons();
     void openFolder();
     void unreadableFolder();
     void namesKeptAsBytes();
@@ -38,6 +41,27 @@ void touch(const QString &file)
 {
     QFile f(file);
     QVERIFY(f.open(QIODevice::WriteOnly));
+}
+
+// A style whose folder icons are plain squares, red when open and green when closed, as a desktop
+// theme gives icons of its own.
+class ThemedFolders : public QProxyStyle
+{
+public:
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option,
+                       const QWidget *widget) const override
+    {
+        if (icon != SP_DirOpenIcon && icon != SP_DirClosedIcon)
+            return QProxyStyle::standardIcon(icon, option, widget);
+        QPixmap square(16, 16);
+        square.fill(icon == SP_DirOpenIcon ? Qt::red : Qt::green);
+        return QIcon(square);
+    }
+};
+
+QImage iconPicture(const QListWidgetItem *item)
+{
+    return item->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 } // namespace
@@ -134,6 +158,36 @@ void tst_Browser::directoryList()
     QCOMPARE(paths, expected);
     QCOMPARE(dirs->currentRow(), current);
     QCOMPARE(dirs->item(current)->text(), QFileInfo(m_dir->path()).fileName());
+}
+
+// The box is first painted with the style's own folder pictures stored in the program; once
+// painted, it takes the style's icons, which a desktop's theme may give.
+void tst_Browser::folderIcons()
+{
+    ThemedFolders style;
+    TDirectoryListBox dirs(nullptr);
+    dirs.setStyle(&style);
+    dirs.SetNativeDirectory(QFile::encodeName(m_dir->path()));
+    const int pathRows = dirs.currentRow() + 1;
+    QCOMPARE(dirs.count(), pathRows + 3);
+    const QImage storedOpen = FormPicture("folder_open").convertToFormat(QImage::Format_ARGB32);
+    const QImage storedClosed = FormPicture("folder_closed").convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(storedOpen != storedClosed);
+    for (int row = 0; row < dirs.count(); ++row)
+        QCOMPARE(iconPicture(dirs.item(row)), row < pathRows ? storedOpen : storedClosed);
+
+    dirs.resize(265, 216);
+    dirs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dirs));
+    QTRY_COMPARE(iconPicture(dirs.item(0)).pixel(8, 8), QColor(Qt::red).rgba());
+    for (int row = 0; row < dirs.count(); ++row)
+        QCOMPARE(iconPicture(dirs.item(row)).pixel(8, 8),
+                 QColor(row < pathRows ? Qt::red : Qt::green).rgba());
+    // A folder opened later shows the style's icons too.
+    dirs.OpenItem(pathRows); // apples
+    QCOMPARE(dirs.count(), pathRows + 1);
+    QCOMPARE(iconPicture(dirs.item(pathRows)).pixel(8, 8), QColor(Qt::red).rgba());
+    QCOMPARE(iconPicture(dirs.item(0)).pixel(8, 8), QColor(Qt::red).rgba());
 }
 
 void tst_Browser::openFolder()

@@ -6,8 +6,9 @@
 #include "widgets/dialogs.h"
 #include "widgets/listbox.h"
 
-#include <QLocalSocket>
 #include <QtTest>
+
+#include <thread>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -30,6 +31,7 @@ private slots:
     void unsafeChannelRunsAlone();
     void runtimeFolderFallback();
     void staleSocket();
+    void socketOfTheRunningInstance();
     void malformedMessage_data();
     void malformedMessage();
     void secondStart_data();
@@ -62,6 +64,24 @@ bool makeStaleSocket(const QByteArray &path)
     const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
     ::close(fd);
     return bound;
+}
+
+// Sends `message` to the socket at `path` as it is, until the receiver closes the connection,
+// and closes it.
+void sendRaw(const QByteArray &path, const QByteArray &message)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, path.constData(), sizeof address.sun_path);
+    bool open = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    for (qsizetype at = 0; open && at < message.size();) {
+        const ssize_t n =
+            ::send(fd, message.constData() + at, size_t(message.size() - at), MSG_NOSIGNAL);
+        open = n > 0;
+        at += n;
+    }
+    ::close(fd);
 }
 
 // Runs the built program as a later start, in `folder`, on the test's runtime folder.
@@ -216,6 +236,23 @@ void tst_SingleInstance::staleSocket()
     QCOMPARE(received.first().first().value<Paths>(), Paths{"/m/a.mp3"});
 }
 
+// The running instance's socket is for its user alone, and goes when the instance ends: the next
+// start is the first again.
+void tst_SingleInstance::socketOfTheRunningInstance()
+{
+    const QByteArray socket = runtime() + "/velloren/instance";
+    {
+        TSingleInstance running;
+        QCOMPARE(running.Start({}), Role::First);
+        QCOMPARE(running.SocketPath(), socket);
+        QVERIFY(S_ISSOCK(modeOf(socket)));
+        QCOMPARE(modeOf(socket) & 077, mode_t(0));
+    }
+    QCOMPARE(modeOf(socket), mode_t(0));
+    TSingleInstance next;
+    QCOMPARE(next.Start({"/m/a.mp3"}), Role::First);
+}
+
 void tst_SingleInstance::malformedMessage_data()
 {
     QTest::addColumn<QByteArray>("message");
@@ -225,6 +262,8 @@ void tst_SingleInstance::malformedMessage_data()
     QTest::newRow("cut inside a name") << arguments::encodeHandover({"/m/a.mp3"}).chopped(3);
     QTest::newRow("relative name") << arguments::encodeHandover({"a.mp3"});
     QTest::newRow("nothing at all") << QByteArray();
+    QTest::newRow("too long") << arguments::encodeHandover(
+        {"/m/" + QByteArray(arguments::kMaxHandover, 'a')});
 }
 
 // A malformed message is dropped whole: the playlist and the window stay as they were.
@@ -240,13 +279,12 @@ void tst_SingleInstance::malformedMessage()
     connect(&instance, &TSingleInstance::Received, &requests, &TOpenRequests::Add);
     QSignalSpy rejected(&instance, &TSingleInstance::Rejected);
     QSignalSpy received(&instance, &TSingleInstance::Received);
-    QLocalSocket socket;
-    socket.connectToServer(QFile::decodeName(instance.SocketPath()));
-    QVERIFY(socket.waitForConnected());
-    socket.write(message);
-    QVERIFY(socket.waitForBytesWritten() || message.isEmpty());
-    socket.disconnectFromServer();
-    QVERIFY(rejected.wait());
+    // Sent beside the event loop, which the instance reads on; a message that is too long is
+    // cut off before its end.
+    std::thread sender([&] { sendRaw(instance.SocketPath(), message); });
+    const bool wasRejected = rejected.wait();
+    sender.join();
+    QVERIFY(wasRejected);
     QCOMPARE(received.size(), 0);
     QCOMPARE(frmVelloren->lstFiles->Items(), Paths{"/m/kept.mp3"});
     QVERIFY(!frmVelloren->isVisible());

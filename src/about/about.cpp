@@ -3,6 +3,7 @@
 #include "core/aboutwindow.h"
 #include "platform/regions.h"
 #include "platform/systemmove.h"
+#include "widgets/formpictures.h"
 #include "widgets/image.h"
 
 TfrmAbout::TfrmAbout(QWidget *owner)
@@ -18,7 +19,7 @@ TfrmAbout::TfrmAbout(QWidget *owner)
     pal.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
     setPalette(pal);
 
-    Image = new TImage(this, QImage(QStringLiteral(":/forms/about.png")));
+    Image = new TImage(this, FormPicture("about"));
     Image->setGeometry(0, 0, 640, 600);
     Image->OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) {
         ImageMouseDown(b, s, x, y);

@@ -6,6 +6,7 @@
 #include "platform/x11.h"
 #include "widgets/application.h"
 #include "widgets/dialogs.h"
+#include "widgets/formpictures.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -78,10 +79,7 @@ int main(int argc, char **argv)
     std::setlocale(LC_NUMERIC, "C");
     try {
         app.SetTitle(QStringLiteral("Velloren"));
-        // Decoded as an image first: an icon made from the name loads every image plugin there
-        // is to find the file's format.
-        app.setWindowIcon(
-            QIcon(QPixmap::fromImage(QImage(QStringLiteral(":/forms/icon_eyes.png")))));
+        app.setWindowIcon(QIcon(QPixmap::fromImage(FormPicture("icon_eyes"))));
         // Taken from the start: a later start may hand its files over while the windows are
         // being built; they are passed on once all the windows exist.
         TOpenRequests requests;

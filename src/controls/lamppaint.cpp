@@ -1,11 +1,11 @@
 #include "lamppaint.h"
 
+#include "widgets/formpictures.h"
 #include "widgets/image.h"
 
 QImage LoadTransportPicture(const char *name)
 {
-    return QImage(QStringLiteral(":/forms/%1.png").arg(QLatin1String(name)))
-        .convertToFormat(QImage::Format_RGB32);
+    return FormPicture(name).convertToFormat(QImage::Format_RGB32);
 }
 
 void PaintLamps(TImage *image, std::initializer_list<lamps::Glyph> glyphs, lamps::State state)

@@ -12,6 +12,7 @@
 #include "widgets/browser.h"
 #include "widgets/dialogs.h"
 #include "widgets/filedialog.h"
+#include "widgets/formpictures.h"
 #include "widgets/image.h"
 #include "widgets/listbox.h"
 
@@ -29,11 +30,6 @@
 #include <QTimer>
 
 namespace {
-
-QImage picture(const char *name)
-{
-    return QImage(QStringLiteral(":/forms/%1.png").arg(QLatin1String(name)));
-}
 
 QFont browserFont()
 {
@@ -111,7 +107,7 @@ void TfrmVelloren::CreateComponents()
     // manager's minimize and restore serve it; with a tray it leaves the taskbar (tray.cpp).
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Velloren"));
-    setWindowIcon(QIcon(QPixmap::fromImage(QImage(QStringLiteral(":/forms/icon_eyes.png")))));
+    setWindowIcon(QIcon(QPixmap::fromImage(FormPicture("icon_eyes"))));
     setFixedSize(808, 627);
     QFont font(QStringLiteral("Courier"));
     font.setPixelSize(13);
@@ -122,19 +118,19 @@ void TfrmVelloren::CreateComponents()
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
 
-    imgMain = new TImage(this, picture("skin"));
+    imgMain = new TImage(this, FormPicture("skin"));
     imgMain->move(0, 0);
-    ToolBar = new TImage(this, picture("toolbar"));
+    ToolBar = new TImage(this, FormPicture("toolbar"));
     ToolBar->move(384, 0);
-    btnAbout = new TImage(this, picture("about_tile"));
+    btnAbout = new TImage(this, FormPicture("about_tile"));
     btnAbout->move(744, 1);
     btnAbout->SetHint(QStringLiteral("About"));
-    btnClose = new TImage(this, picture("close_tile"));
+    btnClose = new TImage(this, FormPicture("close_tile"));
     btnClose->move(760, 1);
     btnClose->SetHint(QStringLiteral("Exit Program"));
 
     auto button = [this](const char *glyph, const QString &hint, int left, int top, int width) {
-        auto *b = new TBitBtn(this, picture(glyph), hint);
+        auto *b = new TBitBtn(this, FormPicture(glyph), hint);
         b->setGeometry(left, top, width, 25);
         return b;
     };

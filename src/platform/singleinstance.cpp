@@ -4,16 +4,16 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -41,7 +41,94 @@ QByteArray runtimeBase(QByteArray *name)
     return QFile::encodeName(QDir::tempPath());
 }
 
+// The socket's address; false when the path is too long for one.
+bool socketAddress(const QByteArray &path, sockaddr_un *address)
+{
+    *address = sockaddr_un{};
+    address->sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof address->sun_path) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    std::memcpy(address->sun_path, path.constData(), size_t(path.size()));
+    return true;
+}
+
+void setSendTimeout(int fd, int ms)
+{
+    const timeval wait{ms / 1000, (ms % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+}
+
+// A connection to the socket at `path`, or -1 with errno saying why: ENOENT when there is no
+// socket, ECONNREFUSED when no one listens on it. A full queue of connections is waited on for
+// at most kConnectMs.
+int connectTo(const QByteArray &path)
+{
+    sockaddr_un address;
+    if (!socketAddress(path, &address))
+        return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    setSendTimeout(fd, kConnectMs);
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+// Sends the file names and closes the connection, which ends the message. Each write waits at
+// most kTransferMs for the receiver to take the bytes before; false when one gives up.
+bool sendPaths(int fd, const QList<QByteArray> &paths)
+{
+    setSendTimeout(fd, kTransferMs);
+    const QByteArray message = arguments::encodeHandover(paths);
+    bool sent = true;
+    for (qsizetype at = 0; sent && at < message.size();) {
+        const ssize_t n =
+            ::send(fd, message.constData() + at, size_t(message.size() - at), MSG_NOSIGNAL);
+        if (n >= 0)
+            at += n;
+        else if (errno != EINTR)
+            sent = false;
+    }
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return sent;
+}
+
 } // namespace
+
+// A later start's message, read as it comes until the sender closes the connection, for at most
+// kTransferMs.
+class TSingleInstance::Incoming : public QObject
+{
+public:
+    Incoming(int fd, QObject *parent)
+        : QObject(parent)
+        , fd(fd)
+        , readable(fd, QSocketNotifier::Read)
+    {
+        timer.setSingleShot(true);
+        timer.start(kTransferMs);
+    }
+    ~Incoming() override
+    {
+        readable.setEnabled(false);
+        ::close(fd);
+    }
+
+    const int fd;
+    QSocketNotifier readable;
+    QTimer timer;
+    QByteArray data;
+    bool done = false; // already passed on or dropped
+};
 
 namespace singleinstance {
 
@@ -73,19 +160,8 @@ QByteArray privateFolder(const QByteArray &base, const QByteArray &name, uid_t u
 
 bool handOver(const QByteArray &socketPath, const QList<QByteArray> &paths)
 {
-    QLocalSocket socket;
-    socket.connectToServer(QFile::decodeName(socketPath));
-    if (!socket.waitForConnected(kConnectMs))
-        return false;
-    socket.write(arguments::encodeHandover(paths));
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(kTransferMs))
-            return false;
-    }
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(kTransferMs);
-    return true;
+    const int fd = connectTo(socketPath);
+    return fd >= 0 && sendPaths(fd, paths);
 }
 
 } // namespace singleinstance
@@ -95,7 +171,15 @@ TSingleInstance::TSingleInstance(QObject *parent)
 {
 }
 
-TSingleInstance::~TSingleInstance() = default;
+TSingleInstance::~TSingleInstance()
+{
+    if (m_listener < 0)
+        return;
+    delete m_listening;
+    ::close(m_listener);
+    // Later starts find no socket and become the first themselves.
+    ::unlink(m_socketPath.constData());
+}
 
 TSingleInstance::Role TSingleInstance::Start(const QList<QByteArray> &paths)
 {
@@ -113,22 +197,20 @@ TSingleInstance::Role TSingleInstance::Start(const QList<QByteArray> &paths)
         m_problem = QStringLiteral("another start holds %1").arg(lock.fileName());
         return Role::Alone;
     }
-    {
-        QLocalSocket probe;
-        probe.connectToServer(socketName);
-        if (probe.waitForConnected(kConnectMs)) {
-            probe.abort();
-            if (singleinstance::handOver(m_socketPath, paths))
-                return Role::HandedOver;
-        }
-        // Only a socket that no one listens on any more (left by an instance that crashed)
-        // is replaced; one that answers slowly still belongs to a running instance.
-        if (probe.error() != QLocalSocket::ConnectionRefusedError &&
-            probe.error() != QLocalSocket::ServerNotFoundError) {
-            m_problem = QStringLiteral("the running instance does not answer at %1: %2")
-                            .arg(socketName, probe.errorString());
-            return Role::Alone;
-        }
+    const int running = connectTo(m_socketPath);
+    if (running >= 0) {
+        if (sendPaths(running, paths))
+            return Role::HandedOver;
+        m_problem = QStringLiteral("the running instance does not answer at %1: %2")
+                        .arg(socketName, errorText(errno));
+        return Role::Alone;
+    }
+    // Only a socket that no one listens on any more (left by an instance that crashed) is
+    // replaced; one that answers slowly still belongs to a running instance.
+    if (errno != ECONNREFUSED && errno != ENOENT) {
+        m_problem = QStringLiteral("the running instance does not answer at %1: %2")
+                        .arg(socketName, errorText(errno));
+        return Role::Alone;
     }
     struct stat st;
     if (::lstat(m_socketPath.constData(), &st) == 0) {
@@ -136,70 +218,94 @@ TSingleInstance::Role TSingleInstance::Start(const QList<QByteArray> &paths)
             m_problem = QStringLiteral("%1 is not a socket of this user").arg(socketName);
             return Role::Alone;
         }
-        QLocalServer::removeServer(socketName);
+        ::unlink(m_socketPath.constData());
     }
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(socketName)) {
-        m_problem =
-            QStringLiteral("cannot listen at %1: %2").arg(socketName, m_server->errorString());
-        delete m_server;
-        m_server = nullptr;
+    if (!listen()) {
+        m_problem = QStringLiteral("cannot listen at %1: %2").arg(socketName, errorText(errno));
         return Role::Alone;
     }
-    connect(m_server, &QLocalServer::newConnection, this, &TSingleInstance::accept);
     return Role::First;
+}
+
+bool TSingleInstance::listen()
+{
+    sockaddr_un address;
+    if (!socketAddress(m_socketPath, &address))
+        return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
+        ::chmod(m_socketPath.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return false;
+    }
+    m_listener = fd;
+    m_listening = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_listening, &QSocketNotifier::activated, this, &TSingleInstance::accept);
+    return true;
 }
 
 void TSingleInstance::accept()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+    for (;;) {
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR)
+                continue;
+            return; // none waiting any more
+        }
         // The folder already keeps others out; the peer's user is checked all the same.
         ucred peer{};
         socklen_t size = sizeof peer;
-        if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) !=
-                0 ||
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
             peer.uid != ::geteuid()) {
-            socket->abort();
-            socket->deleteLater();
+            ::close(fd);
             emit Rejected();
             continue;
         }
-        // The message is complete when the sender closes the connection.
-        auto incoming = std::make_shared<Incoming>();
-        auto *timer = new QTimer(socket);
-        timer->setSingleShot(true);
-        connect(timer, &QTimer::timeout, this, [this, socket, incoming] {
-            incoming->bad = true;
-            finish(socket, *incoming);
-        });
-        timer->start(kTransferMs);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket, incoming] {
-            incoming->data += socket->readAll();
-            if (incoming->data.size() > arguments::kMaxHandover) {
-                incoming->bad = true;
-                finish(socket, *incoming);
-            }
-        });
-        connect(socket, &QLocalSocket::disconnected, this,
-                [this, socket, incoming] { finish(socket, *incoming); });
-        if (socket->state() != QLocalSocket::ConnectedState)
-            finish(socket, *incoming);
+        auto *incoming = new Incoming(fd, this);
+        connect(&incoming->readable, &QSocketNotifier::activated, this,
+                [this, incoming] { read(incoming); });
+        connect(&incoming->timer, &QTimer::timeout, this,
+                [this, incoming] { finish(incoming, true); });
+        // The whole message may be there already.
+        read(incoming);
     }
 }
 
-void TSingleInstance::finish(QLocalSocket *socket, Incoming &incoming)
+void TSingleInstance::read(Incoming *incoming)
 {
-    if (incoming.done)
+    char buffer[64 * 1024];
+    while (!incoming->done) {
+        const ssize_t n = ::read(incoming->fd, buffer, sizeof buffer);
+        if (n > 0) {
+            incoming->data.append(buffer, n);
+            // Too long to be a message of a later start.
+            if (incoming->data.size() > arguments::kMaxHandover)
+                finish(incoming, true);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return; // the rest is still on its way
+        } else {
+            // The message is complete when the sender closes the connection.
+            finish(incoming, false);
+        }
+    }
+}
+
+void TSingleInstance::finish(Incoming *incoming, bool bad)
+{
+    if (incoming->done)
         return;
-    incoming.done = true;
-    if (!incoming.bad)
-        incoming.data += socket->readAll();
-    socket->disconnect(this);
-    socket->abort();
-    socket->deleteLater();
-    const auto paths = incoming.bad ? std::nullopt : arguments::decodeHandover(incoming.data);
-    incoming.data.clear();
+    incoming->done = true;
+    incoming->readable.setEnabled(false);
+    incoming->timer.stop();
+    const auto paths = bad ? std::nullopt : arguments::decodeHandover(incoming->data);
+    incoming->deleteLater();
     if (paths)
         emit Received(*paths);
     else

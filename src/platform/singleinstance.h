@@ -7,8 +7,7 @@
 
 #include <sys/types.h>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 // One running program per user. A later start hands its file names to the running one through
 // a local socket in a folder only the user can enter, and ends; the running one receives them.
@@ -38,16 +37,14 @@ signals:
     void Rejected();
 
 private:
-    struct Incoming
-    {
-        QByteArray data;
-        bool bad = false;  // too long, or too slow to arrive
-        bool done = false; // already passed on or dropped
-    };
+    class Incoming;
+    bool listen();
     void accept();
-    void finish(QLocalSocket *socket, Incoming &incoming);
+    void read(Incoming *incoming);
+    void finish(Incoming *incoming, bool bad);
 
-    QLocalServer *m_server = nullptr;
+    int m_listener = -1;
+    QSocketNotifier *m_listening = nullptr;
     QString m_problem;
     QByteArray m_socketPath;
 };

@@ -2,13 +2,16 @@
 
 #include "core/folderlist.h"
 #include "core/mask.h"
+#include "formpictures.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QScrollBar>
 #include <QStorageInfo>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -226,6 +229,14 @@ TDirectoryListBox::TDirectoryListBox(QWidget *parent)
     : QListWidget(parent)
     , m_directory(normalised(QFile::encodeName(QDir::currentPath())))
 {
+    const QImage open = FormPicture("folder_open");
+    const QImage closed = FormPicture("folder_closed");
+    if (open.isNull() || closed.isNull()) {
+        takeStyleIcons();
+    } else {
+        m_openIcon = QIcon(QPixmap::fromImage(open));
+        m_closedIcon = QIcon(QPixmap::fromImage(closed));
+    }
     setItemDelegate(new IndentDelegate(this, kItemHeight));
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -282,11 +293,30 @@ void TDirectoryListBox::OpenItem(int row)
         SetNativeDirectory(path);
 }
 
+bool TDirectoryListBox::viewportEvent(QEvent *event)
+{
+    const bool handled = QListWidget::viewportEvent(event);
+    if (event->type() == QEvent::Paint && !m_styleIcons) {
+        m_styleIcons = true;
+        QTimer::singleShot(0, this, &TDirectoryListBox::takeStyleIcons);
+    }
+    return handled;
+}
+
+void TDirectoryListBox::takeStyleIcons()
+{
+    m_styleIcons = true;
+    m_openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    m_closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    for (int row = 0; row < count(); ++row)
+        item(row)->setIcon(row < m_pathRows ? m_openIcon : m_closedIcon);
+}
+
 void TDirectoryListBox::readDirectory()
 {
     clear();
-    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const QIcon &open = m_openIcon;
+    const QIcon &closed = m_closedIcon;
     auto add = [this](const QIcon &icon, const QString &text, const QByteArray &path, int depth) {
         auto *it = new QListWidgetItem(icon, text, this);
         it->setData(Qt::UserRole, path);
@@ -302,6 +332,7 @@ void TDirectoryListBox::readDirectory()
         path += '/' + part;
         add(open, QFile::decodeName(part), path, ++depth);
     }
+    m_pathRows = count();
     setCurrentRow(count() - 1);
     const QByteArray prefix = m_directory == "/" ? QByteArray("/") : m_directory + '/';
     for (const QByteArray &name : browser::listDirectory(m_directory, true))

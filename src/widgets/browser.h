@@ -41,7 +41,10 @@ private:
 };
 
 // The current directory's path from the root down, then its subfolders (not the hidden ones),
-// sorted without regard to case. A double click opens the folder of an item.
+// sorted without regard to case. A double click opens the folder of an item. The path shows open
+// folder icons, the subfolders closed ones: the style's, which may come from the desktop's icon
+// theme. Asking the theme takes a while, so the box is first painted with the style's own icons,
+// stored in the program, and asks the theme once that paint is done.
 class TDirectoryListBox : public QListWidget
 {
     Q_OBJECT
@@ -63,11 +66,19 @@ public:
     // Told of every change of directory (the drive box follows it).
     std::function<void(const QByteArray &)> OnDirectoryChanged;
 
+protected:
+    bool viewportEvent(QEvent *event) override;
+
 private:
     void readDirectory();
+    void takeStyleIcons();
 
     QByteArray m_directory;
     TFileListBox *m_fileList = nullptr;
+    QIcon m_openIcon;
+    QIcon m_closedIcon;
+    bool m_styleIcons = false; // the icons are the style's (and its theme's)
+    int m_pathRows = 0;        // the items of the path, which show the open icon
     static constexpr int kItemHeight = 16;
 };
 
