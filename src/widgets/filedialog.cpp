@@ -3,9 +3,6 @@
 #include "dialogs.h"
 
 #include <QFileDialog>
-#include <QTimer>
-
-#include <memory>
 
 namespace {
 
@@ -42,24 +39,10 @@ int chosenEntry(const QStringList &filters, const QString &selected)
     return 0;
 }
 
-// A file dialog writes its settings to disk (a synced file) as it goes: tens of milliseconds that
-// would stand between the user's choice and the window showing what was chosen. It goes a moment
-// later, hidden until then.
-struct GoLater
-{
-    static constexpr int kAfterMs = 1000;
-    void operator()(QFileDialog *dialog) const
-    {
-        dialog->hide();
-        QTimer::singleShot(kAfterMs, dialog, &QObject::deleteLater);
-    }
-};
-
 dialogs::FileAnswer run(const dialogs::FileRequest &request, void *data)
 {
     const auto *context = static_cast<Context *>(data);
-    const std::unique_ptr<QFileDialog, GoLater> owned(new QFileDialog(context->owner));
-    QFileDialog &dialog = *owned;
+    QFileDialog dialog(context->owner);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
