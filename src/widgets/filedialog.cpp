@@ -2,7 +2,11 @@
 
 #include "dialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -39,10 +43,28 @@ int chosenEntry(const QStringList &filters, const QString &selected)
     return 0;
 }
 
+// A file dialog writes its settings to disk (a synced file) as it goes: tens of milliseconds that
+// would stand between the user's choice and the window showing what was chosen. It goes a moment
+// later, hidden until then.
+struct GoLater
+{
+    static constexpr int kAfterMs = 1000;
+    void operator()(QFileDialog *dialog) const
+    {
+        // A popup of the dialog still open (the name completer's list) would keep the pointer
+        // grabbed while the dialog waits, and the windows below would lose their clicks.
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        dialog->hide();
+        QTimer::singleShot(kAfterMs, dialog, &QObject::deleteLater);
+    }
+};
+
 dialogs::FileAnswer run(const dialogs::FileRequest &request, void *data)
 {
     const auto *context = static_cast<Context *>(data);
-    QFileDialog dialog(context->owner);
+    const std::unique_ptr<QFileDialog, GoLater> owned(new QFileDialog(context->owner));
+    QFileDialog &dialog = *owned;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
