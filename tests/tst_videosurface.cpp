@@ -2,43 +2,13 @@
 // picture, which the surface paints over its display control, upright, in its colours and at
 // the display's size.
 
+#include "picturematch.h"
 #include "platform/mediaplayer.h"
 #include "testmedia.h"
 
 #include <QFile>
 #include <QTest>
 #include <QWidget>
-
-namespace {
-
-int distance(QRgb a, QRgb b)
-{
-    return qMax(qAbs(qRed(a) - qRed(b)),
-                qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))));
-}
-
-// How many of the points of a grid over `reference`, away from the edges of its bars, `shot`
-// shows in the same colour; `compared` tells how many were looked at.
-int matchingPoints(const QImage &shot, const QImage &reference, int *compared)
-{
-    int matched = 0;
-    *compared = 0;
-    for (int y = 10; y < reference.height() - 10; y += 15) {
-        for (int x = 10; x < reference.width() - 10; x += 15) {
-            const QRgb want = reference.pixel(x, y);
-            bool flat = true;
-            for (const QPoint d : {QPoint(-4, 0), QPoint(4, 0), QPoint(0, -4), QPoint(0, 4)})
-                flat = flat && distance(reference.pixel(QPoint(x, y) + d), want) < 16;
-            if (!flat)
-                continue;
-            ++*compared;
-            matched += distance(shot.pixel(x, y), want) <= 40 ? 1 : 0;
-        }
-    }
-    return matched;
-}
-
-} // namespace
 
 class tst_VideoSurface : public QObject
 {
@@ -93,7 +63,7 @@ void tst_VideoSurface::frameFillsDisplay()
     int compared = 0, matched = 0;
     QTRY_VERIFY2_WITH_TIMEOUT(
         (shot = display.grab().toImage().convertToFormat(QImage::Format_RGB32),
-         matched = matchingPoints(shot, reference, &compared),
+         matched = matchingPoints(shot, QPoint(0, 0), reference, &compared),
          compared > 20 && matched >= compared * 9 / 10),
         qPrintable(QStringLiteral("%1 of %2 points match the video").arg(matched).arg(compared)),
         10000);

@@ -3,6 +3,7 @@
 #include "app/windowset.h"
 #include "main/velloren.h"
 #include "movie/movie.h"
+#include "picturematch.h"
 #include "platform/mediaplayer.h"
 #include "screenevidence.h"
 #include "testmedia.h"
@@ -16,16 +17,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-int distance(QRgb a, QRgb b)
-{
-    return qMax(qAbs(qRed(a) - qRed(b)),
-                qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))));
-}
-
-} // namespace
 
 class tst_PreviewScreen : public QObject
 {
@@ -95,20 +86,7 @@ void tst_PreviewScreen::videoFrameShowsInsideWindow()
                    ->grabWindow(0, origin.x(), origin.y(), frmMovie->width(), frmMovie->height())
                    .toImage()
                    .convertToFormat(QImage::Format_RGB32);
-        compared = matched = 0;
-        for (int y = 10; y < panel.height() - 10; y += 15) {
-            for (int x = 10; x < panel.width() - 10; x += 15) {
-                const QRgb want = m_reference.pixel(x, y);
-                // Skip points next to an edge of the pattern, where scaling blends colours.
-                bool flat = true;
-                for (const QPoint d : {QPoint(-4, 0), QPoint(4, 0), QPoint(0, -4), QPoint(0, 4)})
-                    flat = flat && distance(m_reference.pixel(QPoint(x, y) + d), want) < 16;
-                if (!flat)
-                    continue;
-                ++compared;
-                matched += distance(shot.pixel(panel.topLeft() + QPoint(x, y)), want) <= 40 ? 1 : 0;
-            }
-        }
+        matched = matchingPoints(shot, panel.topLeft(), m_reference, &compared);
         return compared > 100 && matched >= compared * 9 / 10;
     };
     QTRY_VERIFY2_WITH_TIMEOUT(
