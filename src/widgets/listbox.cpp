@@ -790,7 +790,7 @@ void TListBox::addDragData(QMimeData *mime) const
     mime->setData(kUriList, urilist::write(Entries(), SelectedMask()));
 }
 
-void TListBox::dragEnterEvent(QDragEnterEvent *event)
+void TListBox::answerDrag(QDragMoveEvent *event) const
 {
     if (dropKind(event) != Drop::Refused) {
         event->setDropAction(Qt::CopyAction);
@@ -800,15 +800,15 @@ void TListBox::dragEnterEvent(QDragEnterEvent *event)
     }
 }
 
+void TListBox::dragEnterEvent(QDragEnterEvent *event)
+{
+    answerDrag(event);
+}
+
 void TListBox::dragMoveEvent(QDragMoveEvent *event)
 {
     QAbstractItemView::dragMoveEvent(event); // scrolls near the edges
-    if (dropKind(event) != Drop::Refused) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    answerDrag(event);
 }
 
 void TListBox::dropEvent(QDropEvent *event)

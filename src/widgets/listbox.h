@@ -203,5 +203,7 @@ protected:
 private:
     enum class Drop { Refused, Items, Uris };
     Drop dropKind(QDropEvent *event) const;
+    // Offers a copy while the dragged data can be dropped here, refuses it otherwise.
+    void answerDrag(QDragMoveEvent *event) const;
     bool step(bool forward, QString *note);
 };
