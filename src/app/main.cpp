@@ -2,6 +2,7 @@
 #include "app/windowset.h"
 #include "main/velloren.h"
 #include "platform/exception.h"
+#include "platform/fontstart.h"
 #include "platform/singleinstance.h"
 #include "platform/x11.h"
 #include "widgets/application.h"
@@ -10,6 +11,7 @@
 
 #include <QIcon>
 #include <QPixmap>
+#include <QScopeGuard>
 
 #include <clocale>
 #include <csignal>
@@ -18,6 +20,9 @@
 
 int main(int argc, char **argv)
 {
+    // The font machinery starts on the second core while the display is reached and the main
+    // window built; the first text the window lays out finds it ready.
+    TFontStart fonts;
     // Past a file size limit a write fails with EFBIG and the save reports it, rather than the
     // signal ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -73,6 +78,9 @@ int main(int argc, char **argv)
     case TSingleInstance::Role::First:
         break;
     }
+    fonts.FillDatabase();
+    // The thread is done with the font database before the application object goes.
+    const auto fontsDone = qScopeGuard([&fonts] { fonts.Wait(); });
     // A drag from the lists starts once the mouse has moved 5 pixels with the button held.
     QApplication::setStartDragDistance(5);
     // The media engine reads numbers in the C locale.
