@@ -181,6 +181,8 @@ bool CreateWindowSet()
         return false;
     frmVelloren->SetVisible(true);
     awaitFirstPaint(frmVelloren);
+    // The tray icon, a window of its own, is made after the main window has been drawn.
+    frmVelloren->AddTrayIcon();
     frmAbout = new TfrmAbout();
     frmMovie = new TfrmMovie();
     frmCtlLeft = new TfrmCtlLeft();

@@ -88,7 +88,7 @@ TfrmVelloren::TfrmVelloren(QWidget *owner)
     move(0, 0);
     Player = new TMediaPlayer(this);
     ControlsLocked = true;
-    AddTrayIcon();
+    WatchTray();
     ShapeMainWindow();
     ShapeButtons();
     ShapeBrowserControls();

@@ -9,8 +9,19 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+void TfrmVelloren::WatchTray()
+{
+    TrayWatch = new QTimer(this);
+    TrayWatch->setInterval(1000);
+    connect(TrayWatch, &QTimer::timeout, this, &TfrmVelloren::CheckTray);
+    TrayWatch->start();
+    CheckTray();
+}
+
 void TfrmVelloren::AddTrayIcon()
 {
+    if (m_closed || TrayIcon)
+        return;
     TrayIcon = new QSystemTrayIcon(windowIcon(), this);
     TrayIcon->setToolTip(QStringLiteral("Velloren"));
     connect(TrayIcon, &QSystemTrayIcon::activated, this, &TfrmVelloren::TrayIconMessage);
@@ -18,11 +29,6 @@ void TfrmVelloren::AddTrayIcon()
     TrayIcon->setContextMenu(PopupMenu);
     // Without a tray host the icon is absent until one appears; the taskbar serves meanwhile.
     TrayIcon->show();
-    TrayWatch = new QTimer(this);
-    TrayWatch->setInterval(1000);
-    connect(TrayWatch, &QTimer::timeout, this, &TfrmVelloren::CheckTray);
-    TrayWatch->start();
-    CheckTray();
 }
 
 bool (*TfrmVelloren::TrayAvailable)() = &QSystemTrayIcon::isSystemTrayAvailable;

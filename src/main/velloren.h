@@ -165,7 +165,10 @@ public:
     void ShowControls();
     void HideControls();
 
-    // Tray icon and menu (tray.cpp)
+    // Tray icon and menu (tray.cpp). The icon is added once the window has been drawn
+    // (the window set calls AddTrayIcon); whether there is a tray, which decides the window's
+    // taskbar entry, is known before the window is shown.
+    void WatchTray();
     void AddTrayIcon();
     void RemoveTrayIcon();
     // What the tray host reports of a click on the icon: a left click opens the menu at the
