@@ -120,6 +120,9 @@ void TfrmVelloren::CreateComponents()
 
     imgMain = new TImage(this, FormPicture("skin"));
     imgMain->move(0, 0);
+    // The skin has no transparent pixels and covers its whole rectangle: the window's black
+    // is filled only around it.
+    imgMain->setAttribute(Qt::WA_OpaquePaintEvent);
     ToolBar = new TImage(this, FormPicture("toolbar"));
     ToolBar->move(384, 0);
     btnAbout = new TImage(this, FormPicture("about_tile"));
