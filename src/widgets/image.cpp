@@ -16,10 +16,16 @@ void TImage::SetPicture(const QImage &picture)
     update();
 }
 
-void TImage::paintEvent(QPaintEvent *)
+void TImage::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    p.drawImage(0, 0, m_picture);
+    // Rectangle by rectangle of what is to be painted: where other controls lie over the picture
+    // that is no rectangle, and a picture drawn through such a shape goes pixel run by pixel run
+    // (on threads of their own for a large one) rather than copied line by line.
+    for (const QRect &r : event->region()) {
+        p.setClipRect(r);
+        p.drawImage(r.topLeft(), m_picture, r);
+    }
 }
 
 void TImage::mousePressEvent(QMouseEvent *event)
