@@ -18,11 +18,12 @@ TFontStart::~TFontStart()
 void TFontStart::FillDatabase()
 {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_configured; });
         if (m_next == Next::Undecided)
             m_next = Next::Fill;
     }
-    m_changed.notify_one();
+    m_changed.notify_all();
 }
 
 void TFontStart::Wait()
@@ -32,7 +33,7 @@ void TFontStart::Wait()
         if (m_next == Next::Undecided)
             m_next = Next::Stop;
     }
-    m_changed.notify_one();
+    m_changed.notify_all();
     if (m_thread.joinable())
         m_thread.join();
 }
@@ -41,6 +42,8 @@ void TFontStart::run()
 {
     FcInit();
     std::unique_lock<std::mutex> lock(m_mutex);
+    m_configured = true;
+    m_changed.notify_all();
     m_changed.wait(lock, [this] { return m_next != Next::Undecided; });
     if (m_next == Next::Fill) {
         lock.unlock();
