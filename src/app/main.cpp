@@ -1,8 +1,8 @@
 #include "app/startup.h"
 #include "app/windowset.h"
 #include "main/velloren.h"
+#include "platform/earlystart.h"
 #include "platform/exception.h"
-#include "platform/fontstart.h"
 #include "platform/singleinstance.h"
 #include "platform/x11.h"
 #include "widgets/application.h"
@@ -20,9 +20,9 @@
 
 int main(int argc, char **argv)
 {
-    // The font machinery starts on the second core while the display is reached and the main
-    // window built; the first text the window lays out finds it ready.
-    TFontStart fonts;
+    // The display plugin's libraries and the font machinery are readied on the second core while
+    // the display is reached and the main window built.
+    TEarlyStart early;
     // Past a file size limit a write fails with EFBIG and the save reports it, rather than the
     // signal ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -78,9 +78,9 @@ int main(int argc, char **argv)
     case TSingleInstance::Role::First:
         break;
     }
-    fonts.FillDatabase();
+    early.FillFontDatabase();
     // The thread is done with the font database before the application object goes.
-    const auto fontsDone = qScopeGuard([&fonts] { fonts.Wait(); });
+    const auto earlyDone = qScopeGuard([&early] { early.Wait(); });
     // A drag from the lists starts once the mouse has moved 5 pixels with the button held.
     QApplication::setStartDragDistance(5);
     // The media engine reads numbers in the C locale.
