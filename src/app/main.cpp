@@ -20,9 +20,6 @@
 
 int main(int argc, char **argv)
 {
-    // The display plugin's libraries and the font machinery are readied on the second core while
-    // the display is reached and the main window built.
-    TEarlyStart early;
     // Past a file size limit a write fails with EFBIG and the save reports it, rather than the
     // signal ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -39,6 +36,9 @@ int main(int argc, char **argv)
             return 0;
         }
     }
+    // The display plugin's libraries and the font machinery are readied on the second core while
+    // the display is reached and the main window built.
+    TEarlyStart early;
     // Windows are placed at absolute screen positions and cut to shape, which needs X11: an X
     // server, or XWayland in a Wayland session. A native Wayland window cannot do either.
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
