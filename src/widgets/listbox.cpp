@@ -243,7 +243,8 @@ public:
     {
         if (!m_exact && index.isValid() && m_rows.isSelected(index.row())) {
             const QSignalBlocker quiet(this);
-            QItemSelectionModel::select(index, Select);
+            // The base class's own, not the one for an index: that one comes back here.
+            QItemSelectionModel::select(QItemSelection(index, index), Select);
             m_staged = true;
         }
     }
