@@ -169,6 +169,7 @@ void tst_Edit::shuffleSizes_data()
     QTest::newRow("one block and one") << qsizetype(625) << 5489u;
     QTest::newRow("five passes on a block edge") << qsizetype(624 * 3) << 42u;
     QTest::newRow("a prime count") << qsizetype(100003) << 2026u;
+    QTest::newRow("a million and three") << qsizetype(1000003) << 1765432109u;
 }
 
 void tst_Edit::shuffleSizes()

@@ -1,7 +1,9 @@
 #include "widgets/listbox.h"
 
 #include <QAccessible>
+#include <QListView>
 #include <QScrollBar>
+#include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QtTest>
 
@@ -24,6 +26,10 @@ private slots:
     void changedRowsRepainted_data();
     void changedRowsRepainted();
     void accessible();
+    void selectionThroughEdits_data();
+    void selectionThroughEdits();
+    void selectionLikeQListView_data();
+    void selectionLikeQListView();
 
 private:
     static QList<QByteArray> entries(int count);
@@ -50,6 +56,20 @@ public:
     }
 };
 
+// Records whether each row painted was painted as selected.
+class PaintedSelection : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    mutable QMap<int, bool> selected;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        selected.insert(index.row(), option.state.testFlag(QStyle::State_Selected));
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+};
+
 struct Key
 {
     int key;
@@ -59,6 +79,52 @@ struct Key
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Key>)
+
+namespace {
+
+// What the user does to a list, in the test of the selection against a stock list view.
+struct Action
+{
+    enum Kind { Click, Press, ScrollTo } kind = Click;
+    int row = 0; // Press: the key
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+Action click(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    return {Action::Click, row, modifiers};
+}
+
+Action press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    return {Action::Press, key, modifiers};
+}
+
+Action scrollTo(int row)
+{
+    return {Action::ScrollTo, row, {}};
+}
+
+void act(QAbstractItemView *view, const Action &a)
+{
+    const QModelIndex index = view->model()->index(a.row, 0);
+    switch (a.kind) {
+    case Action::Click:
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, a.modifiers,
+                          view->visualRect(index).center());
+        break;
+    case Action::Press:
+        QTest::keyClick(view, Qt::Key(a.row), a.modifiers);
+        break;
+    case Action::ScrollTo:
+        view->scrollTo(index, QAbstractItemView::PositionAtTop);
+        break;
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Action>)
 
 QList<QByteArray> tst_ListBox::entries(int count)
 {
@@ -299,6 +365,173 @@ void tst_ListBox::accessible()
     m_list->Delete(0);
     QCOMPARE(list->childCount(), 999);
     QCOMPARE(list->child(2)->text(QAccessible::Name), QStringLiteral("/m/3.mp3"));
+}
+
+void tst_ListBox::selectionThroughEdits_data()
+{
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QString>("edit");
+    QList<int> everyOther; // more runs than the selection model's own ranges mirror
+    for (int row = 1; row < 1000; row += 2)
+        everyOther << row;
+    const QList<std::pair<const char *, QList<int>>> selections = {
+        {"none", {}},
+        {"first", {0}},
+        {"a run", {3, 4, 5, 6}},
+        {"runs apart", {2, 40, 41, 998, 999}},
+        {"every other", everyOther},
+    };
+    for (const char *edit : {"add", "insert two at 4", "delete 4", "delete the last",
+                             "delete selected", "move selected to the top", "shuffle", "clear",
+                             "select all", "undo an insert", "redo an insert"})
+        for (const auto &[name, rows] : selections)
+            QTest::addRow("%s, %s selected", edit, name) << rows << QString::fromLatin1(edit);
+}
+
+void tst_ListBox::selectionThroughEdits()
+{
+    QFETCH(QList<int>, selected);
+    QFETCH(QString, edit);
+    for (int row : std::as_const(selected))
+        m_list->SetSelected(row, true);
+    // The rows selected, kept plainly: rows put in are not selected, rows taken out take their
+    // flags with them, and a command that moves or removes the selected ones lets them all go.
+    std::vector<bool> expected(1000, false);
+    for (int row : std::as_const(selected))
+        expected[size_t(row)] = true;
+    const auto inserted = [&](int row, int count) {
+        expected.insert(expected.begin() + row, size_t(count), false);
+    };
+    const auto none = [&] { expected.assign(size_t(m_list->Count()), false); };
+    if (edit == "add") {
+        m_list->Add("/m/new.mp3");
+        inserted(1000, 1);
+    } else if (edit == "insert two at 4") {
+        m_list->InsertItems(4, {"/m/a.mp3", "/m/b.mp3"});
+        inserted(4, 2);
+    } else if (edit == "delete 4") {
+        m_list->Delete(4);
+        expected.erase(expected.begin() + 4);
+    } else if (edit == "delete the last") {
+        m_list->Delete(999);
+        expected.pop_back();
+    } else if (edit == "delete selected") {
+        QCOMPARE(m_list->DeleteSelected(), !selected.isEmpty());
+        none();
+    } else if (edit == "move selected to the top") {
+        m_list->MoveSelected(0);
+        none();
+    } else if (edit == "shuffle") {
+        m_list->Shuffle(99);
+        none();
+    } else if (edit == "clear") {
+        m_list->Clear();
+        none();
+    } else if (edit == "select all") {
+        m_list->SetAllSelected(true);
+        expected.assign(1000, true);
+    } else if (edit == "undo an insert") {
+        m_list->InsertItems(4, {"/m/a.mp3"});
+        QVERIFY(m_list->Undo());
+        none();
+    } else if (edit == "redo an insert") {
+        m_list->InsertItems(4, {"/m/a.mp3"});
+        QVERIFY(m_list->Undo());
+        for (int row : std::as_const(selected))
+            m_list->SetSelected(row, true);
+        QVERIFY(m_list->Redo());
+        none();
+    }
+    QCOMPARE(m_list->Count(), int(expected.size()));
+    QCOMPARE(m_list->SelectedMask(), expected);
+    QCOMPARE(m_list->SelCount(), int(std::count(expected.begin(), expected.end(), true)));
+    for (int row : {0, 4, 5, 998, 999, m_list->Count() - 1})
+        if (row >= 0 && row < m_list->Count())
+            QCOMPARE(m_list->Selected(row), bool(expected[size_t(row)]));
+    // What is painted as selected is what the list holds.
+    auto *painted = new PaintedSelection(m_list.get());
+    m_list->setItemDelegate(painted);
+    m_list->viewport()->repaint();
+    QVERIFY(m_list->Count() == 0 || !painted->selected.isEmpty());
+    for (auto it = painted->selected.cbegin(); it != painted->selected.cend(); ++it)
+        QVERIFY2(it.value() == expected[size_t(it.key())], qPrintable(QString::number(it.key())));
+}
+
+void tst_ListBox::selectionLikeQListView_data()
+{
+    QTest::addColumn<QList<int>>("preselected");
+    QTest::addColumn<QList<Action>>("actions");
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    QList<int> everyOther;
+    for (int row = 0; row < 1000; row += 2)
+        everyOther << row;
+    QTest::newRow("click, shift click, shift click back")
+        << QList<int>{} << QList<Action>{click(2), click(8, shift), click(5, shift)};
+    QTest::newRow("ctrl clicks in and out, then shift from the last")
+        << QList<int>{}
+        << QList<Action>{click(1), click(4, ctrl), click(6, ctrl), click(4, ctrl), click(9, shift)};
+    QTest::newRow("shift arrows both ways") << QList<int>{}
+                                            << QList<Action>{click(5),
+                                                             press(Qt::Key_Down, shift),
+                                                             press(Qt::Key_Down, shift),
+                                                             press(Qt::Key_Up, shift),
+                                                             press(Qt::Key_Up, shift),
+                                                             press(Qt::Key_Up, shift)};
+    QTest::newRow("ctrl A, then a click on a selected row")
+        << QList<int>{} << QList<Action>{click(3), press(Qt::Key_A, ctrl), click(6)};
+    QTest::newRow("ctrl space toggles the current row")
+        << QList<int>{}
+        << QList<Action>{click(3), press(Qt::Key_Down, ctrl), press(Qt::Key_Space, ctrl),
+                         press(Qt::Key_Space, ctrl), press(Qt::Key_Space, ctrl)};
+    // Rows far past the first runs of a selection of many runs.
+    QTest::newRow("ctrl click takes a row out of many runs")
+        << everyOther << QList<Action>{scrollTo(600), click(604, ctrl), click(606, ctrl)};
+    QTest::newRow("ctrl click adds a row to many runs")
+        << everyOther << QList<Action>{scrollTo(700), click(701, ctrl)};
+    QTest::newRow("a click on a selected row of many runs keeps it alone")
+        << everyOther << QList<Action>{scrollTo(800), click(802)};
+    QTest::newRow("shift click among many runs")
+        << everyOther << QList<Action>{scrollTo(500), click(503, ctrl), click(507, shift)};
+}
+
+void tst_ListBox::selectionLikeQListView()
+{
+    QFETCH(QList<int>, preselected);
+    QFETCH(QList<Action>, actions);
+    // A stock list view of the same rows, as tall, with the same kind of selection.
+    QStringList texts;
+    for (const QByteArray &e : m_list->Items())
+        texts << QString::fromLatin1(e);
+    QStringListModel model(texts);
+    QListView stock;
+    stock.setModel(&model);
+    stock.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    stock.setDragEnabled(true);
+    stock.setDragDropMode(QAbstractItemView::DragOnly);
+    stock.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    stock.setUniformItemSizes(true);
+    stock.resize(m_list->size());
+    stock.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&stock));
+    m_list->SetItemIndex(-1);
+    for (int row : std::as_const(preselected)) {
+        m_list->SetSelected(row, true);
+        stock.selectionModel()->select(model.index(row), QItemSelectionModel::Select);
+    }
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        if (actions[i].kind == Action::Press)
+            stock.setFocus();
+        act(&stock, actions[i]);
+        if (actions[i].kind == Action::Press)
+            m_list->setFocus();
+        act(m_list.get(), actions[i]);
+        const QString step = QStringLiteral("after action %1").arg(i);
+        QCOMPARE(m_list->ItemIndex(), stock.currentIndex().row());
+        for (int row = 0; row < model.rowCount(); ++row)
+            QVERIFY2(m_list->Selected(row) == stock.selectionModel()->isSelected(model.index(row)),
+                     qPrintable(step + QStringLiteral(", row %1").arg(row)));
+    }
 }
 
 QTEST_MAIN(tst_ListBox)

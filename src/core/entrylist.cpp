@@ -392,6 +392,8 @@ std::vector<EntryList::Run> EntryList::markedRuns(const std::vector<bool> &marke
 {
     const qsizetype marks = std::min(count, qsizetype(marked.size()));
     std::vector<Run> runs;
+    // Counted first: half a million runs grown step by step would be copied again and again.
+    runs.reserve(size_t(EntryList::runs(marked, count)));
     for (qsizetype i = 0; i < marks; ++i) {
         if (!marked[size_t(i)])
             continue;

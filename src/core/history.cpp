@@ -96,7 +96,7 @@ qsizetype History::removeMarked(EntryList &list, const std::vector<bool> &marked
     step.runs = EntryList::markedRuns(marked, list.size());
     if (step.runs.empty())
         return 0;
-    takeOut(list, step, rows);
+    takeOut(list, step, rows, &marked);
     const qsizetype removed = step.entries.size();
     record(std::move(step));
     return removed;
@@ -227,9 +227,11 @@ void History::dropOldest()
     m_clean = m_clean > 0 ? m_clean - 1 : -1;
 }
 
-void History::takeOut(EntryList &list, Step &step, const RowSignals &rows)
+void History::takeOut(EntryList &list, Step &step, const RowSignals &rows,
+                      const std::vector<bool> *marks)
 {
-    const std::vector<bool> marked = marksOf(step.runs, list.size());
+    const std::vector<bool> made = marks ? std::vector<bool>() : marksOf(step.runs, list.size());
+    const std::vector<bool> &marked = marks ? *marks : made;
     qsizetype bytes = 0;
     for (const EntryList::Run &run : step.runs)
         for (qsizetype i = run.first; i < run.first + run.count; ++i)

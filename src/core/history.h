@@ -118,7 +118,9 @@ private:
 
     void record(Step step);
     void dropOldest();
-    void takeOut(EntryList &list, Step &step, const RowSignals &rows);
+    // `marks`, when given, are step.runs as flags.
+    void takeOut(EntryList &list, Step &step, const RowSignals &rows,
+                 const std::vector<bool> *marks = nullptr);
     void putBack(EntryList &list, Step &step, const RowSignals &rows);
     Outcome apply(EntryList &list, Step &step, bool forward, const RowSignals &rows, QString *note);
 

@@ -20,16 +20,14 @@ namespace {
 const QString kDragFormat = QStringLiteral("application/x-velloren-items");
 const QString kUriList = QStringLiteral("text/uri-list");
 
-// Drops the selection and the focus without telling the view range by range (a selection of
-// every other row of a million would cost it seconds); the view only repaints.
+// Drops the selection and, unless kept, the focus; the view only repaints.
 void dropSelection(QAbstractItemView *view, bool keepCurrent)
 {
     {
         const QSignalBlocker quiet(view->selectionModel());
-        if (keepCurrent)
-            view->selectionModel()->clearSelection();
-        else
-            view->selectionModel()->clear();
+        view->selectionModel()->select(QItemSelection(), QItemSelectionModel::Clear);
+        if (!keepCurrent)
+            view->selectionModel()->clearCurrentIndex();
     }
     view->viewport()->update();
 }
@@ -173,6 +171,114 @@ QAccessibleInterface *accessibleList(const QString &, QObject *object)
 
 } // namespace
 
+// The selection of a TByteListView: one flag per row (edit::RowSelection) in place of ranges of
+// model indexes, which a view must keep up to date one by one as rows come and go (a selection of
+// every other row of a million holds half a million of them). The view changes it through
+// select() as it would any selection model; the changed rows are told to `changed` instead of
+// selectionChanged. The model's own ranges only mirror the first kMirrorRuns runs of selected
+// rows, for the view's look at whether a pressed row is selected and for selection() on a small
+// selection; for a row past them, TByteListView puts it in for the moment of a press.
+class TRowSelectionModel : public QItemSelectionModel
+{
+public:
+    static constexpr int kMirrorRuns = 64;
+
+    TRowSelectionModel(QAbstractItemModel *model, std::function<void(qsizetype, qsizetype)> changed,
+                       QObject *parent)
+        : QItemSelectionModel(model, parent)
+        , m_changed(std::move(changed))
+    {
+        m_rows.reset(model->rowCount());
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex &, int first, int last) {
+                    m_rows.inserted(first, last - first + 1);
+                    mirror();
+                });
+        connect(model, &QAbstractItemModel::rowsRemoved, this,
+                [this](const QModelIndex &, int first, int last) {
+                    m_rows.removed(first, last - first + 1);
+                    mirror();
+                });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] {
+            m_rows.reset(this->model()->rowCount());
+            mirror();
+        });
+    }
+
+    const edit::RowSelection &rows() const { return m_rows; }
+
+    using QItemSelectionModel::select;
+    void select(const QModelIndex &index, SelectionFlags command) override
+    {
+        select(QItemSelection(index, index), command);
+    }
+    void select(const QItemSelection &selection, SelectionFlags command) override
+    {
+        if (command == NoUpdate)
+            return;
+        std::vector<edit::RowSelection::Rows> rows;
+        rows.reserve(size_t(selection.size()));
+        for (const QItemSelectionRange &range : selection)
+            if (range.isValid() && range.model() == model())
+                rows.push_back({range.top(), range.bottom()});
+        const edit::RowSelection::Rows touched = m_rows.select(rows, command);
+        mirror();
+        if (touched.first <= touched.last && m_changed)
+            m_changed(touched.first, touched.last);
+    }
+    void clear() override
+    {
+        select(QItemSelection(), Clear);
+        clearCurrentIndex();
+    }
+    void reset() override
+    {
+        const QSignalBlocker quiet(this);
+        clear();
+    }
+
+    // Lets the view see `index` as selected in the model's own ranges while it handles a press
+    // or a release there.
+    void stage(const QModelIndex &index)
+    {
+        if (!m_exact && index.isValid() && m_rows.isSelected(index.row())) {
+            const QSignalBlocker quiet(this);
+            // The base class's own, not the one for an index: that one comes back here.
+            QItemSelectionModel::select(QItemSelection(index, index), Select);
+            m_staged = true;
+        }
+    }
+    void unstage()
+    {
+        if (m_staged)
+            mirror();
+    }
+
+private:
+    void mirror()
+    {
+        const edit::RowFlags &flags = m_rows.flags();
+        const qsizetype count = std::min<qsizetype>(flags.size(), model()->rowCount());
+        QItemSelection runs;
+        qsizetype row = flags.next(0);
+        while (row < count && runs.size() < kMirrorRuns) {
+            const qsizetype end = std::min(flags.nextClear(row), count);
+            runs.append(
+                QItemSelectionRange(model()->index(int(row), 0), model()->index(int(end - 1), 0)));
+            row = flags.next(end);
+        }
+        m_exact = row >= count;
+        m_staged = false;
+        const QSignalBlocker quiet(this);
+        QItemSelectionModel::select(runs, ClearAndSelect);
+    }
+
+    edit::RowSelection m_rows;
+    std::function<void(qsizetype, qsizetype)> m_changed;
+    bool m_exact = true;
+    bool m_staged = false;
+};
+
 int TByteListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_items.size());
@@ -282,6 +388,11 @@ TByteListView::TByteListView(QWidget *parent)
     }();
     Q_UNUSED(accessible);
     setModel(m_model);
+    m_selection = new TRowSelectionModel(
+        m_model, [this](qsizetype first, qsizetype last) { repaintRows(first, last); }, this);
+    QItemSelectionModel *initial = selectionModel();
+    setSelectionModel(m_selection);
+    delete initial;
     setItemDelegate(new QStyledItemDelegate(this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -477,12 +588,7 @@ void TByteListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &b
     }
     // The base class unites the rectangles of every changed row, a million of them after a
     // shuffle; the rows shown are found at once here, and only they are painted again.
-    const int top = TopIndex();
-    const int first = std::max(topLeft.row(), top);
-    const int last = std::min(bottomRight.row(), top + pageRows());
-    if (first <= last)
-        viewport()->update(0, (first - top) * kItemHeight, viewport()->width(),
-                           (last - first + 1) * kItemHeight);
+    repaintRows(topLeft.row(), bottomRight.row());
     if (QAccessible::isActive()) {
         QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::DataChanged);
         event.setFirstRow(topLeft.row());
@@ -491,6 +597,16 @@ void TByteListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &b
         event.setLastColumn(0);
         QAccessible::updateAccessibility(&event);
     }
+}
+
+void TByteListView::repaintRows(qsizetype first, qsizetype last)
+{
+    const int top = TopIndex();
+    first = std::max<qsizetype>(first, top);
+    last = std::min<qsizetype>(last, top + pageRows());
+    if (first <= last)
+        viewport()->update(0, int(first - top) * kItemHeight, viewport()->width(),
+                           int(last - first + 1) * kItemHeight);
 }
 
 void TByteListView::reset()
@@ -518,12 +634,12 @@ void TByteListView::paintEvent(QPaintEvent *event)
     const int first = top + std::max(0, area.top() / kItemHeight);
     const int last = std::min(Count() - 1, top + area.bottom() / kItemHeight);
     QAbstractItemDelegate *delegate = itemDelegate();
-    QItemSelectionModel *selections = selectionModel();
+    const edit::RowSelection &selections = rowSelection();
     for (int row = first; row <= last; ++row) {
         const QModelIndex index = m_model->index(row);
         option.rect = QRect(0, (row - top) * kItemHeight, viewport()->width(), kItemHeight);
         option.state = state;
-        if (selections->isSelected(index))
+        if (selections.isSelected(row))
             option.state |= QStyle::State_Selected;
         if (focus && index == current)
             option.state |= QStyle::State_HasFocus;
@@ -553,9 +669,14 @@ void TByteListView::SetItemIndex(int index)
     selectionModel()->setCurrentIndex(m_model->index(index), QItemSelectionModel::NoUpdate);
 }
 
+const edit::RowSelection &TByteListView::rowSelection() const
+{
+    return m_selection->rows();
+}
+
 bool TByteListView::Selected(int index) const
 {
-    return index >= 0 && index < Count() && selectionModel()->isSelected(m_model->index(index));
+    return index < Count() && rowSelection().isSelected(index);
 }
 
 void TByteListView::SetSelected(int index, bool selected)
@@ -569,7 +690,7 @@ void TByteListView::SetSelected(int index, bool selected)
 void TByteListView::SetAllSelected(bool selected)
 {
     if (!selected) {
-        selectionModel()->clearSelection();
+        selectionModel()->select(QItemSelection(), QItemSelectionModel::Clear);
         return;
     }
     if (Count() == 0)
@@ -580,18 +701,21 @@ void TByteListView::SetAllSelected(bool selected)
 
 std::vector<bool> TByteListView::SelectedMask() const
 {
-    std::vector<bool> mask(size_t(Count()), false);
-    const QItemSelection selection = selectionModel()->selection();
-    for (const QItemSelectionRange &range : selection)
-        for (int row = range.top(); row <= range.bottom() && row < Count(); ++row)
-            mask[size_t(row)] = true;
-    return mask;
+    return rowSelection().flags().toBools();
 }
 
 int TByteListView::SelCount() const
 {
-    const std::vector<bool> mask = SelectedMask();
-    return int(std::count(mask.begin(), mask.end(), true));
+    return int(rowSelection().flags().count());
+}
+
+QModelIndexList TByteListView::selectedIndexes() const
+{
+    QModelIndexList indexes;
+    const edit::RowFlags &flags = rowSelection().flags();
+    for (qsizetype row = flags.next(0); row < Count(); row = flags.next(row + 1))
+        indexes.append(m_model->index(int(row)));
+    return indexes;
 }
 
 int TByteListView::ItemAtPos(QPoint point, bool existing) const
@@ -623,6 +747,20 @@ void TByteListView::mouseMoveEvent(QMouseEvent *event)
     QAbstractItemView::mouseMoveEvent(event);
     if (!prepared && state() == DraggingState)
         QAbstractItemView::mouseMoveEvent(event);
+}
+
+void TByteListView::mousePressEvent(QMouseEvent *event)
+{
+    m_selection->stage(indexAt(event->position().toPoint()));
+    QAbstractItemView::mousePressEvent(event);
+    m_selection->unstage();
+}
+
+void TByteListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_selection->stage(indexAt(event->position().toPoint()));
+    QAbstractItemView::mouseReleaseEvent(event);
+    m_selection->unstage();
 }
 
 void TByteListView::mouseDoubleClickEvent(QMouseEvent *event)

@@ -2,6 +2,7 @@
 
 #include "core/entrylist.h"
 #include "core/history.h"
+#include "core/rowselection.h"
 
 #include <QAbstractItemView>
 #include <QAbstractListModel>
@@ -15,6 +16,7 @@
 // holds them), shown decoded with the file-name encoding. Every change is reported with signals
 // for the rows it touches only, so a view keeps its place and its cost follows the change.
 class QMimeData;
+class TRowSelectionModel;
 
 class TByteListModel : public QAbstractListModel
 {
@@ -65,6 +67,8 @@ private:
 // ItemIndex is the item holding the focus rectangle, whether or not it is selected. Either list
 // starts a drag of its selected items by itself; a drop is reported to the target list's
 // OnDragOver/OnDragDrop with the source control and the point in the target's item area.
+// The selection is one flag per row, kept in step with the rows as they come and go, so reading
+// it, letting it go and the edits of selected rows cost a pass over the rows whatever it holds.
 class TByteListView : public QAbstractItemView
 {
     Q_OBJECT
@@ -104,6 +108,11 @@ public:
 
 protected:
     TByteListModel *listModel() const { return m_model; }
+    // The selected rows, one flag each.
+    const edit::RowSelection &rowSelection() const;
+    QModelIndexList selectedIndexes() const override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -133,8 +142,11 @@ private:
     // The row at item-area height `y`, counted from the top item; any height, even outside.
     qint64 rowAt(int y) const;
     void rowsChanged();
+    // Paints the rows first..last again where they are shown.
+    void repaintRows(qsizetype first, qsizetype last);
 
     TByteListModel *m_model;
+    TRowSelectionModel *m_selection;
 };
 
 // The playlist list: one entry per item, the full path of a media file as bytes.
