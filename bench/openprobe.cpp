@@ -41,9 +41,6 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!watched->isWidgetType())
-            return false;
-        auto *widget = static_cast<QWidget *>(watched);
         if (!m_waiting) {
             if (event->type() == QEvent::KeyPress &&
                 (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return ||
@@ -57,26 +54,36 @@ public:
             }
             return false;
         }
-        if (m_all)
+        if (m_all || (m_trace && (event->type() == QEvent::Paint || event->type() == QEvent::Hide ||
+                                  event->type() == QEvent::Expose)))
             std::printf("mark %.3f %d %s %s\n", nowMs(), int(event->type()),
                         watched->metaObject()->className(), qPrintable(watched->objectName()));
-        else if (m_trace && (event->type() == QEvent::Paint || event->type() == QEvent::Hide ||
-                             event->type() == QEvent::WindowTitleChange)) {
-            std::printf("mark %.3f %d %s %s\n", nowMs(), int(event->type()),
-                        watched->metaObject()->className(), qPrintable(watched->objectName()));
+        // A window's paints end with the flush of what they drew to the screen: the figure is
+        // taken once the request that led to them is over.
+        if (!m_delivering &&
+            (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Expose)) {
+            m_delivering = true;
+            watched->event(event);
+            m_delivering = false;
+            if (m_listPainted)
+                painted();
+            return true;
         }
-        if (event->type() != QEvent::Paint)
+        if (event->type() != QEvent::Paint || !watched->isWidgetType())
             return false;
-        auto *list = qobject_cast<QAbstractItemView *>(widget->parentWidget());
-        if (!m_changed || !list || !list->inherits("TListBox") || list->viewport() != widget ||
+        auto *list =
+            qobject_cast<QAbstractItemView *>(static_cast<QWidget *>(watched)->parentWidget());
+        if (!m_changed || !list || !list->inherits("TListBox") || list->viewport() != watched ||
             list->model()->rowCount() == 0)
             return false;
-        // The paint and the flush to the screen that follows it end before the timer's turn.
-        m_waiting = false;
-        QTimer::singleShot(0, [] {
-            std::printf("painted %.3f\n", nowMs());
-            std::fflush(stdout);
-        });
+        m_listPainted = true;
+        // Painted outside a request (a repaint called directly): the flush follows at once, and
+        // is over before the next turn of the event loop.
+        if (!m_delivering)
+            QTimer::singleShot(0, this, [this] {
+                if (m_listPainted)
+                    painted();
+            });
         return false;
     }
 
@@ -96,7 +103,17 @@ private:
             }
     }
 
+    void painted()
+    {
+        std::printf("painted %.3f\n", nowMs());
+        std::fflush(stdout);
+        m_waiting = false;
+        m_listPainted = false;
+    }
+
     QList<QObject *> m_watched;
+    bool m_delivering = false;
+    bool m_listPainted = false;
     bool m_changed = false;
     bool m_trace;
     bool m_all;
