@@ -41,6 +41,8 @@ private slots:
     void fullDisk_data();
     void fullDisk();
     void largeRoundTrip();
+    void longOpenPaintsItsStart_data();
+    void longOpenPaintsItsStart();
     void openRoundTrip();
     void openQuestion_data();
     void openQuestion();
@@ -355,6 +357,76 @@ void tst_EditorFiles::largeRoundTrip()
     QCOMPARE(frmVelloren->lstFiles->Items(), many);
     QVERIFY(frmVelloren->FileNamed);
     QCOMPARE(frmVelloren->CurrentFile, path("big.asx"));
+}
+
+namespace {
+
+// The playlist's entries each time its item area is painted.
+class PaintedEntries : public QObject
+{
+public:
+    explicit PaintedEntries(TListBox *list)
+        : m_list(list)
+    {
+        list->viewport()->installEventFilter(this);
+    }
+    QList<Entries> painted;
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted << m_list->Items();
+        return false;
+    }
+
+private:
+    TListBox *m_list;
+};
+
+} // namespace
+
+void tst_EditorFiles::longOpenPaintsItsStart_data()
+{
+    QTest::addColumn<bool>("cleared"); // the list opened before is cleared first
+    QTest::newRow("into an empty list") << true;
+    QTest::newRow("over a list") << false;
+}
+
+// A playlist of several read pieces is painted with the entries of its start before the rest is
+// read; once opened, the list holds the file's entries once each, in order, with nothing to undo,
+// as after the open of a short file. Painted lists are the file's start or the whole of it.
+void tst_EditorFiles::longOpenPaintsItsStart()
+{
+    QFETCH(bool, cleared);
+    const Entries many = manyEntries(60000);
+    const QByteArray text = asx::playlistText(many);
+    QVERIFY(text.size() > 4 << 20);
+    write(path("long.asx"), text);
+    write(path("short.asx"), asx::playlistText(kEntries));
+    dialogs::answerNextFile({true, path("short.asx"), 1});
+    frmVelloren->btnOpenClick();
+    const int shortIndex = frmVelloren->lstFiles->ItemIndex();
+    if (cleared)
+        frmVelloren->btnClearClick();
+
+    PaintedEntries paints(frmVelloren->lstFiles);
+    dialogs::answerNextFile({true, path("long.asx"), 1});
+    frmVelloren->btnOpenClick();
+    QCOMPARE(frmVelloren->lstFiles->Items(), many);
+    QVERIFY(!frmVelloren->lstFiles->CanUndo());
+    QVERIFY(!frmVelloren->lstFiles->CanRedo());
+    QCOMPARE(frmVelloren->lstFiles->ItemIndex(), shortIndex);
+    QCOMPARE(frmVelloren->CurrentFile, path("long.asx"));
+    QVERIFY(!frmVelloren->Modified);
+    QVERIFY(!saveShown());
+    const QList<Entries> during = paints.painted;
+    QVERIFY(!during.isEmpty());
+    const Entries &start = during.front();
+    QVERIFY2(!start.isEmpty() && start.size() < many.size(),
+             qPrintable(QString::number(start.size())));
+    for (const Entries &shown : during)
+        if (!shown.isEmpty())
+            QCOMPARE(shown, many.first(shown.size()));
 }
 
 void tst_EditorFiles::openRoundTrip()
