@@ -6,6 +6,8 @@
 //   tests/with-xserver.sh build/bench/bench_return [--entries N] [--runs R] [--trace]
 //
 // --trace prints what the program did between the Return and the paint (see openprobe.cpp).
+// --write FILE only writes the playlist of N entries that the runs open, for other measurements
+// (perf, bench_playlist --first-open FILE).
 #include "benchsupport.h"
 
 #include "platform/playlistfile.h"
@@ -112,13 +114,14 @@ int main(int argc, char **argv)
     const int entries = option(QStringLiteral("--entries"), 100000);
     const int runs = option(QStringLiteral("--runs"), 7);
     const bool trace = args.contains(QStringLiteral("--trace"));
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+    const qsizetype write = args.indexOf(QStringLiteral("--write"));
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && write < 0) {
         std::printf("needs an X server: tests/with-xserver.sh %s\n", argv[0]);
         return 1;
     }
 
-    const QString folder = makeBenchFolder();
-    const QString file = folder + QStringLiteral("/list.asx");
+    const QString folder = write < 0 ? makeBenchFolder() : QString();
+    const QString file = write < 0 ? folder + QStringLiteral("/list.asx") : args.value(write + 1);
     {
         QList<QByteArray> all;
         all.reserve(entries);
@@ -130,6 +133,8 @@ int main(int argc, char **argv)
         }
     }
     std::printf("%d entries, %.1f MB\n", entries, double(QFile(file).size()) / (1024.0 * 1024.0));
+    if (write >= 0)
+        return 0;
 
     std::vector<double> fresh;
     std::vector<double> running;

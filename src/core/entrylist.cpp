@@ -223,6 +223,13 @@ void EntryList::clear()
     m_gap = 0;
 }
 
+void EntryList::clearKeepingRoom()
+{
+    m_used = m_live = m_count = 0;
+    m_gapAt = kNoGap;
+    m_gap = 0;
+}
+
 qsizetype EntryList::removeMarked(const std::vector<bool> &marked,
                                   const std::function<void(qsizetype, qsizetype)> &before,
                                   const std::function<void()> &after)

@@ -39,12 +39,13 @@ bool TfrmVelloren::AskToSaveList()
 
 void TfrmVelloren::OpenPlaylist(const QString &FileName)
 {
-    lstFiles->Clear();
+    // The old list goes with its history; the new one is read into its memory.
+    edit::EntryList room = lstFiles->Take();
     btnSave->SetVisible(false);
     Modified = false;
     FileNamed = false;
     CurrentFile.clear();
-    LoadPlaylist(FileName);
+    LoadPlaylist(FileName, std::move(room));
     lstFiles->ForgetHistory();
 }
 
@@ -56,7 +57,13 @@ constexpr qint64 kShowStartAbove = 1 << 20; // bytes
 
 void TfrmVelloren::LoadPlaylist(const QString &FileName)
 {
-    edit::EntryList entries;
+    LoadPlaylist(FileName, edit::EntryList());
+}
+
+void TfrmVelloren::LoadPlaylist(const QString &FileName, edit::EntryList room)
+{
+    edit::EntryList entries = std::move(room);
+    entries.clearKeepingRoom();
     bool isPlaylist = false;
     // A long file is read in pieces; between them the windows go on painting. Input and other
     // requests (a socket's) wait until the list is filled.
