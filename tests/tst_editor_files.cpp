@@ -43,6 +43,8 @@ private slots:
     void largeRoundTrip();
     void longOpenPaintsItsStart_data();
     void longOpenPaintsItsStart();
+    void openOverAnother_data();
+    void openOverAnother();
     void openRoundTrip();
     void openQuestion_data();
     void openQuestion();
@@ -427,6 +429,41 @@ void tst_EditorFiles::longOpenPaintsItsStart()
     for (const Entries &shown : during)
         if (!shown.isEmpty())
             QCOMPARE(shown, many.first(shown.size()));
+}
+
+void tst_EditorFiles::openOverAnother_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::newRow("long over long") << 40000 << 50000;
+    QTest::newRow("short over long") << 40000 << 3;
+    QTest::newRow("long over short") << 3 << 40000;
+    QTest::newRow("over an empty list") << 0 << 40000;
+}
+
+// A playlist opened over another, whose memory it is read into, holds its own entries only, with
+// nothing to undo, and keeps no more memory than its entries need.
+void tst_EditorFiles::openOverAnother()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    Entries old = manyEntries(before);
+    for (QByteArray &e : old)
+        e.prepend("/old");
+    write(path("old.asx"), asx::playlistText(old));
+    const Entries fresh = manyEntries(after);
+    write(path("new.asx"), asx::playlistText(fresh));
+    dialogs::answerNextFile({true, path("old.asx"), 1});
+    frmVelloren->btnOpenClick();
+    QCOMPARE(frmVelloren->lstFiles->Count(), before);
+    dialogs::answerNextFile({true, path("new.asx"), 1});
+    frmVelloren->btnOpenClick();
+    QCOMPARE(frmVelloren->lstFiles->Items(), fresh);
+    QVERIFY(!frmVelloren->lstFiles->CanUndo());
+    const edit::EntryList &entries = frmVelloren->lstFiles->Entries();
+    QCOMPARE(entries.heldBytes(), entries.liveBytes());
+    QVERIFY2(entries.memoryBytes() <= entries.liveBytes() + 16 * entries.size(),
+             qPrintable(QString::number(entries.memoryBytes())));
 }
 
 void tst_EditorFiles::openRoundTrip()
