@@ -5,6 +5,7 @@
 //
 //   bench_playlist [--quick]     --quick leaves out the million entries
 //   bench_playlist --edits       only the editing commands, at a million entries
+//   bench_playlist --open N R    only the open figures at N entries, R times
 #include "benchsupport.h"
 
 #include "app/windowset.h"
@@ -226,6 +227,29 @@ void editFigures(int count, const QString &memFile)
         "clear after a shuffle", [&] { w->btnRandomizeClick(); }, [&] { w->btnClearClick(); }, 0);
 }
 
+// Opening the file `memFile` of `count` entries: in a fresh program and in the running one, beside
+// `wc -l` on it.
+void openFigures(int count, const QString &memFile, const Cost &wc)
+{
+    TfrmVelloren *w = frmVelloren;
+    TListBox *list = w->lstFiles;
+    const Cost fresh = firstOpen(memFile, count);
+    bench::row("first open in a fresh program, to painted", fresh, "wc -l", wc);
+    // Over the list opened before, as a user opens one list after another: the old list's going
+    // counts too.
+    w->OpenPlaylist(memFile);
+    const Cost warm = bench::best(3, [&] {
+        settle(list);
+        return bench::measure([&] {
+            w->OpenPlaylist(memFile);
+            settle(list);
+        });
+    });
+    bench::row("open in a running program, to painted", warm, "wc -l", wc);
+    if (list->Count() != count)
+        std::printf("!! opened %d entries\n", list->Count());
+}
+
 void playlistFigures(int count)
 {
     TfrmVelloren *w = frmVelloren;
@@ -270,19 +294,7 @@ void playlistFigures(int count)
     std::printf("%-44s %8.1f ms   (cp+sync wall %.1f ms)\n", "  longest the window waits during it",
                 stall, cpSync.wallMs);
 
-    const Cost fresh = firstOpen(memFile, count);
-    bench::row("first open in a fresh program, to painted", fresh, "wc -l", wc);
-    const Cost warm = bench::best(3, [&] {
-        list->Clear();
-        settle(list);
-        return bench::measure([&] {
-            w->LoadPlaylist(memFile);
-            settle(list);
-        });
-    });
-    bench::row("open in a running program, to painted", warm, "wc -l", wc);
-    if (list->Count() != count)
-        std::printf("!! opened %d entries\n", list->Count());
+    openFigures(count, memFile, wc);
     list->Clear();
     const double emptyMb = residentMb();
     w->LoadPlaylist(memFile);
@@ -311,6 +323,29 @@ void editsOnly(int count)
     w->btnSave->SetVisible(false);
     w->Modified = false;
     QFile::remove(memFile);
+}
+
+// Only the open figures, with as many runs of each as asked: each run's figures on a line.
+void openOnly(int count, int runs)
+{
+    TfrmVelloren *w = frmVelloren;
+    std::printf("\n-- %d entries, open only\n", count);
+    const QString empty = g_memory + QStringLiteral("/empty");
+    QFile(empty).open(QIODevice::WriteOnly);
+    w->lstFiles->Assign(generated(count), 0);
+    waitFor([&] { return !w->MissingCheckBusy(); }, 600000);
+    QString memFile;
+    saveTo(g_memory, count, &memFile);
+    w->lstFiles->Clear();
+    w->btnSave->SetVisible(false);
+    w->Modified = false;
+    for (int run = 0; run < runs; ++run) {
+        const Cost wc =
+            bench::toolFloor({QStringLiteral("wc"), QStringLiteral("-l")}, memFile, empty);
+        openFigures(count, memFile, wc);
+    }
+    QFile::remove(memFile);
+    QFile::remove(empty);
 }
 
 void folderFigures(int files)
@@ -386,7 +421,10 @@ int main(int argc, char **argv)
     QFile(g_memory + QStringLiteral("/a.mp3")).open(QIODevice::WriteOnly);
     frmVelloren->DirectoryListBox->SetDirectory(g_memory);
 
-    if (app.arguments().contains(QStringLiteral("--edits"))) {
+    const qsizetype open = app.arguments().indexOf(QStringLiteral("--open"));
+    if (open > 0) {
+        openOnly(app.arguments().value(open + 1).toInt(), app.arguments().value(open + 2).toInt());
+    } else if (app.arguments().contains(QStringLiteral("--edits"))) {
         editsOnly(1000000);
     } else {
         playlistFigures(100000);

@@ -41,6 +41,10 @@ private slots:
     void fullDisk_data();
     void fullDisk();
     void largeRoundTrip();
+    void longOpenPaintsItsStart_data();
+    void longOpenPaintsItsStart();
+    void openOverAnother_data();
+    void openOverAnother();
     void openRoundTrip();
     void openQuestion_data();
     void openQuestion();
@@ -355,6 +359,111 @@ void tst_EditorFiles::largeRoundTrip()
     QCOMPARE(frmVelloren->lstFiles->Items(), many);
     QVERIFY(frmVelloren->FileNamed);
     QCOMPARE(frmVelloren->CurrentFile, path("big.asx"));
+}
+
+namespace {
+
+// The playlist's entries each time its item area is painted.
+class PaintedEntries : public QObject
+{
+public:
+    explicit PaintedEntries(TListBox *list)
+        : m_list(list)
+    {
+        list->viewport()->installEventFilter(this);
+    }
+    QList<Entries> painted;
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted << m_list->Items();
+        return false;
+    }
+
+private:
+    TListBox *m_list;
+};
+
+} // namespace
+
+void tst_EditorFiles::longOpenPaintsItsStart_data()
+{
+    QTest::addColumn<bool>("cleared"); // the list opened before is cleared first
+    QTest::newRow("into an empty list") << true;
+    QTest::newRow("over a list") << false;
+}
+
+// A playlist of several read pieces is painted with the entries of its start before the rest is
+// read; once opened, the list holds the file's entries once each, in order, with nothing to undo,
+// as after the open of a short file. Painted lists are the file's start or the whole of it.
+void tst_EditorFiles::longOpenPaintsItsStart()
+{
+    QFETCH(bool, cleared);
+    const Entries many = manyEntries(60000);
+    const QByteArray text = asx::playlistText(many);
+    QVERIFY(text.size() > 4 << 20);
+    write(path("long.asx"), text);
+    write(path("short.asx"), asx::playlistText(kEntries));
+    dialogs::answerNextFile({true, path("short.asx"), 1});
+    frmVelloren->btnOpenClick();
+    const int shortIndex = frmVelloren->lstFiles->ItemIndex();
+    if (cleared)
+        frmVelloren->btnClearClick();
+
+    PaintedEntries paints(frmVelloren->lstFiles);
+    dialogs::answerNextFile({true, path("long.asx"), 1});
+    frmVelloren->btnOpenClick();
+    QCOMPARE(frmVelloren->lstFiles->Items(), many);
+    QVERIFY(!frmVelloren->lstFiles->CanUndo());
+    QVERIFY(!frmVelloren->lstFiles->CanRedo());
+    QCOMPARE(frmVelloren->lstFiles->ItemIndex(), shortIndex);
+    QCOMPARE(frmVelloren->CurrentFile, path("long.asx"));
+    QVERIFY(!frmVelloren->Modified);
+    QVERIFY(!saveShown());
+    const QList<Entries> during = paints.painted;
+    QVERIFY(!during.isEmpty());
+    const Entries &start = during.front();
+    QVERIFY2(!start.isEmpty() && start.size() < many.size(),
+             qPrintable(QString::number(start.size())));
+    for (const Entries &shown : during)
+        if (!shown.isEmpty())
+            QCOMPARE(shown, many.first(shown.size()));
+}
+
+void tst_EditorFiles::openOverAnother_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::newRow("long over long") << 40000 << 50000;
+    QTest::newRow("short over long") << 40000 << 3;
+    QTest::newRow("long over short") << 3 << 40000;
+    QTest::newRow("over an empty list") << 0 << 40000;
+}
+
+// A playlist opened over another, whose memory it is read into, holds its own entries only, with
+// nothing to undo, and keeps no more memory than its entries need.
+void tst_EditorFiles::openOverAnother()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    Entries old = manyEntries(before);
+    for (QByteArray &e : old)
+        e.prepend("/old");
+    write(path("old.asx"), asx::playlistText(old));
+    const Entries fresh = manyEntries(after);
+    write(path("new.asx"), asx::playlistText(fresh));
+    dialogs::answerNextFile({true, path("old.asx"), 1});
+    frmVelloren->btnOpenClick();
+    QCOMPARE(frmVelloren->lstFiles->Count(), before);
+    dialogs::answerNextFile({true, path("new.asx"), 1});
+    frmVelloren->btnOpenClick();
+    QCOMPARE(frmVelloren->lstFiles->Items(), fresh);
+    QVERIFY(!frmVelloren->lstFiles->CanUndo());
+    const edit::EntryList &entries = frmVelloren->lstFiles->Entries();
+    QCOMPARE(entries.heldBytes(), entries.liveBytes());
+    QVERIFY2(entries.memoryBytes() <= entries.liveBytes() + 16 * entries.size(),
+             qPrintable(QString::number(entries.memoryBytes())));
 }
 
 void tst_EditorFiles::openRoundTrip()

@@ -118,6 +118,20 @@ void EntryList::growBytes(qsizetype bytes)
 
 void EntryList::reserve(qsizetype entries, qsizetype bytes)
 {
+    // An empty list's blocks hold nothing to keep: one too small is given back rather than grown,
+    // which would copy what is left in it.
+    if (m_count == 0 && m_used == 0) {
+        if (entries > m_refCapacity) {
+            std::free(m_refs);
+            m_refs = nullptr;
+            m_refCapacity = 0;
+        }
+        if (bytes > m_byteCapacity) {
+            std::free(m_bytes);
+            m_bytes = nullptr;
+            m_byteCapacity = 0;
+        }
+    }
     if (m_count + entries > m_refCapacity) {
         void *grown = std::realloc(m_refs, size_t(m_count + entries) * sizeof(Ref));
         if (!grown)
@@ -219,6 +233,13 @@ void EntryList::clear()
     m_bytes = nullptr;
     m_refs = nullptr;
     m_used = m_byteCapacity = m_live = m_count = m_refCapacity = 0;
+    m_gapAt = kNoGap;
+    m_gap = 0;
+}
+
+void EntryList::clearKeepingRoom()
+{
+    m_used = m_live = m_count = 0;
     m_gapAt = kNoGap;
     m_gap = 0;
 }

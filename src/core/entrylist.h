@@ -54,6 +54,9 @@ public:
     void insert(qsizetype row, const EntryList &source, qsizetype first, qsizetype count);
     // Removes every entry at once.
     void clear();
+    // Removes every entry at once and keeps the blocks for the entries to come: their pages are
+    // already the process's, so filling them again costs no fresh memory.
+    void clearKeepingRoom();
 
     // Removes the marked entries, in one pass. For every run of marked entries, `before(first,
     // last)` is called with the run's indices as the list stands then, and `after()` once it is

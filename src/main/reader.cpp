@@ -39,37 +39,63 @@ bool TfrmVelloren::AskToSaveList()
 
 void TfrmVelloren::OpenPlaylist(const QString &FileName)
 {
-    lstFiles->Clear();
+    // The old list goes with its history; the new one is read into its memory.
+    edit::EntryList room = lstFiles->Take();
     btnSave->SetVisible(false);
     Modified = false;
     FileNamed = false;
     CurrentFile.clear();
-    LoadPlaylist(FileName);
+    LoadPlaylist(FileName, std::move(room));
     lstFiles->ForgetHistory();
 }
 
 namespace {
 constexpr qint64 kLoadSlice = 25; // milliseconds
+// A file longer than this is read in more than a moment: what its start holds is shown first.
+constexpr qint64 kShowStartAbove = 1 << 20; // bytes
 } // namespace
 
 void TfrmVelloren::LoadPlaylist(const QString &FileName)
 {
-    edit::EntryList entries;
+    LoadPlaylist(FileName, edit::EntryList());
+}
+
+void TfrmVelloren::LoadPlaylist(const QString &FileName, edit::EntryList room)
+{
+    edit::EntryList entries = std::move(room);
+    entries.clearKeepingRoom();
     bool isPlaylist = false;
     // A long file is read in pieces; between them the windows go on painting. Input and other
     // requests (a socket's) wait until the list is filled.
     QElapsedTimer sinceEvents;
     sinceEvents.start();
+    // Into an empty list, the entries of the first piece are shown and painted at once, so the
+    // list is on the screen as soon as the file's start is read; the whole list replaces them
+    // when it is read, before any input is taken.
+    bool showStart = lstFiles->Count() == 0 && QFileInfo(FileName).size() > kShowStartAbove;
+    bool startShown = false;
     const auto between = [&] {
-        if (sinceEvents.elapsed() >= kLoadSlice) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                            QEventLoop::ExcludeSocketNotifiers);
-            sinceEvents.restart();
+        if (showStart && !entries.isEmpty()) {
+            showStart = false;
+            startShown = true;
+            edit::EntryList start;
+            start.insert(0, entries, 0, entries.size());
+            lstFiles->Append(std::move(start));
+        } else if (sinceEvents.elapsed() < kLoadSlice) {
+            return;
         }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::ExcludeSocketNotifiers);
+        sinceEvents.restart();
     };
-    if (!playlistfile::load(PlaylistStream, FileName, entries, &isPlaylist, between))
+    const bool read = playlistfile::load(PlaylistStream, FileName, entries, &isPlaylist, between);
+    if (read)
+        between(); // the list is filled in one go, after a last turn
+    // Nothing is painted between the start going and the whole list coming in.
+    if (startShown)
+        lstFiles->Clear();
+    if (!read)
         return;
-    between(); // the list is filled in one go, after a last turn
     if (!isPlaylist) {
         MessageBox(QFileInfo(FileName).fileName() +
                        QStringLiteral(" is not a playlist Velloren can read"),

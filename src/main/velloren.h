@@ -24,6 +24,10 @@ class TMediaPlayer;
 
 // The main window: skin, file browser, playlist and command buttons. It owns the playlist, its
 // flags and the media player used for previews.
+namespace edit {
+class EntryList;
+}
+
 class TfrmVelloren : public TForm
 {
     Q_OBJECT
@@ -247,6 +251,9 @@ private:
     void ForgetMinimized();
     // The lamps' state for a player Mode (only while media is open: otherwise stopped).
     static lamps::State LampStateOf(int Mode);
+    // LoadPlaylist, the entries read into `room` (emptied first): the memory of a list that
+    // went before is filled again instead of new memory.
+    void LoadPlaylist(const QString &FileName, edit::EntryList room);
 
     bool m_placed = false;
     bool m_closed = false;

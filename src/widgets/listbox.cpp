@@ -368,6 +368,15 @@ void TByteListModel::assign(edit::EntryList items)
     endResetModel();
 }
 
+edit::EntryList TByteListModel::takeAll()
+{
+    beginResetModel();
+    edit::EntryList items = std::move(m_items);
+    m_history.reset();
+    endResetModel();
+    return items;
+}
+
 edit::History::Outcome TByteListModel::undo(QString *note)
 {
     return m_history.undo(m_items, rowSignals(), note);
@@ -829,6 +838,11 @@ void TListBox::Assign(edit::EntryList entries, int itemIndex)
     KeepScroll keep(this);
     listModel()->assign(std::move(entries));
     SetItemIndex(itemIndex);
+}
+
+edit::EntryList TListBox::Take()
+{
+    return listModel()->takeAll();
 }
 
 bool TListBox::DeleteSelected()

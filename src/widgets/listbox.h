@@ -46,6 +46,8 @@ public:
     void clear(const QString &note = {});
     // Replaces every item: the view starts afresh, with a new history.
     void assign(edit::EntryList items);
+    // Takes every item out: the view starts afresh with none, with a new history.
+    edit::EntryList takeAll();
 
     // Every change above is recorded (edit::History) and can be undone and redone, reported
     // with row signals as the change itself was.
@@ -168,6 +170,9 @@ public:
     // Replaces every entry at once (the selection is cleared) and sets the current entry.
     void Assign(const QList<QByteArray> &entries, int itemIndex);
     void Assign(edit::EntryList entries, int itemIndex);
+    // Empties the list and forgets its history, handing its entries over: their memory can be
+    // filled again (edit::EntryList::clearKeepingRoom).
+    edit::EntryList Take();
     // Removes the selected entries; the current entry becomes the one that took the place of the
     // old current one (edit::indexAfterRemoval). False when none was selected.
     bool DeleteSelected();

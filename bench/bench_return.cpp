@@ -1,0 +1,170 @@
+// From the Return that chooses a playlist in the open dialog to its first entry painted, in the
+// real program driven as a user would (xdotool), timed inside it by the openprobe module. Each
+// run starts the program afresh and opens the playlist twice: the first open in a fresh program,
+// then the same file again over the list it holds (open in a running program).
+//
+//   tests/with-xserver.sh build/bench/bench_return [--entries N] [--runs R] [--trace]
+//
+// --trace prints what the program did between the Return and the paint (see openprobe.cpp).
+// --write FILE only writes the playlist of N entries that the runs open, for other measurements
+// (perf, bench_playlist --first-open FILE).
+#include "benchsupport.h"
+
+#include "platform/playlistfile.h"
+
+#include <QProcess>
+#include <QThread>
+
+#include <cmath>
+
+namespace {
+
+QByteArray entryNumber(int i)
+{
+    return "/home/user/Music/Artist " + QByteArray::number(i % 997) + "/Song title " +
+           QByteArray::number(i) + ".mp3";
+}
+
+// Runs xdotool with `args`; its output, trimmed.
+QByteArray xdotool(const QStringList &args, int timeoutMs = 20000)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    if (!p.waitForFinished(timeoutMs))
+        p.kill();
+    return p.readAllStandardOutput().trimmed();
+}
+
+QByteArray waitWindow(const QString &name)
+{
+    return xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                    QStringLiteral("--onlyvisible"), QStringLiteral("--name"), name})
+        .split('\n')
+        .value(0);
+}
+
+// Reads the probe's lines from the program until one starts with `word`; its figure, or NaN.
+double waitLine(QProcess &program, const QByteArray &word, bool trace, double since)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 30000) {
+        while (program.canReadLine()) {
+            const QByteArray line = program.readLine().trimmed();
+            const QList<QByteArray> f = line.split(' ');
+            if (trace && f.value(0) == "mark")
+                std::printf("    +%7.2f ms  %s\n", f.value(1).toDouble() - since,
+                            line.mid(line.indexOf(' ', 5) + 1).constData());
+            if (f.value(0) == word)
+                return f.value(1).toDouble();
+        }
+        program.waitForReadyRead(100);
+    }
+    return NAN;
+}
+
+// One open through the dialog: Ctrl+O, the name typed, a quiet moment, Return. Milliseconds from
+// the Return reaching the program to the list painted.
+double openOnce(QProcess &program, const QByteArray &window, const QString &file, bool trace)
+{
+    xdotool(
+        {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::fromLatin1(window)});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
+    const QByteArray dialog = waitWindow(QStringLiteral("^Open"));
+    if (dialog.isEmpty())
+        return NAN;
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), file});
+    // The quiet moment of a user who reads the name before confirming it: whatever the typing
+    // started (the name completer, the folder's listing) is over.
+    QThread::msleep(700);
+    program.readAll();
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    const double pressed = waitLine(program, "return", false, 0);
+    const double painted = waitLine(program, "painted", trace, pressed);
+    return painted - pressed;
+}
+
+void summary(const char *what, std::vector<double> v)
+{
+    std::erase_if(v, [](double x) { return std::isnan(x); });
+    if (v.empty()) {
+        std::printf("%-44s no figure\n", what);
+        return;
+    }
+    std::sort(v.begin(), v.end());
+    std::printf("%-44s median %6.1f ms  (%.1f-%.1f, %zu runs):", what, v[v.size() / 2], v.front(),
+                v.back(), v.size());
+    for (double x : v)
+        std::printf(" %.1f", x);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const auto option = [&](const QString &name, int fallback) {
+        const qsizetype i = args.indexOf(name);
+        return i >= 0 && i + 1 < args.size() ? args[i + 1].toInt() : fallback;
+    };
+    const int entries = option(QStringLiteral("--entries"), 100000);
+    const int runs = option(QStringLiteral("--runs"), 7);
+    const bool trace = args.contains(QStringLiteral("--trace"));
+    const qsizetype write = args.indexOf(QStringLiteral("--write"));
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && write < 0) {
+        std::printf("needs an X server: tests/with-xserver.sh %s\n", argv[0]);
+        return 1;
+    }
+
+    const QString folder = write < 0 ? makeBenchFolder() : QString();
+    const QString file = write < 0 ? folder + QStringLiteral("/list.asx") : args.value(write + 1);
+    {
+        QList<QByteArray> all;
+        all.reserve(entries);
+        for (int i = 0; i < entries; ++i)
+            all << entryNumber(i);
+        if (!playlistfile::save(file, all, playlistwrite::Format::Asx)) {
+            std::printf("cannot write %s\n", qPrintable(file));
+            return 1;
+        }
+    }
+    std::printf("%d entries, %.1f MB\n", entries, double(QFile(file).size()) / (1024.0 * 1024.0));
+    if (write >= 0)
+        return 0;
+
+    std::vector<double> fresh;
+    std::vector<double> running;
+    for (int run = 0; run < runs; ++run) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(OPENPROBE_MODULE));
+        if (trace)
+            env.insert(QStringLiteral("OPENPROBE_TRACE"),
+                       qEnvironmentVariable("OPENPROBE_TRACE", QStringLiteral("1")));
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(folder);
+        program.setProcessChannelMode(QProcess::SeparateChannels);
+        program.start(QStringLiteral(VELLOREN_PROGRAM), {});
+        const QByteArray window = waitWindow(QStringLiteral("^Velloren$"));
+        if (window.isEmpty()) {
+            std::printf("no main window\n");
+            return 1;
+        }
+        if (trace)
+            std::printf("  run %d, fresh:\n", run + 1);
+        fresh.push_back(openOnce(program, window, file, trace));
+        if (trace)
+            std::printf("  run %d, running:\n", run + 1);
+        running.push_back(openOnce(program, window, file, trace));
+        program.kill();
+        program.waitForFinished();
+    }
+    summary("Return to first entry painted, fresh program", fresh);
+    summary("Return to first entry painted, running", running);
+    QDir(folder).removeRecursively();
+    return 0;
+}
