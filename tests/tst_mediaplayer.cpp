@@ -159,6 +159,8 @@ private:
 
 void tst_MediaPlayer::initTestCase()
 {
+    if (!qEnvironmentVariableIsEmpty("VELLOREN_TEST_HOLD_ENGINE"))
+        return; // only holdEngineUntilKilled runs, on a clip of the shared folder
     QVERIFY(m_media.make());
     TestMedia::useHeadlessEngine();
 }
@@ -706,7 +708,7 @@ void tst_MediaPlayer::holdEngineUntilKilled()
         QSKIP("only run by engineEndsWithProgram");
     TestMedia::useHeadlessEngine(false);
     Fixture f;
-    f.open(m_media.video());
+    f.open(TestMedia::clip(QStringLiteral("bars.mp4")));
     f.player->Play();
     std::printf("engine %lld\n", f.player->EngineProcessId());
     std::fflush(stdout);

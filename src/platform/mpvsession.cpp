@@ -239,6 +239,9 @@ void TMpvSession::finishLoss()
     Event shutdown;
     shutdown.id = MPV_EVENT_SHUTDOWN;
     m_events.push_back(shutdown);
+    // Found out by a request as well as by the event loop: the event is handled either way.
+    if (m_wakeup)
+        m_wakeup();
 }
 
 bool TMpvSession::post(Writer &message, const std::vector<int> &fds)
