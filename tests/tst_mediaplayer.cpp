@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -643,10 +644,13 @@ void tst_MediaPlayer::destroyWhilePlayingLeavesNothingBehind()
 void tst_MediaPlayer::engineLostMidPlay_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("crashed") << int(SIGSEGV) << "The media engine crashed (Segmentation fault)";
-    QTest::newRow("killed") << int(SIGKILL) << "The media engine crashed (Killed)";
-    QTest::newRow("ended") << int(SIGTERM) << "The media engine crashed (Terminated)";
+    QTest::addColumn<QString>("text"); // a pattern
+    // An engine built with AddressSanitizer reports its own crash and exits with 1.
+    QTest::newRow("crashed") << int(SIGSEGV)
+                             << "The media engine crashed \\(Segmentation fault\\)|"
+                                "The media engine ended unexpectedly \\(exit code 1\\)";
+    QTest::newRow("killed") << int(SIGKILL) << "The media engine crashed \\(Killed\\)";
+    QTest::newRow("ended") << int(SIGTERM) << "The media engine crashed \\(Terminated\\)";
 }
 
 // An engine that dies while it plays (a decoder crashing on a broken file, or a kill) takes
@@ -667,7 +671,10 @@ void tst_MediaPlayer::engineLostMidPlay()
     QCOMPARE(f.player->Mode(), int(mpStopped));
     QCOMPARE(f.player->EngineProcessId(), 0);
     QVERIFY(!processExists(engine)); // reaped
-    QCOMPARE(f.player->EngineFailure(), text);
+    QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(text))
+                 .match(f.player->EngineFailure())
+                 .hasMatch(),
+             qPrintable(f.player->EngineFailure()));
     // Commands on the stopped media do nothing and raise nothing.
     f.player->SetPosition(500);
     f.player->Stop();

@@ -497,11 +497,10 @@ void tst_Preview::engineCrashClosesPreviewWithMessage()
     QVERIFY(frmMovie->isVisible());
     const qint64 engine = player()->EngineProcessId();
     QVERIFY(engine > 0);
-    QCOMPARE(::kill(pid_t(engine), SIGSEGV), 0);
+    QCOMPARE(::kill(pid_t(engine), SIGKILL), 0);
     QVERIFY(waitClosed());
     QCOMPARE(dialogs::asked().size(), 1);
-    QCOMPARE(dialogs::asked().first().text,
-             QStringLiteral("The media engine crashed (Segmentation fault)"));
+    QCOMPARE(dialogs::asked().first().text, QStringLiteral("The media engine crashed (Killed)"));
     QVERIFY(!frmMovie->isVisible());
     QVERIFY(!frmVelloren->Timer->isActive());
     QCOMPARE(frmVelloren->lstFiles->Count(), 2);

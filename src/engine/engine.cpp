@@ -166,10 +166,11 @@ private:
             const int index = m_next;
             int size[2] = {m_width, m_height};
             size_t stride = m_stride;
-            char format[] = "bgr0";
+            // The bytes of a native 0xffRRGGBB word, as the program paints them.
+            const char *format = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? "bgr0" : "0rgb";
             mpv_render_param params[] = {
                 {MPV_RENDER_PARAM_SW_SIZE, size},
-                {MPV_RENDER_PARAM_SW_FORMAT, format},
+                {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char *>(format)},
                 {MPV_RENDER_PARAM_SW_STRIDE, &stride},
                 {MPV_RENDER_PARAM_SW_POINTER, m_buffers[index].pixels},
                 {MPV_RENDER_PARAM_INVALID, nullptr},
@@ -266,7 +267,9 @@ private:
         if (type == Msg::Start)
             return start(in);
         if (!m_mpv) {
-            reply(MPV_ERROR_UNINITIALIZED);
+            // Only requests are answered; the stream is read on.
+            if (type != Msg::Buffers && type != Msg::Shown)
+                reply(MPV_ERROR_UNINITIALIZED);
             return true;
         }
         switch (type) {

@@ -147,12 +147,24 @@ std::unique_ptr<TMpvSession> TMpvSession::start(const QList<TMpvOption> &options
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, sockets[1], engineproto::kChildFd);
+#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
+    // Nothing else of the program's reaches the engine, close-on-exec or not.
+    posix_spawn_file_actions_addclosefrom_np(&actions, engineproto::kChildFd + 1);
+#endif
+    // The engine starts with no signal blocked, whatever this thread blocks.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     const QByteArray path = QFile::encodeName(helper);
     const QByteArray parent = QByteArray::number(qint64(::getpid()));
     char *argv[] = {const_cast<char *>(path.constData()), const_cast<char *>(parent.constData()),
                     nullptr};
     pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, path.constData(), &actions, nullptr, argv, environ);
+    const int spawned = ::posix_spawn(&pid, path.constData(), &actions, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(sockets[1]);
     if (spawned != 0) {
