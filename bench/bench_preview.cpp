@@ -2,7 +2,9 @@
 // its main window painted, beside a minimal Qt Widgets program doing the same, with and without a
 // line of text (fresh processes all, measured to their first paint by a module loaded into each),
 // and the preview beside an mpv that is already running with the same options: loadfile to its
-// first frame shown, and the processor time of playing the same 10 s file. Run it on an X server:
+// first frame shown, and the processor time of playing the same 10 s file. The preview's engine
+// runs in a process of its own: its memory and processor time are added to the program's while
+// it runs. Run it on an X server:
 // tests/with-xserver.sh build/bench/bench_preview
 #include "benchsupport.h"
 
@@ -237,27 +239,53 @@ private:
     int m_fd = -1;
 };
 
-// Resident memory as it stands, the heap not trimmed first: what the program gives back itself.
-double residentMbAsIs()
+// The memory of the program and of its engine process while that runs, as each stands (the
+// heap not trimmed first: what they give back themselves), in MB: resident, summed over both
+// processes; proportional (shared pages split between the processes that map them, so the two
+// add up without counting the frames they share, or the libraries both map, twice); and the
+// processes' own (anonymous: heap and stacks, no shared code nor shared frames).
+struct Memory
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return double(fields.value(1).toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    double resident = 0, proportional = 0, own = 0;
+};
+
+Memory processMemory(const QString &pid)
+{
+    Memory memory;
+    const auto field = [](const QByteArray &text, const char *name) {
+        for (const QByteArray &line : text.split('\n'))
+            if (line.startsWith(name))
+                return line.mid(qstrlen(name)).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        return 0.0;
+    };
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (rollup.open(QIODevice::ReadOnly)) {
+        const QByteArray text = rollup.readAll();
+        memory.resident = field(text, "Rss:");
+        memory.proportional = field(text, "Pss:");
+        memory.own = field(text, "Anonymous:");
+    }
+    return memory;
 }
 
-// The part of it that is the program's own (heap, GL buffers), without the shared libraries'
-// code pages.
-double privateMbAsIs()
+Memory memoryAsIs()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("RssAnon:"))
-            return line.mid(8).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
+    Memory memory = processMemory(QStringLiteral("self"));
+    if (frmVelloren && frmVelloren->Player->EngineProcessId() > 0) {
+        const Memory engine =
+            processMemory(QString::number(frmVelloren->Player->EngineProcessId()));
+        memory.resident += engine.resident;
+        memory.proportional += engine.proportional;
+        memory.own += engine.own;
+    }
+    return memory;
+}
+
+// The processor time of the engine process while it runs.
+double engineCpuMs()
+{
+    const qint64 engine = frmVelloren->Player->EngineProcessId();
+    return engine > 0 ? processCpuMs(engine) : 0;
 }
 
 // With VELLOREN_BENCH_SMAPS set to a folder, the process's memory map with the sizes of each
@@ -323,8 +351,7 @@ int main(int argc, char **argv)
     dialogs::scriptAnswers(true);
     frmVelloren->lstFiles->Add(QFile::encodeName(file));
     frmVelloren->lstFiles->SetItemIndex(0);
-    const double memoryBefore = residentMbAsIs();
-    const double privateBefore = privateMbAsIs();
+    const Memory memoryBefore = memoryAsIs();
     keepSmaps("before");
 
     auto firstFrame = [] {
@@ -342,8 +369,7 @@ int main(int argc, char **argv)
     };
     // The first preview of the run (starts the engine), then later ones.
     const double firstMs = firstFrame();
-    const double memoryPreview = residentMbAsIs();
-    const double privatePreview = privateMbAsIs();
+    const Memory memoryPreview = memoryAsIs();
     keepSmaps("during");
     stop();
     double laterMs = 1e300;
@@ -351,16 +377,18 @@ int main(int argc, char **argv)
         laterMs = std::min(laterMs, firstFrame());
         stop();
     }
-    // 10 s of preview: from play to the closing at the end of the medium.
-    const Cost play = bench::measure([] {
+    // 10 s of preview: from play to the closing at the end of the medium, the engine process's
+    // time counted too (it stays for a while after the preview has closed).
+    const double engineBefore = engineCpuMs();
+    Cost play = bench::measure([] {
         frmVelloren->PlaySelected();
         waitFor([] { return frmVelloren->Player->DeviceID() == 0; }, 30000);
     });
+    play.cpuMs += engineCpuMs() - engineBefore;
     frmVelloren->ClosePreview();
     // The engine leaves once the preview has stayed closed for a while.
     waitFor([] { return !frmVelloren->Player->EngineStarted(); }, 30000);
-    const double memoryAfter = residentMbAsIs();
-    const double privateAfter = privateMbAsIs();
+    const Memory memoryAfter = memoryAsIs();
     keepSmaps("after");
     // More previews, each after the engine has left: the engine is started again every time, and
     // what stays behind after each must not grow.
@@ -371,8 +399,7 @@ int main(int argc, char **argv)
         frmVelloren->ClosePreview();
         frmVelloren->Player->ReleaseEngine();
     }
-    const double memoryAgain = residentMbAsIs();
-    const double privateAgain = privateMbAsIs();
+    const Memory memoryAgain = memoryAsIs();
     keepSmaps("again");
     DestroyWindowSet();
 
@@ -426,14 +453,18 @@ int main(int argc, char **argv)
                 play.wallMs / 1000);
     std::printf("CPU for the running mpv, same file:   %7.1f ms over %.1f s   ratio %.2f\n",
                 mpvPlay.cpuMs, mpvPlay.wallMs / 1000, play.cpuMs / mpvPlay.cpuMs);
-    std::printf("resident memory: before the first preview %.0f MB, during it %.0f MB, after "
-                "the preview window closed %.0f MB\n",
-                memoryBefore, memoryPreview, memoryAfter);
-    std::printf("of it the program's own (no shared code): %.0f MB, %.0f MB, %.0f MB\n",
-                privateBefore, privatePreview, privateAfter);
+    std::printf("memory of the program and its engine process summed: before the first preview, "
+                "during it, after the preview window closed\n");
+    std::printf("  resident:                            %5.0f MB %5.0f MB %5.0f MB\n",
+                memoryBefore.resident, memoryPreview.resident, memoryAfter.resident);
+    std::printf("  proportional (shared pages once):    %5.0f MB %5.0f MB %5.0f MB\n",
+                memoryBefore.proportional, memoryPreview.proportional, memoryAfter.proportional);
+    std::printf("  own (anonymous, no shared code):     %5.0f MB %5.0f MB %5.0f MB\n",
+                memoryBefore.own, memoryPreview.own, memoryAfter.own);
     const Spread again = spread(againMs);
     std::printf("%d more previews, the engine started again for each: play to first frame %.1f ms "
                 "(%.1f-%.1f); afterwards resident %.0f MB, the program's own %.0f MB\n",
-                kAgainRuns, again.median, again.least, again.most, memoryAgain, privateAgain);
+                kAgainRuns, again.median, again.least, again.most, memoryAgain.resident,
+                memoryAgain.own);
     return 0;
 }

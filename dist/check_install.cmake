@@ -1,5 +1,5 @@
-# Run as a test: cmake -DBUILD_DIR=... -DPREFIX=... -DBINDIR=... -DDATADIR=... -DMANDIR=...
-#                 -DDOCDIR=... -DMETAINFO=<file name> -P check_install.cmake
+# Run as a test: cmake -DBUILD_DIR=... -DPREFIX=... -DBINDIR=... -DLIBEXECDIR=... -DDATADIR=...
+#                 -DMANDIR=... -DDOCDIR=... -DMETAINFO=<file name> -P check_install.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -7,7 +7,8 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 
-set(expected ${BINDIR}/velloren ${DATADIR}/applications/velloren.desktop
+set(expected ${BINDIR}/velloren ${LIBEXECDIR}/velloren/velloren-engine
+    ${DATADIR}/applications/velloren.desktop
     ${DATADIR}/metainfo/${METAINFO} ${MANDIR}/man1/velloren.1.gz ${DOCDIR}/copyright
     ${DOCDIR}/changelog.Debian.gz)
 foreach(size 16 32 48 256)
@@ -20,6 +21,13 @@ foreach(path ${expected})
 endforeach()
 if(NOT IS_DIRECTORY ${PREFIX}/${BINDIR} OR IS_DIRECTORY ${PREFIX}/${BINDIR}/velloren)
     message(FATAL_ERROR "the executable is not a file")
+endif()
+# The program finds its engine in the installed tree: it ends at once when not started by a
+# player, and says so.
+execute_process(COMMAND ${PREFIX}/${LIBEXECDIR}/velloren/velloren-engine
+                RESULT_VARIABLE result ERROR_VARIABLE said)
+if(NOT result EQUAL 2 OR NOT said MATCHES "runs only as the player's engine")
+    message(FATAL_ERROR "the installed engine does not run: ${result} ${said}")
 endif()
 
 # The entry starts the installed program by name and names the installed icon.

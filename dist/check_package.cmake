@@ -21,7 +21,8 @@ foreach(library libmpv libqt6core6 libqt6widgets6 libc6 qt6-qpa-plugins)
 endforeach()
 
 execute_process(COMMAND dpkg-deb --contents ${debs} OUTPUT_VARIABLE contents)
-foreach(path ./usr/bin/velloren ./usr/share/applications/velloren.desktop
+foreach(path ./usr/bin/velloren ./usr/libexec/velloren/velloren-engine
+        ./usr/share/applications/velloren.desktop
         ./usr/share/metainfo/ ./usr/share/icons/hicolor/256x256/apps/velloren.png
         ./usr/share/doc/velloren/copyright ./usr/share/doc/velloren/changelog.Debian.gz
         ./usr/share/man/man1/velloren.1.gz)

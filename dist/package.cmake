@@ -12,14 +12,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELLOREN_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VELLOREN_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries the program links come from the binary; the X11 platform plugin, the media
-# engine's library (libmpv.so.<major>, opened when the first preview starts) and the desktop's
-# application library (libgio-2.0.so.0, opened by the launch button) are loaded at run time, so
-# they are named here.
+# The libraries the program and its preview engine link come from the binaries (libmpv from the
+# engine's); the X11 platform plugin and the desktop's application library (libgio-2.0.so.0,
+# opened by the launch button) are loaded at run time, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-string(REGEX MATCH "^[0-9]+" velloren_mpv_major "${MPV_VERSION}")
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, libmpv${velloren_mpv_major}, libglib2.0-0")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libglib2.0-0")
 # The summary is the synopsis line; this is the text below it.
 set(CPACK_PACKAGE_DESCRIPTION
     "Velloren is a small skinned desktop tool that makes playlists. Browse

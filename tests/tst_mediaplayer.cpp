@@ -5,11 +5,18 @@
 #include "testmedia.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -24,6 +31,24 @@ QStringList threads()
     }
     names.sort();
     return names;
+}
+
+// Whether a process of that id exists, a zombie not reaped yet included.
+bool processExists(qint64 pid)
+{
+    return pid > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+// Waits for a child of this process (or an orphan it adopted) to end and reaps it; whether it
+// ended in time.
+bool reapedWithin(qint64 pid, int ms)
+{
+    return QTest::qWaitFor(
+        [pid] {
+            int status;
+            return ::waitpid(pid_t(pid), &status, WNOHANG) == pid;
+        },
+        ms);
 }
 
 // Collects what is logged in the engine's category while it lives.
@@ -123,6 +148,11 @@ private slots:
     void closeEndsMedia();
     void destroyWhilePlayingLeavesNothingBehind();
     void destroyWithNotificationsQueued();
+    void engineLostMidPlay_data();
+    void engineLostMidPlay();
+    void engineLostWhileIdle();
+    void holdEngineUntilKilled();
+    void engineEndsWithProgram();
 
 private:
     TestMedia m_media;
@@ -130,6 +160,8 @@ private:
 
 void tst_MediaPlayer::initTestCase()
 {
+    if (!qEnvironmentVariableIsEmpty("VELLOREN_TEST_HOLD_ENGINE"))
+        return; // only holdEngineUntilKilled runs, on a clip of the shared folder
     QVERIFY(m_media.make());
     TestMedia::useHeadlessEngine();
 }
@@ -144,17 +176,22 @@ bool engineLibraryMapped()
 
 } // namespace
 
-// The engine's library is loaded by the first Open, not with the program: this is the first
-// test of the process, so nothing has opened media before it.
+// The engine's process is started by the first Open, not with the program, and the engine's
+// library is loaded there, never in the program.
 void tst_MediaPlayer::engineStartsWithFirstOpen()
 {
-    QVERIFY(!engineLibraryMapped());
     Fixture f;
     QVERIFY(!f.player->EngineStarted());
+    QCOMPARE(f.player->EngineProcessId(), 0);
     QCOMPARE(f.player->DeviceID(), 0);
     f.open(m_media.audio());
     QVERIFY(f.player->EngineStarted());
-    QVERIFY(engineLibraryMapped());
+    const qint64 engine = f.player->EngineProcessId();
+    QVERIFY(processExists(engine));
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(engine));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    QVERIFY(maps.readAll().contains("libmpv.so"));
+    QVERIFY(!engineLibraryMapped());
 }
 
 // The engine leaves once media has stayed closed for the time asked; an Open after the release
@@ -163,9 +200,12 @@ void tst_MediaPlayer::engineLeavesWhenIdle()
 {
     Fixture f;
     f.open(m_media.audio());
+    const qint64 engine = f.player->EngineProcessId();
     f.player->Close();
     f.player->ReleaseEngineAfter(50);
     QTRY_VERIFY(!f.player->EngineStarted());
+    // Its process has ended and has been reaped: nothing of it is left.
+    QVERIFY(!processExists(engine));
     f.open(m_media.audio());
     QVERIFY(f.player->EngineStarted());
     f.player->Play();
@@ -235,19 +275,23 @@ void tst_MediaPlayer::engineMessagesReachCategory()
 
 void tst_MediaPlayer::openReportsMediaFacts_data()
 {
-    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QRect>("rect"); // empty: no video
-    QTest::newRow("video") << m_media.video() << QRect(0, 0, 320, 240);
-    QTest::newRow("small video") << m_media.smallVideo() << QRect(0, 0, 160, 120);
-    QTest::newRow("sound") << m_media.audio() << QRect();
+    QTest::newRow("video") << QFile::encodeName(m_media.video()) << QRect(0, 0, 320, 240);
+    QTest::newRow("small video") << QFile::encodeName(m_media.smallVideo())
+                                 << QRect(0, 0, 160, 120);
+    QTest::newRow("sound") << QFile::encodeName(m_media.audio()) << QRect();
+    // The name's bytes reach the engine's process unchanged.
+    QTest::newRow("name not UTF-8") << m_media.rawVideo() << QRect(0, 0, 320, 240);
 }
 
 void tst_MediaPlayer::openReportsMediaFacts()
 {
-    QFETCH(QString, file);
+    QFETCH(QByteArray, file);
     QFETCH(QRect, rect);
     Fixture f;
-    f.open(file);
+    f.player->SetNativeFileName(file);
+    f.player->Open();
     QVERIFY(f.player->DeviceID() != 0);
     QCOMPARE(f.player->Mode(), int(mpStopped));
     QVERIFY2(qAbs(f.player->Length() - 2000) <= 50,
@@ -580,17 +624,129 @@ void tst_MediaPlayer::closeEndsMedia()
     QCOMPARE(f.modes, QList<int>{mpNotReady});
 }
 
+// The engine's threads live in its process: the program gets none, and the process is ended and
+// reaped with the player.
 void tst_MediaPlayer::destroyWhilePlayingLeavesNothingBehind()
 {
     const QStringList before = threads();
     Fixture f;
     f.open(m_media.video());
     f.player->Play();
-    QVERIFY(threads().size() > before.size());
+    const qint64 engine = f.player->EngineProcessId();
+    QVERIFY(processExists(engine));
     f.player.reset();
+    QVERIFY(!processExists(engine));
     QCOMPARE(threads(), before);
     f.settle();
     QCOMPARE(f.notifications, 0);
+}
+
+void tst_MediaPlayer::engineLostMidPlay_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("text"); // a pattern
+    // An engine built with AddressSanitizer reports its own crash and exits with 1.
+    QTest::newRow("crashed") << int(SIGSEGV)
+                             << "The media engine crashed \\(Segmentation fault\\)|"
+                                "The media engine ended unexpectedly \\(exit code 1\\)";
+    QTest::newRow("killed") << int(SIGKILL) << "The media engine crashed \\(Killed\\)";
+    QTest::newRow("ended") << int(SIGTERM) << "The media engine crashed \\(Terminated\\)";
+}
+
+// An engine that dies while it plays (a decoder crashing on a broken file, or a kill) takes
+// only its own process down: the play ends as cut short, reported once, the media stands
+// stopped, and the next Open starts a new engine that plays.
+void tst_MediaPlayer::engineLostMidPlay()
+{
+    QFETCH(int, signal);
+    QFETCH(QString, text);
+    TestMedia::useHeadlessEngine(false); // in real time, so that the kill lands mid-play
+    Fixture f;
+    f.open(m_media.video());
+    f.player->Play();
+    const qint64 engine = f.player->EngineProcessId();
+    QCOMPARE(::kill(pid_t(engine), signal), 0);
+    QTRY_COMPARE(f.notifications, 1);
+    QCOMPARE(f.modes, QList<int>{mpStopped});
+    QCOMPARE(f.player->Mode(), int(mpStopped));
+    QCOMPARE(f.player->EngineProcessId(), 0);
+    QVERIFY(!processExists(engine)); // reaped
+    QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(text))
+                 .match(f.player->EngineFailure())
+                 .hasMatch(),
+             qPrintable(f.player->EngineFailure()));
+    // Commands on the stopped media do nothing and raise nothing.
+    f.player->SetPosition(500);
+    f.player->Stop();
+    f.player->Close();
+    f.open(m_media.video());
+    QVERIFY(f.player->EngineProcessId() != engine);
+    QVERIFY(f.player->EngineFailure().isEmpty());
+    f.player->SetPosition(1500);
+    QVERIFY2(qAbs(f.player->Position() - 1500) <= 40,
+             qPrintable(QString::number(f.player->Position())));
+    f.player->Play();
+    QVERIFY(f.waitForEnd());
+    f.settle();
+    QCOMPARE(f.notifications, 2);
+}
+
+// An engine gone while no media is open is replaced by the next Open unnoticed.
+void tst_MediaPlayer::engineLostWhileIdle()
+{
+    Fixture f;
+    f.open(m_media.audio());
+    f.player->Close();
+    const qint64 engine = f.player->EngineProcessId();
+    QCOMPARE(::kill(pid_t(engine), SIGKILL), 0);
+    f.open(m_media.audio());
+    QVERIFY(f.player->DeviceID() != 0);
+    QVERIFY(f.player->EngineProcessId() != engine);
+    QVERIFY(!processExists(engine));
+    f.player->Play();
+    QVERIFY(f.waitForEnd());
+}
+
+// Run in a process of its own by engineEndsWithProgram: opens media, says the engine's process
+// id, and plays on until it is killed.
+void tst_MediaPlayer::holdEngineUntilKilled()
+{
+    if (qEnvironmentVariableIsEmpty("VELLOREN_TEST_HOLD_ENGINE"))
+        QSKIP("only run by engineEndsWithProgram");
+    TestMedia::useHeadlessEngine(false);
+    Fixture f;
+    f.open(TestMedia::clip(QStringLiteral("bars.mp4")));
+    f.player->Play();
+    std::printf("engine %lld\n", f.player->EngineProcessId());
+    std::fflush(stdout);
+    QTest::qWait(60000);
+}
+
+// A program killed outright, with no chance to end its engine, takes the engine along.
+void tst_MediaPlayer::engineEndsWithProgram()
+{
+    // The engine, orphaned, is handed to this process, which can then see it end and reap it.
+    QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VELLOREN_TEST_HOLD_ENGINE"), QStringLiteral("1"));
+    program.setProcessEnvironment(environment);
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("holdEngineUntilKilled")});
+    QVERIFY(program.waitForStarted());
+    QByteArray said;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            said += program.readAllStandardOutput();
+            return said.contains("engine ") && said.indexOf('\n', said.indexOf("engine ")) > 0;
+        },
+        20000));
+    const int at = said.indexOf("engine ") + 7;
+    const qint64 engine = said.mid(at, said.indexOf('\n', at) - at).toLongLong();
+    QVERIFY2(processExists(engine), said.constData());
+    program.kill();
+    QVERIFY(program.waitForFinished());
+    QVERIFY(reapedWithin(engine, 5000));
 }
 
 void tst_MediaPlayer::destroyWithNotificationsQueued()

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
+
 namespace {
 
 // Whether a lamp of the strip is lit (every pixel of its glyph in its colour).
@@ -78,6 +80,7 @@ private slots:
     void errorsShowMessageAndStartNothing_data();
     void errorsShowMessageAndStartNothing();
     void failedPlayLeavesPreviousWindow();
+    void engineCrashClosesPreviewWithMessage();
     void closingMainWindowWhilePlaying();
 
 private:
@@ -482,6 +485,30 @@ void tst_Preview::failedPlayLeavesPreviousWindow()
     QVERIFY(lit(lamps::Glyph::StripPlay));
     frmVelloren->StopPreview();
     QVERIFY(!frmMovie->isVisible());
+}
+
+// An engine that crashes mid-preview (a decoder failing on a broken file) takes only its own
+// process down: the preview closes with the reason, the playlist is untouched, and the next
+// preview plays with a new engine.
+void tst_Preview::engineCrashClosesPreviewWithMessage()
+{
+    setPlaylist({m_media.video(), m_media.audio()});
+    frmVelloren->PlaySelected();
+    QVERIFY(frmMovie->isVisible());
+    const qint64 engine = player()->EngineProcessId();
+    QVERIFY(engine > 0);
+    QCOMPARE(::kill(pid_t(engine), SIGKILL), 0);
+    QVERIFY(waitClosed());
+    QCOMPARE(dialogs::asked().size(), 1);
+    QCOMPARE(dialogs::asked().first().text, QStringLiteral("The media engine crashed (Killed)"));
+    QVERIFY(!frmMovie->isVisible());
+    QVERIFY(!frmVelloren->Timer->isActive());
+    QCOMPARE(frmVelloren->lstFiles->Count(), 2);
+    frmVelloren->PlaySelected();
+    QCOMPARE(player()->Mode(), int(mpPlaying));
+    QVERIFY(player()->EngineProcessId() != engine);
+    QVERIFY(frmMovie->isVisible());
+    QCOMPARE(dialogs::asked().size(), 1);
 }
 
 void tst_Preview::closingMainWindowWhilePlaying()

@@ -7,6 +7,7 @@
 #include "testmedia.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QWidget>
 
@@ -71,8 +72,9 @@ void tst_VideoSurface::frameFillsDisplay()
     player.Close();
 }
 
-// Once the engine is released, its library is unloaded and the display shows no picture; the
-// next preview starts the engine again and draws again.
+// The engine draws from a process of its own: its library is never loaded into the program.
+// Once the engine is released, its process is gone and the display shows no picture; the next
+// preview starts the engine again and draws again.
 void tst_VideoSurface::releaseLeavesDisplayBare()
 {
     TMediaPlayer::SetTestOptions({{"ao", "null"}});
@@ -88,12 +90,15 @@ void tst_VideoSurface::releaseLeavesDisplayBare()
         player.Open();
         player.Play();
         QTRY_VERIFY_WITH_TIMEOUT(player.FramesShown() > 0, 10000);
-        player.Close();
-        player.ReleaseEngine();
-        QCOMPARE(player.FramesShown(), 0);
+        const qint64 engine = player.EngineProcessId();
+        QVERIFY(engine > 0);
         QFile maps(QStringLiteral("/proc/self/maps"));
         QVERIFY(maps.open(QIODevice::ReadOnly));
         QVERIFY(!maps.readAll().contains("libmpv.so"));
+        player.Close();
+        player.ReleaseEngine();
+        QCOMPARE(player.FramesShown(), 0);
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(engine)));
         const QImage shot = display.grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shot.pixel(shot.width() / 2, shot.height() / 2), QColor(Qt::cyan).rgb());
     }

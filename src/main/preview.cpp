@@ -89,7 +89,12 @@ void TfrmVelloren::PlayerNotify()
         return;
     try {
         emit LampStateChanged(LampStateOf(Player->Mode()));
-        if (Player->Mode() == mpStopped) {
+        if (!Player->EngineFailure().isEmpty()) {
+            // The engine crashed or was killed mid-play: the preview ends, and says why.
+            const QString why = Player->EngineFailure();
+            ClosePreview();
+            ShowMessage(why);
+        } else if (Player->Mode() == mpStopped) {
             ClosePreview();
         } else if (Player->Position() == Player->Length()) {
             Player->Stop();

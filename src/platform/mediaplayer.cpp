@@ -1,15 +1,15 @@
 #include "mediaplayer.h"
 
-#include "mpvlib.h"
 #include "mpvsession.h"
 #include "videosurface.h"
+
+#include <mpv/client.h>
 
 #include <QFile>
 #include <QTimer>
 #include <QWidget>
 
 #include <cmath>
-#include <malloc.h>
 #include <sys/stat.h>
 
 namespace {
@@ -31,7 +31,7 @@ bool testOption(const char *name)
 
 // The size of the video the engine has chosen: as it is to be shown (pixel aspect applied) once
 // known, else as stored.
-std::optional<QRect> videoSize(const TMpvSession &engine)
+std::optional<QRect> videoSize(TMpvSession &engine)
 {
     for (const auto &[w, h] : {std::pair{"dwidth", "dheight"}, std::pair{"width", "height"}}) {
         const qint64 width = engine.intProperty(w).value_or(0);
@@ -40,23 +40,6 @@ std::optional<QRect> videoSize(const TMpvSession &engine)
             return QRect(0, 0, int(width), int(height));
     }
     return std::nullopt;
-}
-
-// The engine's threads allocate from heaps of their own. Such a heap gives its free top back only
-// when a block is freed while that top is larger than the allocator's trim threshold, which the
-// allocator raises by itself as frame-sized blocks come and go; malloc_trim leaves those tops
-// alone. So the threshold is high only while media is open, so that a playing engine's buffers
-// are not handed back and faulted in again from one frame to the next, and low while media is
-// closed and while the engine is taken down, so that every heap shrinks as its blocks go: the
-// closed file's packets and frames, then the engine itself.
-void keepFreedHeap(bool keep)
-{
-#ifdef __GLIBC__
-    // Low: the allocator's own starting value; high: the most it would raise it to by itself.
-    mallopt(M_TRIM_THRESHOLD, keep ? 64 * 1024 * 1024 : 128 * 1024);
-#else
-    Q_UNUSED(keep);
-#endif
 }
 
 int toMs(double seconds)
@@ -81,16 +64,13 @@ TMediaPlayer::~TMediaPlayer()
 void TMediaPlayer::ReleaseEngine()
 {
     if (m_engine) {
-        keepFreedHeap(false);
         if (m_surface)
             m_surface->Detach();
-        // A drain still queued finds no engine.
+        // Ends the engine's process, and with it all its memory; a drain still queued finds no
+        // engine.
         m_engine.reset();
     }
     delete m_surface.data();
-#ifdef __GLIBC__
-    malloc_trim(0); // the engine's freed memory goes back to the system
-#endif
 }
 
 void TMediaPlayer::ReleaseEngineAfter(int ms)
@@ -195,7 +175,6 @@ void TMediaPlayer::startEngine()
     m_engine->observeFlag("eof-reached");
     m_engine->observeFlag("pause");
     m_engine->SetWakeup([this] {
-        // Runs on an engine thread: only queue the draining on the program's thread.
         if (!m_wakeupQueued.exchange(true))
             QMetaObject::invokeMethod(this, &TMediaPlayer::drainEvents, Qt::QueuedConnection);
     });
@@ -211,7 +190,7 @@ void TMediaPlayer::attachSurface()
     }
     if (!m_surface && m_display)
         m_surface = new TVideoSurface(m_display);
-    const bool video = m_surface && m_surface->Attach(m_engine->handle());
+    const bool video = m_surface && m_surface->Attach(m_engine.get());
     // Without a renderer the engine would fail on the first video it meets.
     m_engine->setProperty("vo", video ? "libmpv" : "null");
 }
@@ -233,22 +212,28 @@ void TMediaPlayer::Open()
     if (m_media.deviceId != 0)
         unloadMedia();
     const bool notify = takeNotify(false);
+    m_engineFailure.clear();
     try {
-        if (!m_engine)
-            startEngine();
-        attachSurface();
-        keepFreedHeap(true);
-        m_engine->setFlag("pause", true);
+        // An engine that crashed or was killed since it was last used is found out by the first
+        // request to it, and replaced once.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (m_engine && m_engine->lost())
+                ReleaseEngine();
+            if (!m_engine)
+                startEngine();
+            attachSurface();
+            m_engine->setFlag("pause", true);
+            if (!m_engine->lost())
+                break;
+        }
         m_media.entryId = -1;
         struct stat st;
         if (::stat(m_fileName.constData(), &st) == 0 && !S_ISREG(st.st_mode))
-            throw EMCIDeviceError(TMpvSession::errorText(MPV_ERROR_LOADING_FAILED));
+            throw EMCIDeviceError(m_engine->errorText(MPV_ERROR_LOADING_FAILED));
         const char *args[] = {"loadfile", m_fileName.constData(), "replace", nullptr};
-        TMpvNode result;
-        const int error = m_engine->command(args, &result);
+        const int error = m_engine->command(args, &m_media.entryId);
         if (error < 0)
-            throw EMCIDeviceError(TMpvSession::errorText(error));
-        m_media.entryId = result.intAt("playlist_entry_id").value_or(-1);
+            throw EMCIDeviceError(m_engine->errorText(error));
 
         // Loaded; open once the engine stands ready at the start: its first picture drawn on
         // the surface (shown as soon as the window is), or its sound ready. A file loaded that
@@ -262,7 +247,7 @@ void TMediaPlayer::Open()
             m_engine->command(stop);
             m_media.entryId = -1;
             throw EMCIDeviceError(
-                TMpvSession::errorText(m_loadError ? m_loadError : MPV_ERROR_LOADING_FAILED));
+                m_engine->errorText(m_loadError ? m_loadError : MPV_ERROR_LOADING_FAILED));
         }
 
         m_media.length = toMs(m_engine->doubleProperty("duration").value_or(0));
@@ -276,7 +261,6 @@ void TMediaPlayer::Open()
         m_media.startPos.reset();
     } catch (const Exception &) {
         m_step = Step::None;
-        keepFreedHeap(false);
         if (notify)
             post();
         throw;
@@ -288,30 +272,20 @@ void TMediaPlayer::Open()
 bool TMediaPlayer::waitFor(Step step, int ms)
 {
     m_step = step;
-    // Meanwhile a frame the engine holds back for the display is drawn, or the engine would
-    // wait for us as we wait for it.
-    const QPointer<TVideoSurface> surface = m_surface;
     const bool done =
-        m_engine->waitUntil([this] { return m_step == Step::Done; }, QDeadlineTimer(ms),
-                            surface ? std::function<void()>([surface] {
-                                if (surface)
-                                    surface->RenderPending();
-                            })
-                                    : std::function<void()>());
+        m_engine->waitUntil([this] { return m_step == Step::Done; }, QDeadlineTimer(ms));
     return done && m_step == Step::Done;
 }
 
 void TMediaPlayer::unloadMedia()
 {
     cutPlayShort();
-    if (m_engine) {
-        keepFreedHeap(false);
+    if (m_engine && !m_engine->lost()) {
         m_engine->setFlag("pause", true);
         const char *stop[] = {"stop", nullptr};
         m_engine->command(stop);
-        // The engine takes its video output down once the file has ended; that waits for the
-        // frame it may still hold back for the display, which only this thread can draw. Left
-        // alone, the next command to the engine would wait for that instead.
+        // The closed file has ended once the engine says so; the next file's events are not
+        // taken for this one's.
         if (m_media.entryId >= 0) {
             m_closingEntry = m_media.entryId;
             m_media.entryId = -1;
@@ -458,6 +432,11 @@ bool TMediaPlayer::atEnd() const
     return m_media.atEnd || (m_engine && m_engine->flag("eof-reached"));
 }
 
+qint64 TMediaPlayer::EngineProcessId() const
+{
+    return m_engine && !m_engine->lost() ? m_engine->processId() : 0;
+}
+
 int TMediaPlayer::FramesShown() const
 {
     return m_surface ? m_surface->FramesShown() : 0;
@@ -545,6 +524,20 @@ void TMediaPlayer::handleEvent(const mpv_event &event)
     case MPV_EVENT_PLAYBACK_RESTART:
         if (m_step == Step::Loaded || m_step == Step::SeekStarted)
             m_step = Step::Done;
+        break;
+    case MPV_EVENT_SHUTDOWN:
+        // The engine's process is gone (crashed or killed): whatever was awaited is over, and
+        // open media stands stopped; the next Open starts another engine.
+        m_loadError = TMpvSession::kEngineLost;
+        if (m_step != Step::None)
+            m_step = Step::Done;
+        m_media.entryId = -1;
+        if (m_media.deviceId != 0) {
+            m_engineFailure = m_engine->errorText(TMpvSession::kEngineLost);
+            m_media.mode = mpStopped;
+            m_media.atEnd = true;
+            cutPlayShort();
+        }
         break;
     case MPV_EVENT_PROPERTY_CHANGE: {
         const auto *property = static_cast<const mpv_event_property *>(event.data);

@@ -38,7 +38,7 @@ enum TMPModes {
     mpOpen = 6,
 };
 
-// The media player component used for previews, over the libmpv engine.
+// The media player component used for previews, over the libmpv engine in a process of its own.
 //
 // Times are milliseconds for every medium. Commands act on the media opened by Open; media is
 // open while DeviceID() is non-zero. The engine is started by the first Open, not before.
@@ -101,6 +101,12 @@ public:
     void ReleaseEngineAfter(int ms);
     // Whether this player has started its engine yet.
     bool EngineStarted() const { return m_engine != nullptr; }
+    // The engine's process while it runs (0 without one): the engine runs apart from the
+    // program, so that its memory leaves with it and a crash of it ends only that process.
+    qint64 EngineProcessId() const;
+    // Why the engine's process ended while media was open (it crashed or was killed), which
+    // also stopped the media; empty otherwise, and again from the next Open.
+    QString EngineFailure() const { return m_engineFailure; }
     // Frames drawn on the display so far (0 without a video surface).
     int FramesShown() const;
 
@@ -152,6 +158,7 @@ private:
     QPointer<TVideoSurface> m_surface;
     std::atomic<bool> m_wakeupQueued{false};
 
+    QString m_engineFailure;
     QByteArray m_fileName;
     QPointer<QWidget> m_display;
 

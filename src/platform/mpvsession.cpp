@@ -1,18 +1,60 @@
 #include "mpvsession.h"
 
-#include "mpvlib.h"
+#include "engineprotocol.h"
 
-#include <clocale>
+#include <mpv/client.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+
+extern char **environ;
 
 Q_LOGGING_CATEGORY(lcEngine, "velloren.engine", QtWarningMsg)
 
+using engineproto::Msg;
+using engineproto::Reader;
+using engineproto::Writer;
+
 namespace {
 
-// Engines running now; the engine's library is loaded while there is one.
-int g_sessions = 0;
+// The engine answers a request in milliseconds; this only keeps a stuck engine from hanging the
+// program.
+constexpr int kReplyTimeoutMs = 20000;
+// How long an engine asked to end may take before it is killed.
+constexpr int kEndTimeoutMs = 3000;
 
-// How often a wait wakes up to run its `meanwhile` work.
-constexpr double kMeanwhileStepS = 0.005;
+constexpr const char *kHelperName = "velloren-engine";
+
+// The engine's executable: beside the program's (the build tree), in the library folder of the
+// program's installation, in the one it was built for, and where the build made it (tests and
+// benchmarks run from folders of their own).
+QString helperPath()
+{
+    const QString here = QCoreApplication::applicationDirPath();
+    const QStringList candidates = {
+        QDir(here).filePath(QLatin1String(kHelperName)),
+        QDir(here).filePath(QStringLiteral(VELLOREN_LIBEXEC_RELATIVE "/") +
+                            QLatin1String(kHelperName)),
+        QStringLiteral(VELLOREN_LIBEXEC_FULL "/") + QLatin1String(kHelperName),
+        QStringLiteral(VELLOREN_ENGINE_BUILD_PATH),
+    };
+    for (const QString &path : candidates) {
+        const QFileInfo info(path);
+        if (info.isFile() && info.isExecutable())
+            return info.absoluteFilePath();
+    }
+    return QString();
+}
 
 // The quietest level of engine messages the category shows now: the engine leaves the others
 // unsent.
@@ -25,66 +67,59 @@ const char *logLevel()
     return "warn";
 }
 
-void logMessage(const mpv_event_log_message &message)
+void logMessage(int level, const QByteArray &prefix, const QByteArray &text)
 {
-    const QString text = QStringLiteral("[%1] %2").arg(QString::fromUtf8(message.prefix),
-                                                       QString::fromUtf8(message.text).trimmed());
-    switch (message.log_level) {
+    const QString line = prefix.isEmpty()
+                             ? QString::fromUtf8(text).trimmed()
+                             : QStringLiteral("[%1] %2").arg(QString::fromUtf8(prefix),
+                                                             QString::fromUtf8(text).trimmed());
+    switch (level) {
     case MPV_LOG_LEVEL_FATAL:
     case MPV_LOG_LEVEL_ERROR:
-        qCCritical(lcEngine).noquote() << text;
+        qCCritical(lcEngine).noquote() << line;
         break;
     case MPV_LOG_LEVEL_WARN:
-        qCWarning(lcEngine).noquote() << text;
+        qCWarning(lcEngine).noquote() << line;
         break;
     case MPV_LOG_LEVEL_INFO:
-        qCInfo(lcEngine).noquote() << text;
+        qCInfo(lcEngine).noquote() << line;
         break;
     default:
-        qCDebug(lcEngine).noquote() << text;
+        qCDebug(lcEngine).noquote() << line;
         break;
     }
 }
 
-// Logs that the engine refused to set `name` to `value`, with its reason.
-void logRefusal(const char *what, const QByteArray &name, const QByteArray &value, int error)
+QByteArray bytes(const std::string &text)
 {
-    qCWarning(lcEngine, "The engine refused the %s %s=%s: %s", what, name.constData(),
-              value.constData(), qUtf8Printable(TMpvSession::errorText(error)));
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+// Waits up to `ms` for the process to end and reaps it; its wait status, or nothing.
+std::optional<int> reap(pid_t pid, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    for (;;) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR))
+            return done == pid ? std::optional<int>(status) : std::nullopt;
+        if (deadline.hasExpired())
+            return std::nullopt;
+        const timespec step{0, 2 * 1000 * 1000};
+        ::nanosleep(&step, nullptr);
+    }
 }
 
 } // namespace
 
-TMpvNode::TMpvNode()
-    : m_node(std::make_unique<mpv_node>())
+QString TMpvSession::errorText(int error) const
 {
-    m_node->format = MPV_FORMAT_NONE;
-}
-
-TMpvNode::~TMpvNode()
-{
-    if (m_node->format != MPV_FORMAT_NONE)
-        mpvlib::api().free_node_contents(m_node.get());
-}
-
-std::optional<qint64> TMpvNode::intAt(const char *key) const
-{
-    if (m_node->format != MPV_FORMAT_NODE_MAP)
-        return std::nullopt;
-    const mpv_node_list *map = m_node->u.list;
-    for (int i = 0; i < map->num; ++i)
-        if (qstrcmp(map->keys[i], key) == 0 && map->values[i].format == MPV_FORMAT_INT64)
-            return map->values[i].u.int64;
-    return std::nullopt;
-}
-
-QString TMpvSession::errorText(int error)
-{
-    if (error < 0 && mpvlib::loaded()) {
-        const char *text = mpvlib::api().error_string(error);
-        if (text && *text && qstrcmp(text, "unknown error") != 0)
-            return QString::fromUtf8(text);
-    }
+    if (error == kEngineLost)
+        return m_lostText;
+    const QString text = m_errorTexts.value(error);
+    if (error < 0 && !text.isEmpty() && text != QLatin1String("unknown error"))
+        return text;
     return QStringLiteral("Unknown error code");
 }
 
@@ -95,115 +130,305 @@ std::unique_ptr<TMpvSession> TMpvSession::start(const QList<TMpvOption> &options
             *error = why;
         return nullptr;
     };
-    // The engine reads numbers in the C locale and refuses to start in any other.
-    std::setlocale(LC_NUMERIC, "C");
-    QString why;
-    if (!mpvlib::load(&why))
-        return fail(QStringLiteral("The media engine (libmpv) could not be loaded: %1").arg(why));
-    mpv_handle *mpv = mpvlib::api().create();
-    if (!mpv)
-        return fail(errorText(MPV_ERROR_NOMEM));
-    // Owned from here on: every way out destroys the engine.
-    std::unique_ptr<TMpvSession> session(new TMpvSession(mpv));
-    for (const TMpvOption &option : options)
-        if (!session->setOption(option) && option.required)
-            return fail(QStringLiteral("The media engine refused the option %1")
-                            .arg(QString::fromUtf8(option.name)));
-    const int result = mpvlib::api().initialize(mpv);
-    if (result < 0) {
-        qCWarning(lcEngine).noquote() << "The engine did not start:" << errorText(result);
-        return fail(errorText(result));
+    const QString helper = helperPath();
+    if (helper.isEmpty())
+        return fail(QStringLiteral("The media engine (%1) is not installed")
+                        .arg(QLatin1String(kHelperName)));
+    int sockets[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    // The engine's end becomes its descriptor 3, without the close-on-exec flag; a socket that
+    // is 3 already gets another number first, since dup2 onto itself keeps the flag.
+    if (sockets[1] == engineproto::kChildFd) {
+        const int moved = ::fcntl(sockets[1], F_DUPFD_CLOEXEC, engineproto::kChildFd + 1);
+        ::close(sockets[1]);
+        sockets[1] = moved;
     }
-    const int logged = mpvlib::api().request_log_messages(mpv, logLevel());
-    if (logged < 0)
-        qCWarning(lcEngine).noquote()
-            << "The engine's messages are not to be had:" << errorText(logged);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, sockets[1], engineproto::kChildFd);
+#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
+    // Nothing else of the program's reaches the engine, close-on-exec or not.
+    posix_spawn_file_actions_addclosefrom_np(&actions, engineproto::kChildFd + 1);
+#endif
+    // The engine starts with no signal blocked, whatever this thread blocks.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    const QByteArray path = QFile::encodeName(helper);
+    const QByteArray parent = QByteArray::number(qint64(::getpid()));
+    char *argv[] = {const_cast<char *>(path.constData()), const_cast<char *>(parent.constData()),
+                    nullptr};
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, path.constData(), &actions, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(sockets[1]);
+    if (spawned != 0) {
+        ::close(sockets[0]);
+        return fail(QStringLiteral("The media engine could not be started: %1")
+                        .arg(QString::fromLocal8Bit(std::strerror(spawned))));
+    }
+    ::fcntl(sockets[0], F_SETFL, ::fcntl(sockets[0], F_GETFL) | O_NONBLOCK);
+    // Owned from here on: every way out ends the engine.
+    std::unique_ptr<TMpvSession> session(new TMpvSession(pid, sockets[0]));
+
+    Writer message(Msg::Start);
+    message.str(logLevel());
+    message.put(quint32(options.size()));
+    for (const TMpvOption &option : options)
+        message.str(option.name.constData(), size_t(option.name.size()))
+            .str(option.value.constData(), size_t(option.value.size()))
+            .put(quint8(option.required));
+    const Reply reply = session->request(message);
+    if (reply.error < 0) {
+        if (reply.error != kEngineLost)
+            qCWarning(lcEngine).noquote()
+                << "The engine did not start:" << QString::fromUtf8(reply.text);
+        return fail(reply.error == kEngineLost ? session->m_lostText
+                                               : QString::fromUtf8(reply.text));
+    }
+    session->m_notifier =
+        std::make_unique<QSocketNotifier>(session->m_socket, QSocketNotifier::Read);
+    QObject::connect(session->m_notifier.get(), &QSocketNotifier::activated,
+                     [self = session.get()] {
+                         self->receive(0);
+                         if (self->m_wakeup && (!self->m_events.empty() || self->m_lost))
+                             self->m_wakeup();
+                     });
     return session;
 }
 
-TMpvSession::TMpvSession(mpv_handle *mpv)
-    : m_mpv(mpv)
+TMpvSession::TMpvSession(pid_t pid, int socket)
+    : m_pid(pid)
+    , m_socket(socket)
+    , m_receiver(std::make_unique<engineproto::Receiver>())
 {
-    ++g_sessions;
 }
 
 TMpvSession::~TMpvSession()
 {
-    // No engine thread calls back once the callback is cleared.
-    mpvlib::api().set_wakeup_callback(m_mpv, nullptr, nullptr);
-    // Returns once the engine's threads have ended.
-    mpvlib::api().terminate_destroy(m_mpv);
-    // The last engine gone, its library goes too, with what it brought.
-    if (--g_sessions == 0)
-        mpvlib::unload();
+    m_notifier.reset();
+    // The engine ends when its socket closes; one that does not is killed.
+    ::close(m_socket);
+    if (m_pid > 0 && !reap(m_pid, kEndTimeoutMs)) {
+        qCWarning(lcEngine, "The engine did not end in time; it is killed");
+        ::kill(m_pid, SIGKILL);
+        reap(m_pid, -1);
+    }
 }
 
-bool TMpvSession::setOption(const TMpvOption &option)
+void TMpvSession::loseEngine(const QString &why)
 {
-    const int result =
-        mpvlib::api().set_option_string(m_mpv, option.name.constData(), option.value.constData());
-    if (result < 0)
-        logRefusal("option", option.name, option.value, result);
-    return result >= 0;
+    if (m_lost)
+        return;
+    m_lost = true;
+    if (m_notifier)
+        m_notifier->setEnabled(false);
+    // How it ended, when it has; one that hangs is killed, and reaped with the session.
+    const std::optional<int> status = reap(m_pid, 200);
+    if (!status) {
+        ::kill(m_pid, SIGKILL);
+        m_lostText = QStringLiteral("The media engine stopped answering (%1)").arg(why);
+        return finishLoss();
+    }
+    m_pid = 0; // reaped
+    if (WIFSIGNALED(*status))
+        m_lostText = QStringLiteral("The media engine crashed (%1)")
+                         .arg(QString::fromLocal8Bit(strsignal(WTERMSIG(*status))));
+    else
+        m_lostText = QStringLiteral("The media engine ended unexpectedly (exit code %1)")
+                         .arg(WEXITSTATUS(*status));
+    finishLoss();
+}
+
+void TMpvSession::finishLoss()
+{
+    qCCritical(lcEngine).noquote() << m_lostText;
+    Event shutdown;
+    shutdown.id = MPV_EVENT_SHUTDOWN;
+    m_events.push_back(shutdown);
+    // Found out by a request as well as by the event loop: the event is handled either way.
+    if (m_wakeup)
+        m_wakeup();
+}
+
+bool TMpvSession::post(Writer &message, const std::vector<int> &fds)
+{
+    if (m_lost)
+        return false;
+    if (!engineproto::send(m_socket, message.bytes(), fds)) {
+        loseEngine(QStringLiteral("its connection broke"));
+        return false;
+    }
+    return true;
+}
+
+TMpvSession::Reply TMpvSession::request(Writer &message, const char *what, const QByteArray &name)
+{
+    m_reply.reset();
+    if (post(message)) {
+        const QDeadlineTimer deadline(kReplyTimeoutMs);
+        while (!m_reply && !m_lost) {
+            if (deadline.hasExpired()) {
+                loseEngine(QStringLiteral("no answer in %1 s").arg(kReplyTimeoutMs / 1000));
+                break;
+            }
+            receive(int(qMin<qint64>(deadline.remainingTime(), 1000)));
+        }
+    }
+    Reply reply = m_reply.value_or(Reply{kEngineLost, 0, 0, {}});
+    m_reply.reset();
+    if (reply.error < 0 && what && reply.error != kEngineLost)
+        qCWarning(lcEngine, "The engine refused the %s %s: %s", what, name.constData(),
+                  qUtf8Printable(errorText(reply.error)));
+    return reply;
+}
+
+void TMpvSession::receive(int ms)
+{
+    if (m_lost)
+        return;
+    bool any = false;
+    for (;;) {
+        const auto read = m_receiver->fill(m_socket);
+        std::string body;
+        while (m_receiver->next(body))
+            handleMessage(body);
+        if (read == engineproto::Receiver::Read::Closed || m_receiver->broken) {
+            loseEngine(QStringLiteral("its connection broke"));
+            return;
+        }
+        if (read == engineproto::Receiver::Read::Some) {
+            any = true;
+            continue;
+        }
+        if (any || ms <= 0)
+            return;
+        pollfd wait{m_socket, POLLIN, 0};
+        if (::poll(&wait, 1, ms) <= 0)
+            return;
+        ms = 0;
+    }
+}
+
+void TMpvSession::handleMessage(const std::string &body)
+{
+    Reader in(body.data(), body.size());
+    switch (in.type()) {
+    case Msg::Reply: {
+        Reply reply;
+        reply.error = in.get<qint32>();
+        reply.number = in.get<qint64>();
+        reply.real = in.get<double>();
+        reply.text = bytes(in.str());
+        m_reply = reply;
+        break;
+    }
+    case Msg::Event: {
+        Event event;
+        event.id = int(in.get<quint32>());
+        event.entry = in.get<qint64>();
+        event.error = in.get<qint32>();
+        event.reason = int(in.get<quint32>());
+        event.name = bytes(in.str());
+        event.flag = in.get<quint8>();
+        m_events.push_back(event);
+        break;
+    }
+    case Msg::Log: {
+        const int level = int(in.get<quint32>());
+        const QByteArray prefix = bytes(in.str());
+        logMessage(level, prefix, bytes(in.str()));
+        break;
+    }
+    case Msg::Frame: {
+        const quint32 generation = in.get<quint32>();
+        const quint32 index = in.get<quint32>();
+        if (m_onFrame && index < 2)
+            m_onFrame(generation, int(index));
+        break;
+    }
+    case Msg::ErrorTexts: {
+        const quint32 count = in.get<quint32>();
+        for (quint32 i = 0; i < count && !in.broken(); ++i) {
+            const int code = in.get<qint32>();
+            m_errorTexts.insert(code, QString::fromUtf8(bytes(in.str())));
+        }
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 bool TMpvSession::setProperty(const char *name, const char *value)
 {
-    const int result = mpvlib::api().set_property_string(m_mpv, name, value);
-    if (result < 0)
-        logRefusal("property", name, value, result);
-    return result >= 0;
+    Writer message(Msg::SetProperty);
+    message.str(name, std::strlen(name)).str(value, std::strlen(value));
+    return request(message, "property", QByteArray(name) + '=' + value).error >= 0;
 }
 
 bool TMpvSession::setFlag(const char *name, bool value)
 {
-    int flag = value ? 1 : 0;
-    const int result = mpvlib::api().set_property(m_mpv, name, MPV_FORMAT_FLAG, &flag);
-    if (result < 0)
-        logRefusal("property", name, value ? "yes" : "no", result);
-    return result >= 0;
+    Writer message(Msg::SetFlag);
+    message.str(name, std::strlen(name)).put(quint8(value));
+    return request(message, "property", QByteArray(name) + (value ? "=yes" : "=no")).error >= 0;
 }
 
-std::optional<double> TMpvSession::doubleProperty(const char *name) const
+std::optional<double> TMpvSession::doubleProperty(const char *name)
 {
-    double value = 0;
-    if (mpvlib::api().get_property(m_mpv, name, MPV_FORMAT_DOUBLE, &value) < 0)
-        return std::nullopt;
-    return value;
+    Writer message(Msg::GetDouble);
+    message.str(name, std::strlen(name));
+    const Reply reply = request(message);
+    return reply.error < 0 ? std::nullopt : std::optional<double>(reply.real);
 }
 
-std::optional<qint64> TMpvSession::intProperty(const char *name) const
+std::optional<qint64> TMpvSession::intProperty(const char *name)
 {
-    int64_t value = 0;
-    if (mpvlib::api().get_property(m_mpv, name, MPV_FORMAT_INT64, &value) < 0)
-        return std::nullopt;
-    return value;
+    Writer message(Msg::GetInt);
+    message.str(name, std::strlen(name));
+    const Reply reply = request(message);
+    return reply.error < 0 ? std::nullopt : std::optional<qint64>(reply.number);
 }
 
-bool TMpvSession::flag(const char *name) const
+bool TMpvSession::flag(const char *name)
 {
-    int value = 0;
-    return mpvlib::api().get_property(m_mpv, name, MPV_FORMAT_FLAG, &value) >= 0 && value;
+    Writer message(Msg::GetFlag);
+    message.str(name, std::strlen(name));
+    const Reply reply = request(message);
+    return reply.error >= 0 && reply.number != 0;
 }
 
-int TMpvSession::command(const char *const *args, TMpvNode *result)
+int TMpvSession::command(const char *const *args, qint64 *entryId)
 {
-    // The engine takes the arguments as mutable, but only reads them.
-    auto **argv = const_cast<const char **>(args);
-    const int error = result ? mpvlib::api().command_ret(m_mpv, argv, result->get())
-                             : mpvlib::api().command(m_mpv, argv);
-    if (error < 0)
+    Writer message(Msg::Command);
+    quint32 count = 0;
+    while (args[count])
+        ++count;
+    message.put(count);
+    for (quint32 i = 0; i < count; ++i)
+        message.str(args[i], std::strlen(args[i]));
+    const Reply reply = request(message);
+    if (reply.error < 0 && reply.error != kEngineLost)
         qCWarning(lcEngine, "The engine's command %s failed: %s", args[0],
-                  qUtf8Printable(errorText(error)));
-    return error;
+                  qUtf8Printable(errorText(reply.error)));
+    if (entryId)
+        *entryId = reply.error < 0 ? -1 : reply.number;
+    return reply.error;
 }
 
 void TMpvSession::observeFlag(const char *name)
 {
-    const int result = mpvlib::api().observe_property(m_mpv, 0, name, MPV_FORMAT_FLAG);
-    if (result < 0)
+    Writer message(Msg::Observe);
+    message.str(name, std::strlen(name));
+    const Reply reply = request(message);
+    if (reply.error < 0)
         qCWarning(lcEngine, "The engine does not report %s: %s", name,
-                  qUtf8Printable(errorText(result)));
+                  qUtf8Printable(errorText(reply.error)));
 }
 
 void TMpvSession::SetEventHandler(std::function<void(const mpv_event &)> handler)
@@ -213,45 +438,99 @@ void TMpvSession::SetEventHandler(std::function<void(const mpv_event &)> handler
 
 void TMpvSession::SetWakeup(std::function<void()> wakeup)
 {
-    // Cleared first: the engine's thread never sees the function half-assigned.
-    mpvlib::api().set_wakeup_callback(m_mpv, nullptr, nullptr);
     m_wakeup = std::move(wakeup);
-    if (m_wakeup)
-        mpvlib::api().set_wakeup_callback(
-            m_mpv, [](void *self) { static_cast<TMpvSession *>(self)->m_wakeup(); }, this);
 }
 
-void TMpvSession::handle(const mpv_event &event)
+void TMpvSession::SetFrameHandler(std::function<void(quint32, int)> handler)
 {
-    if (event.event_id == MPV_EVENT_LOG_MESSAGE)
-        logMessage(*static_cast<const mpv_event_log_message *>(event.data));
-    else if (m_onEvent)
-        m_onEvent(event);
+    m_onFrame = std::move(handler);
+}
+
+void TMpvSession::handle(const Event &event)
+{
+    if (!m_onEvent)
+        return;
+    // The event as the engine's own structures describe it.
+    mpv_event out{};
+    out.event_id = mpv_event_id(event.id);
+    mpv_event_start_file start{};
+    mpv_event_end_file end{};
+    mpv_event_property property{};
+    int flag = event.flag;
+    switch (event.id) {
+    case MPV_EVENT_START_FILE:
+        start.playlist_entry_id = event.entry;
+        out.data = &start;
+        break;
+    case MPV_EVENT_END_FILE:
+        end.playlist_entry_id = event.entry;
+        end.error = event.error;
+        end.reason = mpv_end_file_reason(event.reason);
+        out.data = &end;
+        break;
+    case MPV_EVENT_PROPERTY_CHANGE:
+        property.name = event.name.constData();
+        property.format = MPV_FORMAT_FLAG;
+        property.data = &flag;
+        out.data = &property;
+        break;
+    default:
+        break;
+    }
+    m_onEvent(out);
 }
 
 void TMpvSession::drain()
 {
-    for (;;) {
-        const mpv_event *event = mpvlib::api().wait_event(m_mpv, 0);
-        if (event->event_id == MPV_EVENT_NONE)
-            break;
-        handle(*event);
+    receive(0);
+    while (!m_events.empty()) {
+        const Event event = m_events.front();
+        m_events.pop_front();
+        handle(event);
     }
 }
 
-bool TMpvSession::waitUntil(const std::function<bool()> &done, QDeadlineTimer deadline,
-                            const std::function<void()> &meanwhile)
+bool TMpvSession::waitUntil(const std::function<bool()> &done, QDeadlineTimer deadline)
 {
     while (!done()) {
-        const qint64 left = deadline.remainingTime();
-        if (left == 0)
+        if (!m_events.empty()) {
+            const Event event = m_events.front();
+            m_events.pop_front();
+            handle(event);
+            continue;
+        }
+        if (m_lost || deadline.hasExpired())
             return false;
-        double timeout = left < 0 ? 1e9 : double(left) / 1000.0;
-        if (meanwhile)
-            timeout = qMin(timeout, kMeanwhileStepS);
-        handle(*mpvlib::api().wait_event(m_mpv, timeout));
-        if (meanwhile)
-            meanwhile();
+        const qint64 left = deadline.remainingTime();
+        receive(left < 0 ? 1000 : int(qMin<qint64>(left, 1000)));
     }
     return true;
+}
+
+bool TMpvSession::attachVideo()
+{
+    Writer message(Msg::AttachVideo);
+    return request(message, "video output", "libmpv").error >= 0;
+}
+
+void TMpvSession::detachVideo()
+{
+    Writer message(Msg::DetachVideo);
+    request(message);
+}
+
+void TMpvSession::setBuffers(quint32 generation, QSize size, qint64 stride, int fd0, int fd1)
+{
+    Writer message(Msg::Buffers);
+    message.put(generation).put(qint32(size.width())).put(qint32(size.height())).put(stride);
+    post(message, {fd0, fd1});
+    ::close(fd0);
+    ::close(fd1);
+}
+
+void TMpvSession::shown(quint32 generation)
+{
+    Writer message(Msg::Shown);
+    message.put(generation);
+    post(message);
 }

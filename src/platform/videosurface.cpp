@@ -1,32 +1,52 @@
 #include "videosurface.h"
 
-#include "mpvlib.h"
+#include "mpvsession.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QSysInfo>
 
-#include <cstdlib>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
-// The picture's rows and first pixel lie on 64-byte boundaries, which lets the engine's scaler
-// write whole vector registers instead of copying the frame once more.
+// The picture's rows lie on 64-byte boundaries, which lets the engine's scaler write whole
+// vector registers instead of copying the frame once more.
 constexpr qsizetype kAlign = 64;
 
-// The engine's name for the byte order of QImage::Format_RGB32 (0xffRRGGBB in a native word).
-const char *const kPixelFormat = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "bgr0" : "0rgb";
-
-QImage alignedPicture(QSize size)
+// A picture in shared memory of `size`, and the descriptor that shares it (-1 on failure); the
+// memory is unmapped with the last copy of the picture.
+QImage sharedPicture(QSize size, int *fd)
 {
+    *fd = -1;
     const qsizetype stride = (qsizetype(size.width()) * 4 + kAlign - 1) / kAlign * kAlign;
-    void *data = std::aligned_alloc(size_t(kAlign), size_t(stride * size.height()));
-    if (!data)
+    const size_t bytes = size_t(stride * size.height());
+    const int memory = ::memfd_create("velloren-frame", MFD_CLOEXEC);
+    if (memory < 0)
         return QImage();
+    void *pixels = ::ftruncate(memory, off_t(bytes)) == 0
+                       ? ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, memory, 0)
+                       : MAP_FAILED;
+    if (pixels == MAP_FAILED) {
+        ::close(memory);
+        return QImage();
+    }
+    // Black (zeros) until the engine's first frame, with no page touched.
+    *fd = memory;
+    struct Mapping
+    {
+        void *pixels;
+        size_t bytes;
+    };
     return QImage(
-        static_cast<uchar *>(data), size.width(), size.height(), stride, QImage::Format_RGB32,
-        [](void *pixels) { std::free(pixels); }, data);
+        static_cast<uchar *>(pixels), size.width(), size.height(), stride, QImage::Format_RGB32,
+        [](void *mapping) {
+            auto *m = static_cast<Mapping *>(mapping);
+            ::munmap(m->pixels, m->bytes);
+            delete m;
+        },
+        new Mapping{pixels, bytes});
 }
 
 } // namespace
@@ -47,90 +67,66 @@ TVideoSurface::~TVideoSurface()
     Detach();
 }
 
-bool TVideoSurface::Attach(mpv_handle *mpv)
+bool TVideoSurface::Attach(TMpvSession *engine)
 {
-    if (m_render)
+    if (m_engine == engine)
         return true;
-    int advanced = 0;
-    mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_SW)},
-        {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advanced},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    if (mpvlib::api().render_context_create(&m_render, mpv, params) < 0) {
-        m_render = nullptr;
+    Detach();
+    if (!engine->attachVideo())
         return false;
-    }
-    mpvlib::api().render_context_set_update_callback(
-        m_render,
-        [](void *self) {
-            // Runs on an engine thread: only queue the drawing.
-            auto *surface = static_cast<TVideoSurface *>(self);
-            if (!surface->m_updateQueued.exchange(true))
-                QMetaObject::invokeMethod(surface, &TVideoSurface::frameReady,
-                                          Qt::QueuedConnection);
-        },
-        this);
+    m_engine = engine;
+    m_engine->SetFrameHandler(
+        [this](quint32 generation, int index) { takeFrame(generation, index); });
+    makeBuffers();
     return true;
 }
 
 void TVideoSurface::Detach()
 {
-    if (!m_render)
+    if (!m_engine)
         return;
-    // Returns only after the engine has stopped using the renderer; no update callback follows.
-    mpvlib::api().render_context_free(m_render);
-    m_render = nullptr;
+    // Returns once the engine has stopped drawing.
+    m_engine->SetFrameHandler({});
+    m_engine->detachVideo();
+    m_engine = nullptr;
     // The last picture goes with the renderer; the surface shows black until the next one.
-    m_picture = QImage();
+    m_buffers[0] = m_buffers[1] = m_picture = QImage();
     m_newFrame = false;
     update();
 }
 
-void TVideoSurface::RenderPending()
+void TVideoSurface::takeFrame(quint32 generation, int index)
 {
-    if (m_updateQueued.exchange(false))
-        takeFrame();
-}
-
-void TVideoSurface::frameReady()
-{
-    m_updateQueued = false;
-    takeFrame();
-}
-
-// The engine's frame is drawn into the picture at once, on the screen or not: the engine waits
-// for it to be drawn before it goes on. The picture reaches the screen with the next paint.
-void TVideoSurface::takeFrame()
-{
-    if (!m_render || !(mpvlib::api().render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME))
+    // A frame drawn into buffers since replaced is not shown.
+    if (generation != m_generation || m_buffers[index].isNull())
         return;
-    renderFrame();
+    m_picture = m_buffers[index];
     m_newFrame = true;
     update();
+    m_engine->shown(generation);
 }
 
-void TVideoSurface::renderFrame()
+void TVideoSurface::makeBuffers()
 {
     const QSize size = (QSizeF(this->size()) * devicePixelRatioF()).toSize();
-    if (size.isEmpty())
+    if (size.isEmpty() || (!m_buffers[0].isNull() && m_buffers[0].size() == size))
         return;
-    if (m_picture.size() != size) {
-        m_picture = alignedPicture(size);
-        if (m_picture.isNull())
-            return;
-        m_picture.setDevicePixelRatio(devicePixelRatioF());
+    int fds[2] = {-1, -1};
+    QImage buffers[2];
+    for (int i = 0; i < 2; ++i) {
+        buffers[i] = sharedPicture(size, &fds[i]);
+        buffers[i].setDevicePixelRatio(devicePixelRatioF());
     }
-    int surfaceSize[2] = {size.width(), size.height()};
-    size_t stride = size_t(m_picture.bytesPerLine());
-    mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_SW_SIZE, surfaceSize},
-        {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char *>(kPixelFormat)},
-        {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-        {MPV_RENDER_PARAM_SW_POINTER, m_picture.bits()},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    mpvlib::api().render_context_render(m_render, params);
+    if (buffers[0].isNull() || buffers[1].isNull()) {
+        for (int fd : fds)
+            if (fd >= 0)
+                ::close(fd);
+        return;
+    }
+    // The picture shown stays until the engine draws at the new size.
+    m_buffers[0] = buffers[0];
+    m_buffers[1] = buffers[1];
+    m_engine->setBuffers(++m_generation, size, buffers[0].bytesPerLine(), fds[0], fds[1]);
 }
 
 void TVideoSurface::paintEvent(QPaintEvent *event)
@@ -140,6 +136,8 @@ void TVideoSurface::paintEvent(QPaintEvent *event)
         painter.fillRect(event->rect(), Qt::black);
         return;
     }
+    if (m_picture.size() != (QSizeF(size()) * devicePixelRatioF()).toSize())
+        painter.fillRect(event->rect(), Qt::black);
     painter.drawImage(QPoint(0, 0), m_picture);
     if (m_newFrame) {
         m_newFrame = false;
@@ -149,9 +147,9 @@ void TVideoSurface::paintEvent(QPaintEvent *event)
 
 void TVideoSurface::resizeEvent(QResizeEvent *)
 {
-    // The engine scales its latest frame to the new size.
-    if (m_render)
-        renderFrame();
+    // The engine draws its latest frame again at the new size.
+    if (m_engine)
+        makeBuffers();
 }
 
 bool TVideoSurface::eventFilter(QObject *watched, QEvent *event)

@@ -3,16 +3,13 @@
 #include <QImage>
 #include <QWidget>
 
-#include <atomic>
-
-struct mpv_handle;
-struct mpv_render_context;
+class TMpvSession;
 
 // The surface on which the engine draws video, laid over the whole of its display control and
-// letting mouse presses through to that control. The engine draws each frame into a picture in
-// the program's memory, scaled to the surface, and the surface paints that picture like any
-// other widget: no OpenGL, so no graphics driver is loaded into the program for a preview, and
-// nothing of one stays behind once the preview is over.
+// letting mouse presses through to that control. The engine process draws each frame, scaled to
+// the surface, into one of two pictures in memory it shares with the program, and the surface
+// paints the latest like any other widget while the engine draws the next into the other: no
+// OpenGL, so no graphics driver is loaded for a preview.
 class TVideoSurface : public QWidget
 {
     Q_OBJECT
@@ -21,13 +18,9 @@ public:
     ~TVideoSurface() override;
 
     // Starts the engine's renderer on this surface; false when the engine refuses it. The
-    // engine then draws here until Detach.
-    bool Attach(mpv_handle *mpv);
+    // engine then draws here until Detach, which must come before the engine ends.
+    bool Attach(TMpvSession *engine);
     void Detach();
-
-    // Draws a frame the engine has waiting, now: the engine holds back until its frame is
-    // drawn, and the program's thread may be waiting for the engine.
-    void RenderPending();
 
     // New frames put on the screen so far.
     int FramesShown() const { return m_frames; }
@@ -38,15 +31,15 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void frameReady();
-    // Takes the engine's new frame, if it has one, into the picture.
-    void takeFrame();
-    // Draws the engine's latest frame into the picture, made anew when the size has changed.
-    void renderFrame();
+    // Shows the frame the engine has drawn into buffer `index`, and frees the other for it.
+    void takeFrame(quint32 generation, int index);
+    // Gives the engine new pictures to draw into when the surface's size has changed.
+    void makeBuffers();
 
-    mpv_render_context *m_render = nullptr;
-    std::atomic<bool> m_updateQueued{false};
-    QImage m_picture;
+    TMpvSession *m_engine = nullptr;
+    quint32 m_generation = 0;
+    QImage m_buffers[2];
+    QImage m_picture;        // the one shown
     bool m_newFrame = false; // drawn, not yet on the screen
     int m_frames = 0;
 };
