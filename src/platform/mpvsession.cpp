@@ -36,18 +36,21 @@ constexpr int kEndTimeoutMs = 3000;
 constexpr const char *kHelperName = "velloren-engine";
 
 // The engine's executable: beside the program's (the build tree), in the library folder of the
-// program's installation, in the one it was built for, and where the build made it (tests and
-// benchmarks run from folders of their own).
+// program's installation, and in the one it was built for. Tests and benchmarks run from
+// folders of their own in the build tree; only they take the engine where the build made it,
+// so an installed program never starts a file from a build folder.
 QString helperPath()
 {
     const QString here = QCoreApplication::applicationDirPath();
-    const QStringList candidates = {
+    QStringList candidates = {
         QDir(here).filePath(QLatin1String(kHelperName)),
         QDir(here).filePath(QStringLiteral(VELLOREN_LIBEXEC_RELATIVE "/") +
                             QLatin1String(kHelperName)),
         QStringLiteral(VELLOREN_LIBEXEC_FULL "/") + QLatin1String(kHelperName),
-        QStringLiteral(VELLOREN_ENGINE_BUILD_PATH),
     };
+    const QString buildTree = QStringLiteral(VELLOREN_BUILD_TREE "/");
+    if (QDir::cleanPath(here).startsWith(buildTree))
+        candidates.append(QStringLiteral(VELLOREN_ENGINE_BUILD_PATH));
     for (const QString &path : candidates) {
         const QFileInfo info(path);
         if (info.isFile() && info.isExecutable())
