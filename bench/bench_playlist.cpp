@@ -5,10 +5,12 @@
 //
 //   bench_playlist [--quick]     --quick leaves out the million entries
 //   bench_playlist --edits       only the editing commands, at a million entries
+//   bench_playlist --shuffle R   the shuffle at a million entries in its parts, medians of R runs
 //   bench_playlist --open N R    only the open figures at N entries, R times
 #include "benchsupport.h"
 
 #include "app/windowset.h"
+#include "core/edit.h"
 #include "main/velloren.h"
 #include "widgets/bitbtn.h"
 #include "widgets/browser.h"
@@ -325,6 +327,49 @@ void editsOnly(int count)
     QFile::remove(memFile);
 }
 
+// The middle figure of `costs` (cpu and wall each on its own).
+Cost median(std::vector<Cost> costs)
+{
+    const auto middle = [&](double Cost::*field) {
+        std::vector<double> v;
+        for (const Cost &c : costs)
+            v.push_back(c.*field);
+        std::nth_element(v.begin(), v.begin() + qsizetype(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    return {middle(&Cost::cpuMs), middle(&Cost::wallMs)};
+}
+
+// The shuffle of `count` entries in its parts, each run after the list was painted (as a click
+// follows a paint): the new order made, the order applied (entries, undo step, selection, row
+// signal, current entry), the paint; then the whole command from the button. Medians of `runs`.
+void shuffleParts(int count, int runs)
+{
+    TfrmVelloren *w = frmVelloren;
+    TListBox *list = w->lstFiles;
+    std::printf("\n-- %d entries, shuffle in parts, medians of %d runs\n", count, runs);
+    list->Assign(generated(count), 0);
+    waitFor([&] { return !w->MissingCheckBusy(); }, 600000);
+    std::vector<Cost> made, applied, painted, whole;
+    for (int run = 0; run < runs; ++run) {
+        settle(list);
+        edit::Order order;
+        made.push_back(bench::measure([&] { order = edit::shuffleOrder(count, quint32(run)); }));
+        applied.push_back(bench::measure([&] { list->Reorder(std::move(order)); }));
+        painted.push_back(bench::measure([&] { settle(list); }));
+        whole.push_back(bench::measure([&] {
+            w->btnRandomizeClick();
+            settle(list);
+        }));
+    }
+    bench::row("the order made (five passes of exchanges)", median(made));
+    bench::row("the order applied", median(applied));
+    bench::row("painted", median(painted));
+    bench::row("shuffle (button to painted)", median(whole));
+    w->btnSave->SetVisible(false);
+    w->Modified = false;
+}
+
 // Only the open figures, with as many runs of each as asked: each run's figures on a line.
 void openOnly(int count, int runs)
 {
@@ -424,6 +469,9 @@ int main(int argc, char **argv)
     const qsizetype open = app.arguments().indexOf(QStringLiteral("--open"));
     if (open > 0) {
         openOnly(app.arguments().value(open + 1).toInt(), app.arguments().value(open + 2).toInt());
+    } else if (const qsizetype parts = app.arguments().indexOf(QStringLiteral("--shuffle"));
+               parts > 0) {
+        shuffleParts(1000000, std::max(1, app.arguments().value(parts + 1).toInt()));
     } else if (app.arguments().contains(QStringLiteral("--edits"))) {
         editsOnly(1000000);
     } else {

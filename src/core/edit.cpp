@@ -4,6 +4,10 @@
 #include <cstring>
 #include <numeric>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace edit {
 
 QByteArray browserEntry(const QByteArray &directory, const QByteArray &fileName)
@@ -178,10 +182,29 @@ private:
     alignas(16) quint32 m_state[kCount];
 };
 
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx"))) void clearUpperHalves()
+{
+    _mm256_zeroupper();
+}
+#endif
+
+// Code run before (painting, for one) may leave the upper halves of the wide vector registers in
+// use; until they are cleared, every 128-bit instruction pays for merging them, which doubles
+// the cost of the exchanges below on processors that have those registers.
+void leaveWideVectorState()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx"))
+        clearUpperHalves();
+#endif
+}
+
 } // namespace
 
 Order shuffleOrder(qsizetype count, quint32 seed)
 {
+    leaveWideVectorState();
     Order order(size_t(std::max<qsizetype>(count, 0)));
     std::iota(order.begin(), order.end(), 0u);
     if (count < 2)
