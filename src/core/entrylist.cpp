@@ -51,6 +51,19 @@ template <typename T> void shrink(T *&data, qsizetype &capacity, qsizetype used)
     }
 }
 
+// Copies an entry of `length` bytes from `from` to `to`. Most entries are a path of a few dozen
+// bytes, and a call to memcpy for each costs more than the copy: where both blocks reach far
+// enough, a fixed 64 bytes are copied instead (the bytes past the entry are written over by the
+// next one, or are past what is used).
+void copyEntry(char *to, const char *toEnd, const char *from, const char *fromEnd, size_t length)
+{
+    constexpr size_t kShort = 64;
+    if (length <= kShort && size_t(toEnd - to) >= kShort && size_t(fromEnd - from) >= kShort)
+        std::memcpy(to, from, kShort);
+    else if (length > 0)
+        std::memcpy(to, from, length);
+}
+
 } // namespace
 
 EntryList::EntryList(const EntryList &other)
@@ -393,11 +406,12 @@ EntryList EntryList::takeRuns(const std::vector<Run> &runs, const std::vector<bo
         }
     } else {
         char *at = out.m_bytes;
+        const char *end = out.m_bytes + out.m_byteCapacity;
+        const char *fromEnd = m_bytes + m_byteCapacity;
         for (const Run &run : runs) {
             for (qsizetype i = run.first; i < run.first + run.count; ++i) {
                 const Ref r = m_refs[i];
-                if (r.length > 0)
-                    std::memcpy(at, m_bytes + r.offset, size_t(r.length));
+                copyEntry(at, end, m_bytes + r.offset, fromEnd, size_t(r.length));
                 *to++ = Ref{std::uint64_t(at - out.m_bytes), r.length};
                 at += r.length;
             }
@@ -574,10 +588,11 @@ EntryList EntryList::compacted() const
     EntryList compact;
     compact.reserve(m_count, m_live);
     char *at = compact.m_bytes;
+    const char *end = compact.m_bytes + compact.m_byteCapacity;
+    const char *fromEnd = m_bytes + m_byteCapacity;
     for (qsizetype i = 0; i < m_count; ++i) {
         const Ref r = m_refs[i];
-        if (r.length > 0)
-            std::memcpy(at, m_bytes + r.offset, size_t(r.length));
+        copyEntry(at, end, m_bytes + r.offset, fromEnd, size_t(r.length));
         compact.m_refs[i] = Ref{std::uint64_t(at - compact.m_bytes), r.length};
         at += r.length;
     }
