@@ -138,6 +138,8 @@ private slots:
     void limits();
     void clearMovesTheList();
     void clearNote();
+    void largeRemoval_data();
+    void largeRemoval();
 };
 
 void tst_History::undoRedo_data()
@@ -324,6 +326,66 @@ void tst_History::clearNote()
     QCOMPARE(name, QStringLiteral("/p/one.asx"));
     history.redo(list, {}, &name);
     QCOMPARE(name, QStringLiteral("/p/two.asx"));
+}
+
+void tst_History::largeRemoval_data()
+{
+    QTest::addColumn<int>("deadFirst"); // entries removed first, outside the history
+    QTest::addColumn<int>("step");      // then every step-th entry through it
+    QTest::addColumn<bool>("rewritten");
+    // 4,000 entries of about a kilobyte: enough for the block to be rewritten.
+    QTest::newRow("every other: the removed keep the block") << 0 << 2 << true;
+    QTest::newRow("every third, over removed bytes: copied, then rewritten") << 1900 << 13 << true;
+    QTest::newRow("every tenth: copied, not rewritten") << 0 << 10 << false;
+    QTest::newRow("every one") << 0 << 1 << true;
+}
+
+// Removing many long entries: the list holds only its live bytes once the block is rewritten,
+// the history no more than about three times the removed bytes, and undo and redo give the
+// entries back exactly, with the rows told as they change.
+void tst_History::largeRemoval()
+{
+    QFETCH(int, deadFirst);
+    QFETCH(int, step);
+    QFETCH(bool, rewritten);
+    QList<QByteArray> entries;
+    // The even entries are the longer ones: removing them outweighs what stays.
+    for (int i = 0; i < 4000; ++i)
+        entries << QByteArray(900 + (i % 2 ? 0 : 100) + i % 50, char('a' + i % 26)) +
+                       QByteArray::number(i);
+    EntryList list = EntryList::fromList(entries);
+    std::vector<bool> first(entries.size(), false);
+    std::fill(first.begin(), first.begin() + deadFirst, true);
+    list.removeMarked(first);
+    edit::removeMarked(entries, first);
+    QCOMPARE(list.heldBytes() > list.liveBytes(), deadFirst > 0);
+
+    std::vector<bool> marked(size_t(entries.size()), false);
+    qsizetype removedBytes = 0;
+    for (qsizetype i = 0; i < entries.size(); i += step) {
+        marked[size_t(i)] = true;
+        removedBytes += entries[i].size();
+    }
+    QList<QByteArray> after = entries;
+    edit::removeMarked(after, marked);
+    Shadow shadow{&list, entries};
+    History history;
+    QCOMPARE(history.removeMarked(list, marked, shadow.signalsFor()),
+             entries.size() - after.size());
+    QCOMPARE(listOf(list), after);
+    QCOMPARE(shadow.rows, after);
+    QCOMPARE(list.heldBytes() == list.liveBytes(), rewritten);
+    QCOMPARE_LE(history.bytes(), 3 * removedBytes + 16 * (entries.size() - after.size()) + 4096);
+    for (int round = 0; round < 2; ++round) {
+        history.undo(list, shadow.signalsFor());
+        QCOMPARE(listOf(list), entries);
+        QCOMPARE(shadow.rows, entries);
+        history.redo(list, shadow.signalsFor());
+        QCOMPARE(listOf(list), after);
+        QCOMPARE(shadow.rows, after);
+    }
+    list.append("/m/new.mp3");
+    QCOMPARE(list.at(list.size() - 1), QByteArrayView("/m/new.mp3"));
 }
 
 QTEST_GUILESS_MAIN(tst_History)

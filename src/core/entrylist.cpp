@@ -51,6 +51,19 @@ template <typename T> void shrink(T *&data, qsizetype &capacity, qsizetype used)
     }
 }
 
+// Copies an entry of `length` bytes from `from` to `to`. Most entries are a path of a few dozen
+// bytes, and a call to memcpy for each costs more than the copy: where both blocks reach far
+// enough, a fixed 64 bytes are copied instead (the bytes past the entry are written over by the
+// next one, or are past what is used).
+void copyEntry(char *to, const char *toEnd, const char *from, const char *fromEnd, size_t length)
+{
+    constexpr size_t kShort = 64;
+    if (length <= kShort && size_t(toEnd - to) >= kShort && size_t(fromEnd - from) >= kShort)
+        std::memcpy(to, from, kShort);
+    else if (length > 0)
+        std::memcpy(to, from, length);
+}
+
 } // namespace
 
 EntryList::EntryList(const EntryList &other)
@@ -248,6 +261,15 @@ qsizetype EntryList::removeMarked(const std::vector<bool> &marked,
                                   const std::function<void(qsizetype, qsizetype)> &before,
                                   const std::function<void()> &after)
 {
+    const qsizetype removed = removeMarkedRuns(marked, before, after);
+    compactIfWasteful();
+    return removed;
+}
+
+qsizetype EntryList::removeMarkedRuns(const std::vector<bool> &marked,
+                                      const std::function<void(qsizetype, qsizetype)> &before,
+                                      const std::function<void()> &after)
+{
     const qsizetype n = m_count;
     const qsizetype marks = std::min(n, qsizetype(marked.size()));
     // The references kept so far are [0, kept); the ones not yet looked at are [next, n).
@@ -290,7 +312,6 @@ qsizetype EntryList::removeMarked(const std::vector<bool> &marked,
     m_gapAt = kNoGap;
     m_gap = 0;
     m_live -= removedBytes;
-    compactIfWasteful();
     return n - m_count;
 }
 
@@ -306,6 +327,13 @@ qsizetype EntryList::runs(const std::vector<bool> &marked, qsizetype count)
 
 qsizetype EntryList::removeMarkedSpan(const std::vector<bool> &marked,
                                       const SpanCallbacks &callbacks)
+{
+    const qsizetype removed = removeSpan(marked, callbacks);
+    compactIfWasteful();
+    return removed;
+}
+
+qsizetype EntryList::removeSpan(const std::vector<bool> &marked, const SpanCallbacks &callbacks)
 {
     const qsizetype n = m_count;
     const qsizetype marks = std::min(n, qsizetype(marked.size()));
@@ -349,8 +377,67 @@ qsizetype EntryList::removeMarkedSpan(const std::vector<bool> &marked,
     m_gapAt = kNoGap;
     m_gap = 0;
     m_live -= removedBytes;
-    compactIfWasteful();
     return n - m_count;
+}
+
+EntryList EntryList::takeRuns(const std::vector<Run> &runs, const std::vector<bool> &marked,
+                              const SpanCallbacks &callbacks)
+{
+    EntryList out;
+    qsizetype total = 0;
+    qsizetype bytes = 0;
+    for (const Run &run : runs) {
+        total += run.count;
+        for (qsizetype i = run.first; i < run.first + run.count; ++i)
+            bytes += qsizetype(m_refs[i].length);
+    }
+    if (total == 0)
+        return out;
+    // The block is rewritten after this removal anyway: when the removed entries are a good part
+    // of it, they keep it (and what else it holds) instead of being copied out one by one.
+    const bool rewrite = wasteful(m_used - m_live + bytes, m_live - bytes);
+    const bool keepBlock = rewrite && 3 * bytes >= m_used;
+    out.reserve(total, keepBlock ? 0 : bytes);
+    Ref *to = out.m_refs;
+    if (keepBlock) {
+        for (const Run &run : runs) {
+            std::memcpy(to, m_refs + run.first, size_t(run.count) * sizeof(Ref));
+            to += run.count;
+        }
+    } else {
+        char *at = out.m_bytes;
+        const char *end = out.m_bytes + out.m_byteCapacity;
+        const char *fromEnd = m_bytes + m_byteCapacity;
+        for (const Run &run : runs) {
+            for (qsizetype i = run.first; i < run.first + run.count; ++i) {
+                const Ref r = m_refs[i];
+                copyEntry(at, end, m_bytes + r.offset, fromEnd, size_t(r.length));
+                *to++ = Ref{std::uint64_t(at - out.m_bytes), r.length};
+                at += r.length;
+            }
+        }
+        out.m_used = bytes;
+    }
+    out.m_count = total;
+    out.m_live = bytes;
+    if (qsizetype(runs.size()) > kMostRunSignals)
+        removeSpan(marked, callbacks);
+    else
+        removeMarkedRuns(marked, callbacks.beforeRemove, callbacks.afterRemove);
+    if (!keepBlock) {
+        compactIfWasteful();
+        return out;
+    }
+    EntryList live = compacted();
+    std::swap(out.m_bytes, m_bytes);
+    std::swap(out.m_used, m_used);
+    std::swap(out.m_byteCapacity, m_byteCapacity);
+    std::swap(m_bytes, live.m_bytes);
+    std::swap(m_used, live.m_used);
+    std::swap(m_byteCapacity, live.m_byteCapacity);
+    std::swap(m_refs, live.m_refs);
+    std::swap(m_refCapacity, live.m_refCapacity);
+    return out;
 }
 
 qsizetype EntryList::moveBlock(const std::vector<bool> &marked, qsizetype target,
@@ -491,16 +578,33 @@ void EntryList::restoreRuns(const std::vector<Run> &runs, const EntryList &sourc
         callbacks.afterInsert();
 }
 
-void EntryList::compactIfWasteful()
+bool EntryList::wasteful(qsizetype dead, qsizetype live)
 {
-    const qsizetype waste = m_used - m_live;
-    if (waste < (qsizetype(1) << 20) || waste < m_live)
-        return;
+    return dead >= (qsizetype(1) << 20) && dead >= live;
+}
+
+EntryList EntryList::compacted() const
+{
     EntryList compact;
     compact.reserve(m_count, m_live);
-    for (qsizetype i = 0; i < m_count; ++i)
-        compact.append(at(i));
-    *this = std::move(compact);
+    char *at = compact.m_bytes;
+    const char *end = compact.m_bytes + compact.m_byteCapacity;
+    const char *fromEnd = m_bytes + m_byteCapacity;
+    for (qsizetype i = 0; i < m_count; ++i) {
+        const Ref r = m_refs[i];
+        copyEntry(at, end, m_bytes + r.offset, fromEnd, size_t(r.length));
+        compact.m_refs[i] = Ref{std::uint64_t(at - compact.m_bytes), r.length};
+        at += r.length;
+    }
+    compact.m_count = m_count;
+    compact.m_used = compact.m_live = m_live;
+    return compact;
+}
+
+void EntryList::compactIfWasteful()
+{
+    if (wasteful(m_used - m_live, m_live))
+        *this = compacted();
 }
 
 QList<QByteArray> EntryList::toList() const

@@ -100,6 +100,14 @@ public:
     };
     // The runs of marked entries, in order.
     static std::vector<Run> markedRuns(const std::vector<bool> &marked, qsizetype count);
+    // Removes the entries of `runs` (as markedRuns gives them for `marked`) and gives them back,
+    // in order, as a list of their own: for undo. The rows are reported as by removeMarked, or by
+    // removeMarkedSpan above kMostRunSignals runs. When the removed bytes outweigh the live ones
+    // enough for the block to be rewritten and make up a good part of it, the removed entries
+    // keep the old block as it is and only the live ones are copied to a new one; otherwise the
+    // removed bytes are copied out in one pass.
+    EntryList takeRuns(const std::vector<Run> &runs, const std::vector<bool> &marked,
+                       const SpanCallbacks &callbacks);
     // Above this many runs, a change is reported as one span (see removeMarkedSpan).
     static constexpr qsizetype kMostRunSignals = 16;
     // Puts the entries of `source`, in order, in as the rows `runs` (ascending, each counted in
@@ -127,6 +135,15 @@ private:
     static_assert(sizeof(Ref) == 8);
 
     template <typename Index> void reorderRefs(const Index *order, qsizetype count, qsizetype from);
+    // removeMarked and removeMarkedSpan, leaving the removed bytes in the block.
+    qsizetype removeMarkedRuns(const std::vector<bool> &marked,
+                               const std::function<void(qsizetype, qsizetype)> &before,
+                               const std::function<void()> &after);
+    qsizetype removeSpan(const std::vector<bool> &marked, const SpanCallbacks &callbacks);
+    // Whether `dead` bytes beside `live` ones are worth rewriting the block for.
+    static bool wasteful(qsizetype dead, qsizetype live);
+    // The live entries copied to a block of their own.
+    EntryList compacted() const;
     void growRefs(qsizetype count);
     void growBytes(qsizetype bytes);
     void compactIfWasteful();

@@ -232,16 +232,7 @@ void History::takeOut(EntryList &list, Step &step, const RowSignals &rows,
 {
     const std::vector<bool> made = marks ? std::vector<bool>() : marksOf(step.runs, list.size());
     const std::vector<bool> &marked = marks ? *marks : made;
-    qsizetype bytes = 0;
-    for (const EntryList::Run &run : step.runs)
-        for (qsizetype i = run.first; i < run.first + run.count; ++i)
-            bytes += list.at(i).size();
-    step.entries.clear();
-    step.entries.reserve(runTotal(step.runs), bytes);
-    for (const EntryList::Run &run : step.runs)
-        for (qsizetype i = run.first; i < run.first + run.count; ++i)
-            step.entries.append(list.at(i));
-    removeMarkedRows(list, marked, rows);
+    step.entries = list.takeRuns(step.runs, marked, spanCallbacks(rows));
 }
 
 void History::putBack(EntryList &list, Step &step, const RowSignals &rows)
