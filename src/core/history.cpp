@@ -36,13 +36,6 @@ void tellChanged(const RowSignals &rows, qsizetype first, qsizetype last)
 
 } // namespace
 
-qsizetype removeMarkedRows(EntryList &list, const std::vector<bool> &marked, const RowSignals &rows)
-{
-    if (EntryList::runs(marked, list.size()) > EntryList::kMostRunSignals)
-        return list.removeMarkedSpan(marked, spanCallbacks(rows));
-    return list.removeMarked(marked, rows.beforeRemove, rows.afterRemove);
-}
-
 qsizetype History::Step::cost() const
 {
     return qsizetype(sizeof(Step)) + qsizetype(runs.capacity() * sizeof(EntryList::Run)) +

@@ -131,9 +131,4 @@ private:
     qsizetype m_bytes = 0;
 };
 
-// Removes the marked entries, reported run by run, or as one span out and its remaining rows
-// back in when there are many runs (a view pays for every signal).
-qsizetype removeMarkedRows(EntryList &list, const std::vector<bool> &marked,
-                           const RowSignals &rows);
-
 } // namespace edit
