@@ -240,6 +240,9 @@ void tst_PlaylistImport::onDisk_data()
     QTest::newRow("a backslash in a Linux name wins when that file exists")
         << QList<QByteArray>{"lists/a\\b.mp3", "lists/a/b.mp3"} << QByteArray("a\\b.mp3\n")
         << Entries{"lists/a\\b.mp3"};
+    QTest::newRow("a backslash in an absolute path is part of its name")
+        << QList<QByteArray>{"a/b.mp3"} << QByteArray("#EXTM3U\n@/a\\b.mp3\n")
+        << Entries{"a\\b.mp3"};
 }
 
 void tst_PlaylistImport::onDisk()

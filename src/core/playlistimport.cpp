@@ -698,9 +698,10 @@ void Reader::add(QByteArrayView raw, Kind kind)
     QByteArray path = joined(name);
     if (kind == Kind::Path && (name.contains('\\') || !name.isValidUtf8()) && !exists(path)) {
         // A playlist written on Windows: folders separated by backslashes, names in its 8-bit
-        // encoding. The file on disk decides.
+        // encoding. The file on disk decides. Windows writes no path that starts with a slash:
+        // there a backslash is part of a Linux name.
         QByteArray other = name;
-        if (other.contains('\\')) {
+        if (other.contains('\\') && !other.startsWith('/')) {
             other.replace('\\', '/');
             if (const QByteArray candidate = joined(other); exists(candidate))
                 path = candidate;
