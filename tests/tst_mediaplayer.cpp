@@ -135,6 +135,7 @@ private slots:
     void commandsNeedOpenMedia();
     void playRunsToEndAndReportsOnce_data();
     void playRunsToEndAndReportsOnce();
+    void endReadDuringRequestIsReported();
     void playAtEndRewinds();
     void notifyRequestIsOneShot();
     void notificationNeverInsideCommand();
@@ -408,6 +409,23 @@ void tst_MediaPlayer::playRunsToEndAndReportsOnce()
     f.settle();
     QCOMPARE(f.notifications, 1);
     QCOMPARE(f.modes, QList<int>{mpStopped});
+}
+
+// The engine's news read while the program waits for an answer (here, the end of the play,
+// taken in while the position is asked over and over) is left for no later read of the socket:
+// it still reaches the event loop.
+void tst_MediaPlayer::endReadDuringRequestIsReported()
+{
+    Fixture f;
+    f.open(m_media.audio());
+    f.player->Play();
+    QDeadlineTimer deadline(5000);
+    while (f.player->Position() < f.player->Length() && !deadline.hasExpired()) {
+    }
+    QCOMPARE(f.player->Position(), f.player->Length());
+    QVERIFY(f.waitForEnd());
+    f.settle();
+    QCOMPARE(f.notifications, 1);
 }
 
 void tst_MediaPlayer::playAtEndRewinds()

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -197,11 +198,7 @@ std::unique_ptr<TMpvSession> TMpvSession::start(const QList<TMpvOption> &options
     session->m_notifier =
         std::make_unique<QSocketNotifier>(session->m_socket, QSocketNotifier::Read);
     QObject::connect(session->m_notifier.get(), &QSocketNotifier::activated,
-                     [self = session.get()] {
-                         self->receive(0);
-                         if (self->m_wakeup && (!self->m_events.empty() || self->m_lost))
-                             self->m_wakeup();
-                     });
+                     [self = session.get()] { self->receive(0); });
     return session;
 }
 
@@ -295,6 +292,13 @@ void TMpvSession::receive(int ms)
 {
     if (m_lost)
         return;
+    // Events read here, whoever reads (the socket's notifier, a request awaiting its answer, a
+    // wait), wake the drain: the socket they came through has nothing left to wake it.
+    const size_t queued = m_events.size();
+    const auto wakeForNews = qScopeGuard([this, queued] {
+        if (m_wakeup && !m_lost && m_events.size() > queued)
+            m_wakeup();
+    });
     bool any = false;
     for (;;) {
         const auto read = m_receiver->fill(m_socket);

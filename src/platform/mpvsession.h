@@ -117,8 +117,8 @@ private:
     Reply request(engineproto::Writer &message, const char *what = nullptr,
                   const QByteArray &name = {});
     bool post(engineproto::Writer &message, const std::vector<int> &fds = {});
-    // Reads what the engine has sent; frames are taken at once, events queued. Waits up to `ms`
-    // for something to come when nothing has (0: does not wait).
+    // Reads what the engine has sent; frames are taken at once, events queued and the drain
+    // woken for them. Waits up to `ms` for something to come when nothing has (0: does not wait).
     void receive(int ms);
     void handleMessage(const std::string &body);
     void loseEngine(const QString &why);
