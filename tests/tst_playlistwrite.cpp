@@ -137,6 +137,9 @@ void tst_PlaylistWrite::roundTrip_data()
     QTest::newRow("URL") << QByteArray("http://radio.example:8000/live?x=1&y=%20");
     QTest::newRow("rtsp URL") << QByteArray("rtsp://cam/stream");
     QTest::newRow("Windows path") << QByteArray("C:\\Music\\Song.mp3");
+    // Read as a Windows path, a relative "\" would name the root folder (which exists).
+    QTest::newRow("backslash as a name, inside") << QByteArray("/home/u/Music/\\");
+    QTest::newRow("backslash as a name, at the root") << QByteArray("/\\");
 }
 
 // What Velloren writes, Velloren reads back the same, in both formats; and the XSPF is XML of

@@ -156,8 +156,10 @@ void Writer::appendM3uLine(QByteArray &out, QByteArrayView entry) const
         out.append("file://");
         return entrypath::appendPercentEncoded(out, entry);
     }
+    // A relative name with a backslash reads as a Windows path, folders and all; an absolute one
+    // is read as written.
     const QByteArrayView relative = entrypath::insideFolder(entry, m_folder);
-    if (relative.isEmpty() || !entrypath::isClean(relative))
+    if (relative.isEmpty() || !entrypath::isClean(relative) || relative.contains('\\'))
         return out.append(entry), void();
     if (needsDotSlash(relative))
         out.append("./");
