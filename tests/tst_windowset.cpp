@@ -57,6 +57,7 @@ private slots:
     void cleanup() { DestroyWindowSet(); }
     void mainWindowPaintsFirst();
     void filesWaitForTheWholeSet();
+    void closeDuringStartEndsProgram();
 };
 
 // The main window is shown and painted while none of the other five exists; once the set is
@@ -98,6 +99,32 @@ void tst_WindowSet::filesWaitForTheWholeSet()
     QCOMPARE(watch.state.entries, 0);
     QCOMPARE(frmVelloren->lstFiles->Items().size(), 0);
     QTRY_COMPARE(frmVelloren->lstFiles->Items(), QList<QByteArray>{song});
+}
+
+// A close of the main window while the start waits for its first paint (Alt+F4 as soon as it
+// shows) ends the program: the rest of the set is not built, and the event loop is not entered
+// to wait for a close that has been and gone.
+void tst_WindowSet::closeDuringStartEndsProgram()
+{
+    // Posted ahead of the window's own events, so it runs in the start's wait.
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            if (frmVelloren)
+                frmVelloren->close();
+        },
+        Qt::QueuedConnection);
+    QVERIFY(CreateWindowSet());
+    QVERIFY(frmVelloren->Closed());
+    QVERIFY(!frmVelloren->isVisible());
+    QVERIFY(!WindowSetComplete());
+    bool stillRunning = false;
+    QTimer::singleShot(3000, qApp, [&stillRunning] {
+        stillRunning = true;
+        QCoreApplication::quit();
+    });
+    RunWindowSet();
+    QVERIFY2(!stillRunning, "the event loop ran on after the close");
 }
 
 QTEST_MAIN(tst_WindowSet)

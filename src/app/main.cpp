@@ -95,7 +95,7 @@ int main(int argc, char **argv)
         if (CreateWindowSet()) {
             if (!files.isEmpty())
                 requests.Add(files);
-            app.exec();
+            RunWindowSet();
         } else {
             std::fputs("velloren: the main window could not be shaped; the program ends.\n",
                        stderr);

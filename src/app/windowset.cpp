@@ -10,6 +10,7 @@
 #include "platform/x11.h"
 #include "widgets/panel.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
@@ -181,6 +182,10 @@ bool CreateWindowSet()
         return false;
     frmVelloren->SetVisible(true);
     awaitFirstPaint(frmVelloren);
+    // Closed meanwhile (the window manager's close as soon as the window showed): the program is
+    // over, and nothing more is built.
+    if (frmVelloren->Closed())
+        return true;
     // The tray icon, a window of its own, is made after the main window has been drawn.
     frmVelloren->AddTrayIcon();
     frmAbout = new TfrmAbout();
@@ -190,6 +195,13 @@ bool CreateWindowSet()
     frmCtlRight = new TfrmCtlRight();
     ConnectWindows();
     return true;
+}
+
+void RunWindowSet()
+{
+    // The close's quit came before the event loop it was to end.
+    if (frmVelloren && !frmVelloren->Closed())
+        QCoreApplication::exec();
 }
 
 bool WindowSetComplete()
