@@ -35,12 +35,29 @@ QByteArray xdotool(const QStringList &args, int timeoutMs = 20000)
     return p.readAllStandardOutput().trimmed();
 }
 
+// Waits up to 20 s for a visible window named `name` that the window manager manages (the tray
+// icon bears the program's name too); its id, or nothing.
 QByteArray waitWindow(const QString &name)
 {
-    return xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
-                    QStringLiteral("--onlyvisible"), QStringLiteral("--name"), name})
-        .split('\n')
-        .value(0);
+    QElapsedTimer t;
+    t.start();
+    do {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), "_NET_CLIENT_LIST"});
+        xprop.waitForFinished(10000);
+        const QByteArray clients = xprop.readAllStandardOutput().trimmed() + ',';
+        const QList<QByteArray> found =
+            xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--name"), name})
+                .split('\n');
+        for (const QByteArray &window : found)
+            if (!window.isEmpty() &&
+                clients.contains(
+                    ' ' + QByteArray::number(window.toULongLong(), 16).prepend("0x").append(',')))
+                return window;
+        QThread::msleep(50);
+    } while (t.elapsed() < 20000);
+    return {};
 }
 
 // Reads the probe's lines from the program until one starts with `word`; its figure, or NaN.

@@ -8,7 +8,7 @@ mode=${1:-run}
 build_packages=(build-essential cmake ninja-build pkg-config ccache qt6-base-dev
     libqt6opengl6-dev libmpv-dev libglib2.0-dev libxcb1-dev libfontconfig-dev fonts-dejavu-core
     qt6-qpa-plugins libgl1-mesa-dri shared-mime-info)
-test_packages=(xvfb xauth openbox trayer xdotool x11-utils imagemagick ffmpeg mpv
+test_packages=(xvfb xauth openbox trayer xdotool wmctrl x11-utils imagemagick ffmpeg mpv
     desktop-file-utils lintian appstream dpkg-dev python3-gi gir1.2-totemplparser-1.0
     clang-14 libclang-rt-14-dev at-spi2-core python3-pyatspi dbus)
 case "$mode" in

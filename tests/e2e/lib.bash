@@ -54,10 +54,21 @@ start_velloren() {
     VELLOREN_PID=$!
 }
 
-# Waits until a visible window named $1 exists; prints its id.
+# Whether the window manager manages window $1 (a decimal id): the tray icon, embedded in the
+# tray, bears the program's name too, and a window just mapped may not be managed yet.
+is_managed() {
+    xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -Eq "[#,] $(printf '0x%x' "$1")(,|\$)"
+}
+
+# Waits until a visible window named $1 exists that the window manager manages; prints its id.
 wait_window() {
     local id=""
-    find_window() { id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1); [ -n "$id" ]; }
+    find_window() {
+        for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+            is_managed "$id" && return 0
+        done
+        return 1
+    }
     wait_for find_window "$1" || return 1
     echo "$id"
 }

@@ -8,6 +8,7 @@
 #include "widgets/listbox.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -21,11 +22,34 @@ QString xdotool(const QStringList &args)
     return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
 }
 
-// The window manager's close of a window, as Alt+F4 on the focused window asks for it.
-void pressAltF4On(WId window)
+// The program's visible window named `name` that the window manager manages, or nothing: the
+// tray icon, embedded in the tray, bears the program's name too, and a window just mapped may
+// not be managed yet.
+QString managedWindow(qint64 pid, const QString &name)
 {
-    xdotool({"windowactivate", "--sync", QString::number(window)});
-    xdotool({"key", "--clearmodifiers", "alt+F4"});
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST"});
+    xprop.waitForFinished(10000);
+    const QString clients = QString::fromLatin1(xprop.readAllStandardOutput());
+    const QStringList found =
+        xdotool({"search", "--onlyvisible", "--pid", QString::number(pid), "--name", name})
+            .split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &window : found) {
+        const QString hex = QStringLiteral("0x") + QString::number(window.toULongLong(), 16);
+        if (clients.contains(QRegularExpression(QStringLiteral("[#,] %1(,|$)").arg(hex))))
+            return window;
+    }
+    return {};
+}
+
+// The window manager's close of a window, as its close button or Alt+F4 asks for it: asked of
+// the window manager itself (_NET_CLOSE_WINDOW), since a key pressed through XTEST right after a
+// focus change at times passes by the window manager's key binding and reaches the window.
+void closeByWindowManager(WId window)
+{
+    QProcess p;
+    p.start(QStringLiteral("wmctrl"), {"-i", "-c", QString::number(window)});
+    p.waitForFinished(10000);
 }
 
 } // namespace
@@ -103,19 +127,18 @@ void tst_DesktopScreen::startsOnX11AndClosesByTheWindowManager()
     QVERIFY(p.waitForStarted());
     QString window;
     const auto search = [&] {
-        window = xdotool({"search", "--onlyvisible", "--pid", QString::number(p.processId()),
-                          "--name", "^Velloren$"})
-                     .section('\n', 0, 0);
+        window = managedWindow(p.processId(), QStringLiteral("^Velloren$"));
         return !window.isEmpty();
     };
     QTRY_VERIFY_WITH_TIMEOUT(search(), 20000);
-    pressAltF4On(window.toULongLong());
+    closeByWindowManager(window.toULongLong());
     QVERIFY(p.waitForFinished(20000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
 }
 
-// Alt+F4 with unsaved changes asks as the close tile does: Cancel keeps the program, No ends it.
+// The window manager's close (Alt+F4) with unsaved changes asks as the close tile does: Cancel
+// keeps the program, No ends it.
 void tst_DesktopScreen::windowManagerCloseAsks()
 {
     dialogs::scriptAnswers(true);
@@ -126,14 +149,14 @@ void tst_DesktopScreen::windowManagerCloseAsks()
     frmVelloren->Modified = true;
 
     dialogs::answerNext(IDCANCEL);
-    pressAltF4On(frmVelloren->winId());
+    closeByWindowManager(frmVelloren->winId());
     QTRY_COMPARE_WITH_TIMEOUT(dialogs::asked().size(), 1, 10000);
     QCOMPARE(dialogs::asked()[0].text, QString("Do you wish to save changes before exiting"));
     QVERIFY(!frmVelloren->Closed());
     QVERIFY(frmVelloren->isVisible());
 
     dialogs::answerNext(IDNO);
-    pressAltF4On(frmVelloren->winId());
+    closeByWindowManager(frmVelloren->winId());
     QTRY_VERIFY_WITH_TIMEOUT(frmVelloren->Closed(), 10000);
     QCOMPARE(dialogs::asked().size(), 2);
     QVERIFY(!frmVelloren->isVisible());
