@@ -3,12 +3,12 @@
 
 #include "app/windowset.h"
 #include "main/velloren.h"
+#include "platform/x11.h"
 #include "screenevidence.h"
 #include "widgets/dialogs.h"
 #include "widgets/listbox.h"
 
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -27,18 +27,13 @@ QString xdotool(const QStringList &args)
 // not be managed yet.
 QString managedWindow(qint64 pid, const QString &name)
 {
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST"});
-    xprop.waitForFinished(10000);
-    const QString clients = QString::fromLatin1(xprop.readAllStandardOutput());
+    const QList<quint32> managed = StackingOrder();
     const QStringList found =
         xdotool({"search", "--onlyvisible", "--pid", QString::number(pid), "--name", name})
             .split(u'\n', Qt::SkipEmptyParts);
-    for (const QString &window : found) {
-        const QString hex = QStringLiteral("0x") + QString::number(window.toULongLong(), 16);
-        if (clients.contains(QRegularExpression(QStringLiteral("[#,] %1(,|$)").arg(hex))))
+    for (const QString &window : found)
+        if (managed.contains(window.toUInt()))
             return window;
-    }
     return {};
 }
 
