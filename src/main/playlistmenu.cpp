@@ -111,33 +111,51 @@ private:
                                                                        : std::move(m_rows));
         const bool whole = std::exchange(m_whole, false);
         m_rows = edit::EntryList();
+        // A look at the whole list makes the new set of missing entries beside the window, and
+        // tells whether it differs from the one kept (read only, as the window reads it, while the
+        // worker runs). A look at a few entries gives what it found about each, and the set is
+        // changed in place: a copy of it would cost as much as the whole list.
         auto gone = std::make_shared<std::vector<bool>>();
+        auto found = std::make_shared<QSet<size_t>>();
+        auto differs = std::make_shared<bool>(false);
         m_stop = std::make_shared<std::atomic<bool>>(false);
-        m_thread = QThread::create([entries, gone, stop = m_stop] {
-            gone->resize(size_t(entries->size()));
-            QByteArray entry; // one buffer, ended by a zero byte, for every entry in turn
-            for (qsizetype i = 0; i < entries->size(); ++i) {
-                if (stop->load())
-                    return;
-                entry.truncate(0);
-                entry.append(entries->at(i));
-                (*gone)[size_t(i)] = !entrypath::isUrl(entry) && !cleanup::fileExists(entry);
-            }
-        });
-        connect(m_thread, &QThread::finished, this, [this, entries, gone, whole] {
+        m_thread = QThread::create(
+            [entries, gone, found, differs, whole, kept = m_missing, stop = m_stop] {
+                gone->resize(size_t(entries->size()));
+                QByteArray entry; // one buffer, ended by a zero byte, for every entry in turn
+                for (qsizetype i = 0; i < entries->size(); ++i) {
+                    if (stop->load())
+                        return;
+                    entry.truncate(0);
+                    entry.append(entries->at(i));
+                    (*gone)[size_t(i)] = !entrypath::isUrl(entry) && !cleanup::fileExists(entry);
+                    if (whole && (*gone)[size_t(i)])
+                        found->insert(key(entries->at(i)));
+                }
+                if (whole)
+                    *differs = *found != kept;
+            });
+        connect(m_thread, &QThread::finished, this, [this, entries, gone, found, differs, whole] {
             delete m_thread;
             m_thread = nullptr;
-            QSet<size_t> missing = whole ? QSet<size_t>() : m_missing;
-            for (qsizetype i = 0; i < entries->size(); ++i) {
-                if ((*gone)[size_t(i)])
-                    missing.insert(key(entries->at(i)));
-                else if (!whole)
-                    missing.remove(key(entries->at(i)));
+            bool changed = false;
+            if (whole) {
+                if (*differs)
+                    m_missing.swap(*found);
+                changed = *differs;
+            } else {
+                for (qsizetype i = 0; i < entries->size(); ++i) {
+                    const size_t k = key(entries->at(i));
+                    if (!(*gone)[size_t(i)])
+                        changed |= m_missing.remove(k);
+                    else if (!m_missing.contains(k)) {
+                        m_missing.insert(k);
+                        changed = true;
+                    }
+                }
             }
-            if (missing != m_missing) {
-                m_missing = std::move(missing);
+            if (changed)
                 m_form->lstFiles->viewport()->update();
-            }
             start();
         });
         m_thread->start(QThread::LowPriority);
