@@ -102,6 +102,10 @@ void tst_Edit::removeMarked_data()
     QTest::newRow("tail removed with the current")
         << QByteArray("DE") << 4 << QByteArray("ABC") << 2;
     QTest::newRow("alternate") << QByteArray("ACE") << 0 << QByteArray("BD") << 0;
+    QTest::newRow("runs on both sides of the current")
+        << QByteArray("ABDE") << 2 << QByteArray("C") << 0;
+    QTest::newRow("current inside a run, another after it")
+        << QByteArray("BCE") << 2 << QByteArray("AD") << 1;
     QTest::newRow("all") << QByteArray("ABCDE") << 1 << QByteArray() << -1;
     QTest::newRow("no current") << QByteArray("A") << -1 << QByteArray("BCDE") << -1;
 }
@@ -114,7 +118,9 @@ void tst_Edit::removeMarked()
     QFETCH(int, newCurrent);
     Entries entries = letters("ABCDE");
     const edit::Marks m = marks(entries, selected.constData());
-    QCOMPARE(edit::indexAfterRemoval(m, current, entries.size()), newCurrent);
+    QCOMPARE(edit::indexAfterRemoval(edit::EntryList::markedRuns(m, entries.size()), current,
+                                     entries.size()),
+             newCurrent);
     QCOMPARE(edit::removeMarked(entries, m), selected.size());
     QCOMPARE(entries, letters(result.constData()));
 }

@@ -148,6 +148,15 @@ void tst_RowSelection::flags()
         QVERIFY2(flags.toBools() == plain, qPrintable(QStringLiteral("step %1").arg(i)));
         QCOMPARE(flags.count(), qsizetype(std::count(plain.begin(), plain.end(), true)));
         QCOMPARE(flags.any(), flags.count() > 0);
+        const auto pairs = [](const edit::EntryList::Runs &runs) {
+            std::vector<std::pair<qsizetype, qsizetype>> out;
+            for (const edit::EntryList::Run &run : runs)
+                out.emplace_back(run.first, run.count);
+            return out;
+        };
+        QVERIFY2(pairs(flags.runs()) ==
+                     pairs(edit::EntryList::markedRuns(plain, qsizetype(plain.size()))),
+                 qPrintable(QStringLiteral("step %1").arg(i)));
         // The next set and the next clear row from a few places.
         for (qsizetype from : {qsizetype(0), below(size + 1), size}) {
             const qsizetype n = qsizetype(plain.size());

@@ -69,23 +69,21 @@ qsizetype removeMarked(Entries &entries, const Marks &marked)
     return removed;
 }
 
-qsizetype indexAfterRemoval(const Marks &marked, qsizetype current, qsizetype count)
+qsizetype indexAfterRemoval(const EntryList::Runs &removed, qsizetype current, qsizetype count)
 {
     if (current < 0)
         return -1;
-    qsizetype before = 0;
-    qsizetype remaining = 0;
-    for (qsizetype i = 0; i < count; ++i) {
-        const bool gone = i < qsizetype(marked.size()) && marked[size_t(i)];
-        if (!gone) {
-            ++remaining;
-            if (i < current)
-                ++before;
-        }
+    const qsizetype end = std::min(current, count);
+    qsizetype gone = 0;
+    qsizetype goneBefore = 0;
+    for (const EntryList::Run &run : removed) {
+        gone += run.count;
+        goneBefore += std::clamp<qsizetype>(end - run.first, 0, run.count);
     }
-    if (remaining == 0)
+    const qsizetype remaining = count - gone;
+    if (remaining <= 0)
         return -1;
-    return std::min(before, remaining - 1);
+    return std::min(end - goneBefore, remaining - 1);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "entrylist.h"
 #include "largeblock.h"
 
 #include <QByteArray>
@@ -32,9 +33,10 @@ qsizetype moveBlock(Entries &entries, const Marks &marked, qsizetype target);
 // Removes the marked entries. Returns the number removed.
 qsizetype removeMarked(Entries &entries, const Marks &marked);
 
-// Where the entry that held index `current` is after the marked ones are removed; when it was
-// removed itself, the entry that took its place (the last one when none did), -1 when empty.
-qsizetype indexAfterRemoval(const Marks &marked, qsizetype current, qsizetype count);
+// Where the entry that held index `current` is after the runs of entries `removed` (as
+// EntryList::markedRuns gives them) are removed from the `count` entries; when it was removed
+// itself, the entry that took its place (the last one when none did), -1 when none is left.
+qsizetype indexAfterRemoval(const EntryList::Runs &removed, qsizetype current, qsizetype count);
 
 // The shuffle: five passes, each exchanging entry j with a random entry r for j = 0 .. n-1,
 // r drawn from a generator seeded with `seed` (the same seed gives the same exchanges).

@@ -261,32 +261,25 @@ qsizetype EntryList::removeMarked(const std::vector<bool> &marked,
                                   const std::function<void(qsizetype, qsizetype)> &before,
                                   const std::function<void()> &after)
 {
-    const qsizetype removed = removeMarkedRuns(marked, before, after);
+    const qsizetype removed = removeRuns(markedRuns(marked, m_count), before, after);
     compactIfWasteful();
     return removed;
 }
 
-qsizetype EntryList::removeMarkedRuns(const std::vector<bool> &marked,
-                                      const std::function<void(qsizetype, qsizetype)> &before,
-                                      const std::function<void()> &after)
+qsizetype EntryList::removeRuns(const Runs &runs,
+                                const std::function<void(qsizetype, qsizetype)> &before,
+                                const std::function<void()> &after)
 {
     const qsizetype n = m_count;
-    const qsizetype marks = std::min(n, qsizetype(marked.size()));
     // The references kept so far are [0, kept); the ones not yet looked at are [next, n).
     qsizetype kept = 0;
     qsizetype next = 0;
     qsizetype removedBytes = 0;
     m_gapAt = 0;
     m_gap = 0;
-    qsizetype i = 0;
-    while (i < marks) {
-        if (!marked[size_t(i)]) {
-            ++i;
-            continue;
-        }
-        qsizetype end = i;
-        while (end < marks && marked[size_t(end)])
-            ++end;
+    for (const Run &run : runs) {
+        const qsizetype i = run.first;
+        const qsizetype end = run.first + run.count;
         // Entries [next, i) stay: move them down to the kept ones.
         if (kept != next)
             std::memmove(m_refs + kept, m_refs + next, size_t(i - next) * sizeof(Ref));
@@ -296,7 +289,7 @@ qsizetype EntryList::removeMarkedRuns(const std::vector<bool> &marked,
         m_gap = next - kept;
         m_count = n - m_gap;
         if (before)
-            before(kept, kept + (end - i) - 1);
+            before(kept, kept + run.count - 1);
         for (qsizetype k = i; k < end; ++k)
             removedBytes += qsizetype(m_refs[k].length);
         next = end;
@@ -304,7 +297,6 @@ qsizetype EntryList::removeMarkedRuns(const std::vector<bool> &marked,
         m_count = n - m_gap;
         if (after)
             after();
-        i = end;
     }
     if (kept != next)
         std::memmove(m_refs + kept, m_refs + next, size_t(n - next) * sizeof(Ref));
@@ -328,33 +320,30 @@ qsizetype EntryList::runs(const std::vector<bool> &marked, qsizetype count)
 qsizetype EntryList::removeMarkedSpan(const std::vector<bool> &marked,
                                       const SpanCallbacks &callbacks)
 {
-    const qsizetype removed = removeSpan(marked, callbacks);
+    const qsizetype removed = removeSpan(markedRuns(marked, m_count), callbacks);
     compactIfWasteful();
     return removed;
 }
 
-qsizetype EntryList::removeSpan(const std::vector<bool> &marked, const SpanCallbacks &callbacks)
+qsizetype EntryList::removeSpan(const Runs &runs, const SpanCallbacks &callbacks)
 {
-    const qsizetype n = m_count;
-    const qsizetype marks = std::min(n, qsizetype(marked.size()));
-    qsizetype lo = 0;
-    while (lo < marks && !marked[size_t(lo)])
-        ++lo;
-    if (lo == marks)
+    if (runs.empty())
         return 0;
-    qsizetype hi = marks - 1;
-    while (!marked[size_t(hi)])
-        --hi;
+    const qsizetype n = m_count;
+    const qsizetype lo = runs.front().first;
+    const qsizetype hi = runs.back().first + runs.back().count - 1;
     if (callbacks.beforeRemove)
         callbacks.beforeRemove(lo, hi);
-    // The span's kept entries go to its front; hidden behind a gap over the whole span, the
-    // list reads as if the span were gone.
+    // The span's kept entries, those between its runs, go to its front; hidden behind a gap over
+    // the whole span, the list reads as if the span were gone.
     qsizetype kept = lo;
     qsizetype removedBytes = 0;
-    for (qsizetype i = lo; i <= hi; ++i) {
-        if (marked[size_t(i)])
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const qsizetype end = runs[r].first + runs[r].count;
+        for (qsizetype i = runs[r].first; i < end; ++i)
             removedBytes += qsizetype(m_refs[i].length);
-        else
+        const qsizetype stayEnd = r + 1 < runs.size() ? runs[r + 1].first : end;
+        for (qsizetype i = end; i < stayEnd; ++i)
             m_refs[kept++] = m_refs[i];
     }
     const qsizetype stay = kept - lo;
@@ -380,8 +369,7 @@ qsizetype EntryList::removeSpan(const std::vector<bool> &marked, const SpanCallb
     return n - m_count;
 }
 
-EntryList EntryList::takeRuns(const std::vector<Run> &runs, const std::vector<bool> &marked,
-                              const SpanCallbacks &callbacks)
+EntryList EntryList::takeRuns(const Runs &runs, const SpanCallbacks &callbacks)
 {
     EntryList out;
     qsizetype total = 0;
@@ -400,10 +388,10 @@ EntryList EntryList::takeRuns(const std::vector<Run> &runs, const std::vector<bo
     out.reserve(total, keepBlock ? 0 : bytes);
     Ref *to = out.m_refs;
     if (keepBlock) {
-        for (const Run &run : runs) {
-            std::memcpy(to, m_refs + run.first, size_t(run.count) * sizeof(Ref));
-            to += run.count;
-        }
+        // Mostly runs of one or a few: a call to memcpy for each would cost more than the copy.
+        for (const Run &run : runs)
+            for (qsizetype i = run.first; i < run.first + run.count; ++i)
+                *to++ = m_refs[i];
     } else {
         char *at = out.m_bytes;
         const char *end = out.m_bytes + out.m_byteCapacity;
@@ -421,9 +409,9 @@ EntryList EntryList::takeRuns(const std::vector<Run> &runs, const std::vector<bo
     out.m_count = total;
     out.m_live = bytes;
     if (qsizetype(runs.size()) > kMostRunSignals)
-        removeSpan(marked, callbacks);
+        removeSpan(runs, callbacks);
     else
-        removeMarkedRuns(marked, callbacks.beforeRemove, callbacks.afterRemove);
+        removeRuns(runs, callbacks.beforeRemove, callbacks.afterRemove);
     if (!keepBlock) {
         compactIfWasteful();
         return out;
@@ -496,10 +484,10 @@ qsizetype EntryList::moveBlock(const std::vector<bool> &marked, qsizetype target
     return at;
 }
 
-std::vector<EntryList::Run> EntryList::markedRuns(const std::vector<bool> &marked, qsizetype count)
+EntryList::Runs EntryList::markedRuns(const std::vector<bool> &marked, qsizetype count)
 {
     const qsizetype marks = std::min(count, qsizetype(marked.size()));
-    std::vector<Run> runs;
+    Runs runs;
     // Counted first: half a million runs grown step by step would be copied again and again.
     runs.reserve(size_t(EntryList::runs(marked, count)));
     for (qsizetype i = 0; i < marks; ++i) {
@@ -513,7 +501,7 @@ std::vector<EntryList::Run> EntryList::markedRuns(const std::vector<bool> &marke
     return runs;
 }
 
-void EntryList::restoreRuns(const std::vector<Run> &runs, const EntryList &source,
+void EntryList::restoreRuns(const Runs &runs, const EntryList &source,
                             const SpanCallbacks &callbacks)
 {
     if (runs.empty())

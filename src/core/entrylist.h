@@ -1,5 +1,7 @@
 #pragma once
 
+#include "largeblock.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -98,16 +100,19 @@ public:
         qsizetype first = 0;
         qsizetype count = 0;
     };
+    // Runs of rows, ascending. A removal of every other row of a million holds half a million
+    // of them: their memory comes in large pages (edit::allocateLarge).
+    using Runs = std::vector<Run, LargeAllocator<Run>>;
     // The runs of marked entries, in order.
-    static std::vector<Run> markedRuns(const std::vector<bool> &marked, qsizetype count);
-    // Removes the entries of `runs` (as markedRuns gives them for `marked`) and gives them back,
+    static Runs markedRuns(const std::vector<bool> &marked, qsizetype count);
+    // Removes the entries of `runs` (as markedRuns gives them: ascending, none empty, no two
+    // touching, all inside the list) and gives them back,
     // in order, as a list of their own: for undo. The rows are reported as by removeMarked, or by
     // removeMarkedSpan above kMostRunSignals runs. When the removed bytes outweigh the live ones
     // enough for the block to be rewritten and make up a good part of it, the removed entries
     // keep the old block as it is and only the live ones are copied to a new one; otherwise the
     // removed bytes are copied out in one pass.
-    EntryList takeRuns(const std::vector<Run> &runs, const std::vector<bool> &marked,
-                       const SpanCallbacks &callbacks);
+    EntryList takeRuns(const Runs &runs, const SpanCallbacks &callbacks);
     // Above this many runs, a change is reported as one span (see removeMarkedSpan).
     static constexpr qsizetype kMostRunSignals = 16;
     // Puts the entries of `source`, in order, in as the rows `runs` (ascending, each counted in
@@ -115,8 +120,7 @@ public:
     // removing those rows. Up to kMostRunSignals runs are reported one by one through
     // `beforeInsert`/`afterInsert`; more as the span from the first run to the last: the entries
     // now in it go (`beforeRemove`, `afterRemove`) and the whole span comes back in.
-    void restoreRuns(const std::vector<Run> &runs, const EntryList &source,
-                     const SpanCallbacks &callbacks);
+    void restoreRuns(const Runs &runs, const EntryList &source, const SpanCallbacks &callbacks);
     // The memory the list holds, reserved room included.
     qsizetype memoryBytes() const
     {
@@ -135,11 +139,11 @@ private:
     static_assert(sizeof(Ref) == 8);
 
     template <typename Index> void reorderRefs(const Index *order, qsizetype count, qsizetype from);
-    // removeMarked and removeMarkedSpan, leaving the removed bytes in the block.
-    qsizetype removeMarkedRuns(const std::vector<bool> &marked,
-                               const std::function<void(qsizetype, qsizetype)> &before,
-                               const std::function<void()> &after);
-    qsizetype removeSpan(const std::vector<bool> &marked, const SpanCallbacks &callbacks);
+    // removeMarked and removeMarkedSpan for the runs of marked entries, leaving the removed bytes
+    // in the block.
+    qsizetype removeRuns(const Runs &runs, const std::function<void(qsizetype, qsizetype)> &before,
+                         const std::function<void()> &after);
+    qsizetype removeSpan(const Runs &runs, const SpanCallbacks &callbacks);
     // Whether `dead` bytes beside `live` ones are worth rewriting the block for.
     static bool wasteful(qsizetype dead, qsizetype live);
     // The live entries copied to a block of their own.

@@ -11,7 +11,7 @@ EntryList::SpanCallbacks spanCallbacks(const RowSignals &rows)
     return {rows.beforeRemove, rows.afterRemove, rows.beforeInsert, rows.afterInsert};
 }
 
-std::vector<bool> marksOf(const std::vector<EntryList::Run> &runs, qsizetype count)
+std::vector<bool> marksOf(const EntryList::Runs &runs, qsizetype count)
 {
     std::vector<bool> marked(size_t(count), false);
     for (const EntryList::Run &run : runs)
@@ -20,7 +20,7 @@ std::vector<bool> marksOf(const std::vector<EntryList::Run> &runs, qsizetype cou
     return marked;
 }
 
-qsizetype runTotal(const std::vector<EntryList::Run> &runs)
+qsizetype runTotal(const EntryList::Runs &runs)
 {
     qsizetype total = 0;
     for (const EntryList::Run &run : runs)
@@ -84,12 +84,17 @@ void History::append(EntryList &list, EntryList entries, const RowSignals &rows)
 qsizetype History::removeMarked(EntryList &list, const std::vector<bool> &marked,
                                 const RowSignals &rows)
 {
+    return removeRuns(list, EntryList::markedRuns(marked, list.size()), rows);
+}
+
+qsizetype History::removeRuns(EntryList &list, EntryList::Runs runs, const RowSignals &rows)
+{
     Step step;
     step.kind = Kind::Remove;
-    step.runs = EntryList::markedRuns(marked, list.size());
+    step.runs = std::move(runs);
     if (step.runs.empty())
         return 0;
-    takeOut(list, step, rows, &marked);
+    takeOut(list, step, rows);
     const qsizetype removed = step.entries.size();
     record(std::move(step));
     return removed;
@@ -220,12 +225,9 @@ void History::dropOldest()
     m_clean = m_clean > 0 ? m_clean - 1 : -1;
 }
 
-void History::takeOut(EntryList &list, Step &step, const RowSignals &rows,
-                      const std::vector<bool> *marks)
+void History::takeOut(EntryList &list, Step &step, const RowSignals &rows)
 {
-    const std::vector<bool> made = marks ? std::vector<bool>() : marksOf(step.runs, list.size());
-    const std::vector<bool> &marked = marks ? *marks : made;
-    step.entries = list.takeRuns(step.runs, marked, spanCallbacks(rows));
+    step.entries = list.takeRuns(step.runs, spanCallbacks(rows));
 }
 
 void History::putBack(EntryList &list, Step &step, const RowSignals &rows)

@@ -69,6 +69,8 @@ public:
     void append(EntryList &list, EntryList entries, const RowSignals &rows);
     qsizetype removeMarked(EntryList &list, const std::vector<bool> &marked,
                            const RowSignals &rows);
+    // The same for the runs of marked entries (as EntryList::markedRuns gives them).
+    qsizetype removeRuns(EntryList &list, EntryList::Runs runs, const RowSignals &rows);
     // EntryList::moveBlock; `contentChanged` as there. A move that leaves every row holding
     // the bytes it held is not recorded.
     qsizetype moveBlock(EntryList &list, const std::vector<bool> &marked, qsizetype target,
@@ -107,7 +109,7 @@ private:
         Kind kind = Kind::Insert;
         // Insert and Remove: the rows, counted in the list that holds them. Move: the rows the
         // moved entries held before.
-        std::vector<EntryList::Run> runs;
+        EntryList::Runs runs;
         // Remove and Clear while done, Insert while undone: the entries out of the list.
         EntryList entries;
         qsizetype at = 0; // Move: the first row of the moved block
@@ -118,9 +120,7 @@ private:
 
     void record(Step step);
     void dropOldest();
-    // `marks`, when given, are step.runs as flags.
-    void takeOut(EntryList &list, Step &step, const RowSignals &rows,
-                 const std::vector<bool> *marks = nullptr);
+    void takeOut(EntryList &list, Step &step, const RowSignals &rows);
     void putBack(EntryList &list, Step &step, const RowSignals &rows);
     Outcome apply(EntryList &list, Step &step, bool forward, const RowSignals &rows, QString *note);
 

@@ -177,6 +177,35 @@ std::vector<bool> RowFlags::toBools() const
     return out;
 }
 
+EntryList::Runs RowFlags::runs() const
+{
+    // Counted first (a run starts at a set bit whose lower neighbour is clear): half a million
+    // runs grown step by step would be copied again and again. Then taken a word at a time.
+    size_t starts = 0;
+    Word below = 0; // the highest bit of the word before
+    for (const Word bits : m_words) {
+        starts += size_t(std::popcount(bits & ~((bits << 1) | below)));
+        below = bits >> 63;
+    }
+    EntryList::Runs out;
+    out.reserve(starts);
+    for (size_t w = 0; w < m_words.size(); ++w) {
+        const qsizetype base = qsizetype(w) * 64;
+        Word bits = m_words[w];
+        while (bits != 0) {
+            const int start = std::countr_zero(bits);
+            const int length = std::countr_one(bits >> start); // start + length <= 64
+            const qsizetype first = base + start;
+            if (!out.empty() && out.back().first + out.back().count == first)
+                out.back().count += length; // the run goes on from the word before
+            else
+                out.push_back({first, length});
+            bits = start + length == 64 ? 0 : bits & (~Word(0) << (start + length));
+        }
+    }
+    return out;
+}
+
 RowSelection::Rows RowSelection::select(const std::vector<Rows> &rows, Op op, bool clear,
                                         bool current)
 {

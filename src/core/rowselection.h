@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entrylist.h"
+
 #include <QItemSelectionModel>
 #include <QtGlobal>
 
@@ -36,6 +38,8 @@ public:
     qsizetype nextClear(qsizetype row) const;
     // One bool per row.
     std::vector<bool> toBools() const;
+    // The runs of set rows, in order (as EntryList::markedRuns gives them).
+    EntryList::Runs runs() const;
     // The words of the rows first..first + count - 1, the first of them at bit 0; and the same
     // written back there.
     std::vector<std::uint64_t> take(qsizetype first, qsizetype count) const;

@@ -329,14 +329,12 @@ void TByteListModel::remove(qsizetype row)
 {
     if (row < 0 || row >= m_items.size())
         return;
-    std::vector<bool> marked(size_t(m_items.size()), false);
-    marked[size_t(row)] = true;
-    removeMarked(marked);
+    removeRuns({{row, 1}});
 }
 
-qsizetype TByteListModel::removeMarked(const std::vector<bool> &marked)
+qsizetype TByteListModel::removeRuns(edit::EntryList::Runs runs)
 {
-    return m_history.removeMarked(m_items, marked, rowSignals());
+    return m_history.removeRuns(m_items, std::move(runs), rowSignals());
 }
 
 qsizetype TByteListModel::moveBlock(const std::vector<bool> &marked, qsizetype target,
@@ -847,19 +845,24 @@ edit::EntryList TListBox::Take()
 
 bool TListBox::DeleteSelected()
 {
-    return DeleteMarked(SelectedMask());
+    return DeleteRuns(rowSelection().flags().runs());
 }
 
-bool TListBox::DeleteMarked(const std::vector<bool> &selected)
+bool TListBox::DeleteMarked(const std::vector<bool> &marked)
 {
-    if (std::find(selected.begin(), selected.end(), true) == selected.end())
+    return DeleteRuns(edit::EntryList::markedRuns(marked, Count()));
+}
+
+bool TListBox::DeleteRuns(edit::EntryList::Runs runs)
+{
+    if (runs.empty())
         return false;
-    const qsizetype current = edit::indexAfterRemoval(selected, ItemIndex(), Count());
+    const qsizetype current = edit::indexAfterRemoval(runs, ItemIndex(), Count());
     KeepScroll keep(this);
     // Nothing stays selected; with the selection and the focus let go first, taking the rows out
     // costs the view nothing per row.
     dropSelection(this, false);
-    listModel()->removeMarked(selected);
+    listModel()->removeRuns(std::move(runs));
     SetItemIndex(int(current));
     return true;
 }

@@ -32,8 +32,9 @@ public:
     void insert(qsizetype row, const QList<QByteArray> &items);
     void append(edit::EntryList items);
     void remove(qsizetype row);
-    // Removes the marked items, each run of them with its own row signals.
-    qsizetype removeMarked(const std::vector<bool> &marked);
+    // Removes the runs of items (as edit::EntryList::markedRuns gives them), reported as
+    // edit::History::removeRuns reports them.
+    qsizetype removeRuns(edit::EntryList::Runs runs);
     // edit::EntryList::moveBlock, reported as a change of the rows that moved.
     // `contentChanged` as there.
     qsizetype moveBlock(const std::vector<bool> &marked, qsizetype target,
@@ -178,6 +179,8 @@ public:
     bool DeleteSelected();
     // The same for the marked entries.
     bool DeleteMarked(const std::vector<bool> &marked);
+    // The same for runs of entries (as edit::EntryList::markedRuns gives them).
+    bool DeleteRuns(edit::EntryList::Runs runs);
     // Moves the selected entries as one block before the entry at `target` (edit::moveBlock);
     // the first of them becomes the current entry and the selection is cleared. True when the
     // list holds another order than before (a block dropped where it stood gives none).
