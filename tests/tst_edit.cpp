@@ -27,6 +27,7 @@ private slots:
     void entryList();
     void entryListRemovalRuns();
     void entryListGivesBackRemovedBytes();
+    void entryListRewritesLongList();
     void entryListMoveAmongEqual();
 
     void matches_data();
@@ -360,6 +361,31 @@ void tst_Edit::entryListGivesBackRemovedBytes()
     list.clear();
     QCOMPARE(list.size(), 0);
     QCOMPARE(list.heldBytes(), 0);
+}
+
+// A long list's block is rewritten in two halves side by side: every entry must come out whole
+// and in its place, those about the halves' seam too, short, long and empty ones alike.
+void tst_Edit::entryListRewritesLongList()
+{
+    constexpr int kCount = 600000; // 300,000 live entries after the removal
+    edit::EntryList list;
+    Entries kept;
+    edit::Marks marked(size_t(kCount), false);
+    for (int i = 0; i < kCount; ++i) {
+        marked[size_t(i)] = i % 2 != 0;
+        if (marked[size_t(i)]) {
+            list.append(QByteArray(120, 'r')); // outweighs the live ones: the block is rewritten
+            continue;
+        }
+        const QByteArray entry =
+            i % 100 == 2 ? QByteArray()
+                         : QByteArray(i % 97, char('a' + i % 26)) + QByteArray::number(i);
+        list.append(entry);
+        kept << entry;
+    }
+    list.removeMarked(marked);
+    QCOMPARE(list.heldBytes(), list.liveBytes()); // rewritten
+    QCOMPARE(list.toList(), kept);
 }
 
 // The folder listing's precomputed keys and extension lookup must give exactly the order of the

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace edit {
 namespace {
@@ -575,15 +577,39 @@ EntryList EntryList::compacted() const
 {
     EntryList compact;
     compact.reserve(m_count, m_live);
-    char *at = compact.m_bytes;
-    const char *end = compact.m_bytes + compact.m_byteCapacity;
     const char *fromEnd = m_bytes + m_byteCapacity;
-    for (qsizetype i = 0; i < m_count; ++i) {
-        const Ref r = m_refs[i];
-        copyEntry(at, end, m_bytes + r.offset, fromEnd, size_t(r.length));
-        compact.m_refs[i] = Ref{std::uint64_t(at - compact.m_bytes), r.length};
-        at += r.length;
+    // The entries first..last - 1, their bytes from `offset` on in the new block, written no
+    // further than `end`.
+    const auto copyRange = [&](qsizetype first, qsizetype last, qsizetype offset, const char *end) {
+        char *at = compact.m_bytes + offset;
+        for (qsizetype i = first; i < last; ++i) {
+            const Ref r = m_refs[i];
+            copyEntry(at, end, m_bytes + r.offset, fromEnd, size_t(r.length));
+            compact.m_refs[i] = Ref{std::uint64_t(at - compact.m_bytes), r.length};
+            at += r.length;
+        }
+    };
+    const char *blockEnd = compact.m_bytes + compact.m_byteCapacity;
+    // A long list is copied in two halves side by side: the copy and the fresh pages it fills
+    // cost about the same in each, and the second half's place is one pass over lengths away.
+    constexpr qsizetype kCopyApart = qsizetype(1) << 18;
+    bool copied = false;
+    if (m_count >= kCopyApart) {
+        const qsizetype half = m_count / 2;
+        qsizetype offset = 0;
+        for (qsizetype i = 0; i < half; ++i)
+            offset += qsizetype(m_refs[i].length);
+        try {
+            std::thread second(copyRange, half, m_count, offset, blockEnd);
+            copyRange(0, half, 0, compact.m_bytes + offset);
+            second.join();
+            copied = true;
+        } catch (const std::system_error &) {
+            // No thread to be had: the copy is made here alone.
+        }
     }
+    if (!copied)
+        copyRange(0, m_count, 0, blockEnd);
     compact.m_count = m_count;
     compact.m_used = compact.m_live = m_live;
     return compact;
