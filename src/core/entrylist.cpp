@@ -66,6 +66,25 @@ void copyEntry(char *to, const char *toEnd, const char *from, const char *fromEn
         std::memcpy(to, from, length);
 }
 
+// Work on a million entries and more is split in two halves, the second run on a thread of its
+// own beside the first: copies into fresh pages cost about the same in each half.
+constexpr qsizetype kSplitFrom = qsizetype(1) << 18;
+
+// Runs `first` here and `second` beside it, and returns once both are done; one after the other
+// when no thread is to be had.
+template <typename First, typename Second> void sideBySide(const First &first, const Second &second)
+{
+    try {
+        std::thread other(second);
+        first();
+        other.join();
+        return;
+    } catch (const std::system_error &) {
+    }
+    first();
+    second();
+}
+
 } // namespace
 
 EntryList::EntryList(const EntryList &other)
@@ -221,13 +240,19 @@ void EntryList::reorderRefs(const Index *order, qsizetype count, qsizetype from)
     Ref *refs = static_cast<Ref *>(allocateLarge(size_t(count) * sizeof(Ref)));
     if (!refs)
         throw std::bad_alloc();
-    const qsizetype ahead = std::max<qsizetype>(count - kAhead, 0);
-    for (qsizetype i = 0; i < ahead; ++i) {
-        __builtin_prefetch(m_refs + order[i + kAhead]);
-        refs[i] = m_refs[order[i]];
-    }
-    for (qsizetype i = ahead; i < count; ++i)
-        refs[i] = m_refs[order[i]];
+    const auto gather = [&](qsizetype first, qsizetype last) {
+        const qsizetype ahead = std::max<qsizetype>(last - kAhead, first);
+        for (qsizetype i = first; i < ahead; ++i) {
+            __builtin_prefetch(m_refs + order[i + kAhead]);
+            refs[i] = m_refs[order[i]];
+        }
+        for (qsizetype i = ahead; i < last; ++i)
+            refs[i] = m_refs[order[i]];
+    };
+    if (count >= kSplitFrom)
+        sideBySide([&] { gather(0, count / 2); }, [&] { gather(count / 2, count); });
+    else
+        gather(0, count);
     if (from == 0 && count == m_count) { // the whole list: the new block takes the old one's place
         std::free(m_refs);
         m_refs = refs;
@@ -590,26 +615,17 @@ EntryList EntryList::compacted() const
         }
     };
     const char *blockEnd = compact.m_bytes + compact.m_byteCapacity;
-    // A long list is copied in two halves side by side: the copy and the fresh pages it fills
-    // cost about the same in each, and the second half's place is one pass over lengths away.
-    constexpr qsizetype kCopyApart = qsizetype(1) << 18;
-    bool copied = false;
-    if (m_count >= kCopyApart) {
+    if (m_count >= kSplitFrom) {
+        // The second half's place is one pass over the first half's lengths away.
         const qsizetype half = m_count / 2;
         qsizetype offset = 0;
         for (qsizetype i = 0; i < half; ++i)
             offset += qsizetype(m_refs[i].length);
-        try {
-            std::thread second(copyRange, half, m_count, offset, blockEnd);
-            copyRange(0, half, 0, compact.m_bytes + offset);
-            second.join();
-            copied = true;
-        } catch (const std::system_error &) {
-            // No thread to be had: the copy is made here alone.
-        }
-    }
-    if (!copied)
+        sideBySide([&] { copyRange(0, half, 0, compact.m_bytes + offset); },
+                   [&] { copyRange(half, m_count, offset, blockEnd); });
+    } else {
         copyRange(0, m_count, 0, blockEnd);
+    }
     compact.m_count = m_count;
     compact.m_used = compact.m_live = m_live;
     return compact;
