@@ -66,8 +66,8 @@ void copyEntry(char *to, const char *toEnd, const char *from, const char *fromEn
         std::memcpy(to, from, length);
 }
 
-// Work on a million entries and more is split in two halves, the second run on a thread of its
-// own beside the first: copies into fresh pages cost about the same in each half.
+// Work on a quarter of a million entries and more is split in two halves, the second run on a
+// thread of its own beside the first: copies into fresh pages cost about the same in each half.
 constexpr qsizetype kSplitFrom = qsizetype(1) << 18;
 
 // Runs `first` here and `second` beside it, and returns once both are done; one after the other
