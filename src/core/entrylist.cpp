@@ -66,8 +66,8 @@ void copyEntry(char *to, const char *toEnd, const char *from, const char *fromEn
         std::memcpy(to, from, length);
 }
 
-// Work on a quarter of a million entries and more is split in two halves, the second run on a
-// thread of its own beside the first: copies into fresh pages cost about the same in each half.
+// A block of a quarter of a million entries and more is rewritten in two halves, the second on a
+// thread of its own beside the first: the copy into fresh pages costs about the same in each.
 constexpr qsizetype kSplitFrom = qsizetype(1) << 18;
 
 // Runs `first` here and `second` beside it, and returns once both are done; one after the other
@@ -240,19 +240,13 @@ void EntryList::reorderRefs(const Index *order, qsizetype count, qsizetype from)
     Ref *refs = static_cast<Ref *>(allocateLarge(size_t(count) * sizeof(Ref)));
     if (!refs)
         throw std::bad_alloc();
-    const auto gather = [&](qsizetype first, qsizetype last) {
-        const qsizetype ahead = std::max<qsizetype>(last - kAhead, first);
-        for (qsizetype i = first; i < ahead; ++i) {
-            __builtin_prefetch(m_refs + order[i + kAhead]);
-            refs[i] = m_refs[order[i]];
-        }
-        for (qsizetype i = ahead; i < last; ++i)
-            refs[i] = m_refs[order[i]];
-    };
-    if (count >= kSplitFrom)
-        sideBySide([&] { gather(0, count / 2); }, [&] { gather(count / 2, count); });
-    else
-        gather(0, count);
+    const qsizetype ahead = std::max<qsizetype>(count - kAhead, 0);
+    for (qsizetype i = 0; i < ahead; ++i) {
+        __builtin_prefetch(m_refs + order[i + kAhead]);
+        refs[i] = m_refs[order[i]];
+    }
+    for (qsizetype i = ahead; i < count; ++i)
+        refs[i] = m_refs[order[i]];
     if (from == 0 && count == m_count) { // the whole list: the new block takes the old one's place
         std::free(m_refs);
         m_refs = refs;
