@@ -134,6 +134,7 @@ private slots:
     void undoRedo();
     void newCommandDropsRedo();
     void unchangedIsNotRecorded();
+    void runsPastTheEnd();
     void clean();
     void limits();
     void clearMovesTheList();
@@ -232,6 +233,19 @@ void tst_History::unchangedIsNotRecorded()
     history.insert(list, 0, {}, {});
     QVERIFY(!history.canUndo());
     QVERIFY(history.isClean());
+}
+
+// Runs that reach past the list (a selection one change behind it) take out only its own rows.
+void tst_History::runsPastTheEnd()
+{
+    EntryList list = EntryList::fromList({"a", "b", "c", "d", "e"});
+    History history;
+    QCOMPARE(history.removeRuns(list, {{1, 1}, {3, 5}, {9, 2}}, {}), 3);
+    QCOMPARE(list.toList(), QList<QByteArray>({"a", "c"}));
+    QCOMPARE(history.removeRuns(list, {{2, 4}}, {}), 0);
+    QVERIFY(history.undo(list, {}).done);
+    QCOMPARE(list.toList(), QList<QByteArray>({"a", "b", "c", "d", "e"}));
+    QVERIFY(!history.canUndo());
 }
 
 void tst_History::clean()

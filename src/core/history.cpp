@@ -89,6 +89,11 @@ qsizetype History::removeMarked(EntryList &list, const std::vector<bool> &marked
 
 qsizetype History::removeRuns(EntryList &list, EntryList::Runs runs, const RowSignals &rows)
 {
+    // Runs past the list's end are cut off, as markedRuns cuts off marks past it.
+    while (!runs.empty() && runs.back().first >= list.size())
+        runs.pop_back();
+    if (!runs.empty())
+        runs.back().count = std::min(runs.back().count, list.size() - runs.back().first);
     Step step;
     step.kind = Kind::Remove;
     step.runs = std::move(runs);

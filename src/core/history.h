@@ -69,7 +69,8 @@ public:
     void append(EntryList &list, EntryList entries, const RowSignals &rows);
     qsizetype removeMarked(EntryList &list, const std::vector<bool> &marked,
                            const RowSignals &rows);
-    // The same for the runs of marked entries (as EntryList::markedRuns gives them).
+    // The same for the runs of marked entries (as EntryList::markedRuns gives them); runs past
+    // the list's end are cut off.
     qsizetype removeRuns(EntryList &list, EntryList::Runs runs, const RowSignals &rows);
     // EntryList::moveBlock; `contentChanged` as there. A move that leaves every row holding
     // the bytes it held is not recorded.
