@@ -32,8 +32,8 @@ public:
     void insert(qsizetype row, const QList<QByteArray> &items);
     void append(edit::EntryList items);
     void remove(qsizetype row);
-    // Removes the runs of items (as edit::EntryList::markedRuns gives them), reported as
-    // edit::History::removeRuns reports them.
+    // Removes the runs of items (as edit::EntryList::markedRuns gives them): up to
+    // edit::EntryList::kMostRunSignals runs with row signals of their own, more as one span.
     qsizetype removeRuns(edit::EntryList::Runs runs);
     // edit::EntryList::moveBlock, reported as a change of the rows that moved.
     // `contentChanged` as there.
