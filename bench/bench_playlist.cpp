@@ -149,14 +149,9 @@ Cost saveTo(const QString &folder, int count, QString *file)
     });
 }
 
-// How long the window's thread is held up at most while saving to `folder`: the longest gap
-// between two turns of its event loop.
-double longestStall(const QString &folder, int count)
+// The longest gap between two turns of the window's event loop from `start` until `done` holds.
+double longestWait(const std::function<void()> &start, const std::function<bool()> &done)
 {
-    TfrmVelloren *w = frmVelloren;
-    w->FileNamed = true;
-    w->CurrentFile = folder + QStringLiteral("/bench-%1.asx").arg(count);
-    w->btnSave->SetVisible(true);
     QElapsedTimer clock;
     clock.start();
     qint64 last = 0;
@@ -167,9 +162,34 @@ double longestStall(const QString &folder, int count)
         last = clock.nsecsElapsed();
     });
     tick.start(1);
-    QTimer::singleShot(0, [&] { w->SavePlaylist(); });
-    waitFor([&] { return clock.elapsed() > 5 && !w->btnSave->Visible(); }, 60000);
+    QTimer::singleShot(0, start);
+    waitFor([&] { return clock.elapsed() > 5 && done(); }, 600000);
     return double(longest) / 1e6;
+}
+
+// How long the window's thread is held up at most while saving to `folder`.
+double longestStall(const QString &folder, int count)
+{
+    TfrmVelloren *w = frmVelloren;
+    w->FileNamed = true;
+    w->CurrentFile = folder + QStringLiteral("/bench-%1.asx").arg(count);
+    w->btnSave->SetVisible(true);
+    return longestWait([w] { w->SavePlaylist(); }, [w] { return !w->btnSave->Visible(); });
+}
+
+// How long the window's thread is held up at most while the whole list is looked at again for
+// missing files, as it is each time the window is activated; every entry of the bench's lists
+// is missing.
+double activationStall()
+{
+    TfrmVelloren *w = frmVelloren;
+    waitFor([&] { return !w->MissingCheckBusy(); }, 600000);
+    return longestWait(
+        [w] {
+            QEvent activate(QEvent::WindowActivate);
+            QApplication::sendEvent(w, &activate);
+        },
+        [w] { return !w->MissingCheckBusy(); });
 }
 
 // The editing commands, each on the list of `count` entries opened from `memFile`, until the
@@ -295,6 +315,8 @@ void playlistFigures(int count)
     bench::row("save to disk, synced", saveDisk, "cp+sync", cpSync);
     std::printf("%-44s %8.1f ms   (cp+sync wall %.1f ms)\n", "  longest the window waits during it",
                 stall, cpSync.wallMs);
+    std::printf("%-44s %8.1f ms\n", "window activated, all entries missing: longest wait",
+                activationStall());
 
     openFigures(count, memFile, wc);
     list->Clear();

@@ -22,6 +22,7 @@ private slots:
     void commands_data();
     void commands();
     void missingMarks();
+    void missingMarksListMovedDuringLook();
     void openFolder();
     void copy_data();
     void copy();
@@ -194,6 +195,33 @@ void tst_PlaylistMenu::missingMarks()
     frmVelloren->AddToPlaylist(-1, {dir + "/gone too"});
     QTRY_VERIFY(!frmVelloren->EntryMissing(4) && !frmVelloren->EntryMissing(5));
     QVERIFY(!frmVelloren->EntryMissing(1) && frmVelloren->EntryMissing(3));
+}
+
+// The look at the whole list copies it for its worker a slice per turn of the event loop. A
+// missing entry moved meanwhile from the part not yet copied to the part copied is looked at
+// all the same: the copy starts again.
+void tst_PlaylistMenu::missingMarksListMovedDuringLook()
+{
+    const QByteArray dir = QFile::encodeName(m_dir->path());
+    Entries entries(100000, dir + "/a");
+    entries.last() = dir + "/gone";
+    setPlaylist(entries);
+    QTRY_VERIFY(!frmVelloren->MissingCheckBusy());
+    QVERIFY(frmVelloren->EntryMissing(int(entries.size() - 1)));
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(frmVelloren, &activate);
+    // One turn at a time: the first slice is copied in the turn the look starts in.
+    QElapsedTimer waited;
+    waited.start();
+    while (!frmVelloren->MissingCheckCopying() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QVERIFY(frmVelloren->MissingCheckCopying());
+    TListBox *list = frmVelloren->lstFiles;
+    list->SetSelected(list->Count() - 1, true);
+    QVERIFY(list->MoveSelected(0));
+    QTRY_VERIFY(!frmVelloren->MissingCheckBusy());
+    QVERIFY(frmVelloren->EntryMissing(0));
+    QVERIFY(!frmVelloren->EntryMissing(1));
 }
 
 void tst_PlaylistMenu::openFolder()

@@ -49,9 +49,16 @@ public:
         connect(model, &QAbstractItemModel::rowsInserted, this,
                 [this](const QModelIndex &, int first, int last) { requestRows(first, last); });
         connect(model, &QAbstractItemModel::modelReset, this, &MissingCheck::request);
+        // A list that changes while it is being copied is copied again from its start: rows
+        // that came, went or moved would be missed otherwise.
+        connect(model, &QAbstractItemModel::rowsInserted, this, &MissingCheck::restartCopy);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &MissingCheck::restartCopy);
+        connect(model, &QAbstractItemModel::dataChanged, this, &MissingCheck::restartCopy);
         m_settle.setSingleShot(true);
         m_settle.setInterval(150);
         connect(&m_settle, &QTimer::timeout, this, &MissingCheck::start);
+        m_slice.setInterval(0);
+        connect(&m_slice, &QTimer::timeout, this, &MissingCheck::copySlice);
     }
     ~MissingCheck() override
     {
@@ -63,7 +70,8 @@ public:
     }
 
     bool missing(QByteArrayView entry) const { return m_missing.contains(key(entry)); }
-    bool busy() const { return m_thread || m_whole || !m_rows.isEmpty(); }
+    bool busy() const { return m_thread || m_whole || copying() || !m_rows.isEmpty(); }
+    bool copying() const { return m_copied >= 0; }
 
     // Every entry, as the list stands when the worker is free. The look waits until the list has
     // been still for a moment, so that a playlist just opened is painted first and a run of
@@ -72,6 +80,7 @@ public:
     {
         m_whole = true;
         m_rows = edit::EntryList();
+        stopCopy();
         m_settle.start();
     }
 
@@ -104,13 +113,57 @@ private:
 
     void start()
     {
-        if (m_thread || (!m_whole && m_rows.isEmpty()) || m_settle.isActive())
+        if (m_thread || copying() || (!m_whole && m_rows.isEmpty()) || m_settle.isActive())
             return;
-        // The snapshot is two block copies, however long the list.
-        auto entries = std::make_shared<const edit::EntryList>(m_whole ? m_form->lstFiles->Entries()
-                                                                       : std::move(m_rows));
-        const bool whole = std::exchange(m_whole, false);
+        if (m_whole) {
+            // The whole list is copied for the worker a slice per turn of the event loop: a copy
+            // of a million entries at once, into fresh memory, held the window for 13 to 180 ms.
+            m_whole = false;
+            const edit::EntryList &entries = m_form->lstFiles->Entries();
+            m_snapshot = edit::EntryList();
+            m_snapshot.reserve(entries.size(), entries.liveBytes());
+            m_copied = 0;
+            copySlice();
+            if (copying())
+                m_slice.start();
+            return;
+        }
+        launch(std::make_shared<const edit::EntryList>(std::move(m_rows)), false);
         m_rows = edit::EntryList();
+    }
+
+    void copySlice()
+    {
+        constexpr qsizetype kSlice = 32768; // about 2 MB of entries
+        const edit::EntryList &entries = m_form->lstFiles->Entries();
+        const qsizetype count = std::min(kSlice, entries.size() - m_copied);
+        m_snapshot.insert(m_snapshot.size(), entries, m_copied, count);
+        m_copied += count;
+        if (m_copied < entries.size())
+            return;
+        m_slice.stop();
+        m_copied = -1;
+        launch(std::make_shared<const edit::EntryList>(std::move(m_snapshot)), true);
+        m_snapshot = edit::EntryList();
+    }
+
+    void restartCopy()
+    {
+        if (!copying())
+            return;
+        m_snapshot.clearKeepingRoom();
+        m_copied = 0;
+    }
+
+    void stopCopy()
+    {
+        m_slice.stop();
+        m_copied = -1;
+        m_snapshot = edit::EntryList();
+    }
+
+    void launch(std::shared_ptr<const edit::EntryList> entries, bool whole)
+    {
         // A look at the whole list makes the new set of missing entries beside the window, and
         // tells whether it differs from the one kept (read only, as the window reads it, while the
         // worker runs). A look at a few entries gives what it found about each, and the set is
@@ -164,8 +217,11 @@ private:
     TfrmVelloren *m_form;
     QThread *m_thread = nullptr;
     std::shared_ptr<std::atomic<bool>> m_stop;
-    bool m_whole = false;   // the whole list waits to be checked
-    edit::EntryList m_rows; // entries added since the last job started, waiting
+    bool m_whole = false;       // the whole list waits to be checked
+    edit::EntryList m_rows;     // entries added since the last job started, waiting
+    edit::EntryList m_snapshot; // the whole list, being copied for the worker
+    qsizetype m_copied = -1;    // how much of it is copied; -1 while none is being copied
+    QTimer m_slice;             // runs while the copy goes on
     QSet<size_t> m_missing;
     QTimer m_settle; // runs while a look at the whole list waits for the list to be still
 };
@@ -449,4 +505,9 @@ bool TfrmVelloren::EntryMissing(int Index) const
 bool TfrmVelloren::MissingCheckBusy() const
 {
     return static_cast<const MissingCheck *>(m_missing)->busy();
+}
+
+bool TfrmVelloren::MissingCheckCopying() const
+{
+    return static_cast<const MissingCheck *>(m_missing)->copying();
 }

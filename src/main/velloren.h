@@ -215,6 +215,9 @@ public:
     bool EntryMissing(int Index) const;
     // Whether a check is running or waiting to run (for tests and benches).
     bool MissingCheckBusy() const;
+    // Whether a check of the whole list is copying it, a slice per turn of the event loop, for
+    // its worker (for tests).
+    bool MissingCheckCopying() const;
     // The folder chooser and the desktop's file manager (replaceable for tests).
     static QString (*ChooseFolder)(QWidget *Parent);
     static bool (*OpenFolder)(const QString &Folder);
