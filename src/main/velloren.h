@@ -199,6 +199,8 @@ public:
     // changes the list marks it Modified as every edit does.
     QMenu *PlaylistMenu = nullptr;
     void SetUpPlaylistMenu();
+    // The check of missing files and the grey it paints them in (missingfiles.cpp).
+    void SetUpMissingFiles();
     // Opens the menu for the entry at `Pos` (the list's item area; no entry there: the current).
     void lstFilesContextMenu(QPoint Pos);
     void RemoveDuplicates();
@@ -263,6 +265,6 @@ private:
     bool m_closeAnswered = false; // the coming close needs no question
     bool m_trayChecked = false;
     bool m_trayAvailable = false;
-    QObject *m_missing = nullptr; // the check of missing files (playlistmenu.cpp)
+    QObject *m_missing = nullptr; // the check of missing files (missingfiles.cpp)
     bool m_dropBusy = false;
 };
