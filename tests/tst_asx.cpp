@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <random>
+
 class tst_Asx : public QObject
 {
     Q_OBJECT
@@ -11,6 +13,7 @@ private slots:
     void numbering();
     void title_data();
     void title();
+    void titleAgainstPlainScan();
     void unescaped();
     void savedName_data();
     void savedName();
@@ -183,6 +186,30 @@ void tst_Asx::title()
     QFETCH(QByteArray, title);
     QCOMPARE(asx::entryTitle(entry).toByteArray(), title);
     QVERIFY(asx::playlistText({entry}).contains("   <TITLE>" + title + "</TITLE>\r\n"));
+}
+
+// The title's folder separator is looked for eight bytes at a time: random names of separators,
+// dots, letters and the two bytes that differ from '/' and '\\' only in their high bit, beside
+// the rule read byte by byte.
+void tst_Asx::titleAgainstPlainScan()
+{
+    const char kBytes[] = {'/', '\\', '.', 'a', '\xAF', '\xDC'};
+    std::mt19937 random(2026);
+    for (int n = 0; n < 20000; ++n) {
+        QByteArray entry(int(random() % 41), Qt::Uninitialized);
+        for (char &c : entry)
+            c = kBytes[random() % sizeof kBytes];
+        qsizetype start = 0;
+        for (qsizetype i = entry.size() - 1; i >= 0; --i)
+            if (entry[i] == '/' || entry[i] == '\\') {
+                start = i + 1;
+                break;
+            }
+        QByteArray name = entry.mid(start);
+        if (const qsizetype dot = name.indexOf('.'); dot >= 0)
+            name.truncate(dot);
+        QCOMPARE(asx::entryTitle(entry).toByteArray(), name);
+    }
 }
 
 void tst_Asx::unescaped()

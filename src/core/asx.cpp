@@ -2,6 +2,8 @@
 
 #include "entrylist.h"
 
+#include <QtEndian>
+
 #include <cstdint>
 #include <cstring>
 
@@ -258,16 +260,37 @@ bool useMarker(QByteArrayView name)
     return false;
 }
 
+namespace {
+
+// Where the name after the last '/' or '\\' of `entry` starts (0 when there is none): looked
+// for eight bytes at a time from the end, as a save does for a million entries.
+qsizetype nameStart(QByteArrayView entry)
+{
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr std::uint64_t kSlashes = 0x2F2F2F2F2F2F2F2Full;     // '/'
+    constexpr std::uint64_t kBackslashes = 0x5C5C5C5C5C5C5C5Cull; // '\\'
+    // The high bit of each byte of `x` that is zero, exactly (no borrow from byte to byte).
+    const auto zeroBytes = [](std::uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
+    const char *p = entry.data();
+    qsizetype end = entry.size();
+    for (; end >= 8; end -= 8) {
+        // Read as a little-endian word: the last byte is the highest.
+        const std::uint64_t word = qFromLittleEndian<std::uint64_t>(p + end - 8);
+        const std::uint64_t found = zeroBytes(word ^ kSlashes) | zeroBytes(word ^ kBackslashes);
+        if (found != 0)
+            return end - 8 + (63 - __builtin_clzll(found)) / 8 + 1;
+    }
+    for (qsizetype i = end - 1; i >= 0; --i)
+        if (p[i] == '/' || p[i] == '\\')
+            return i + 1;
+    return 0;
+}
+
+} // namespace
+
 QByteArrayView entryTitle(QByteArrayView entry)
 {
-    qsizetype start = 0;
-    for (qsizetype i = entry.size() - 1; i >= 0; --i) {
-        if (entry[i] == '/' || entry[i] == '\\') {
-            start = i + 1;
-            break;
-        }
-    }
-    QByteArrayView name = entry.sliced(start);
+    QByteArrayView name = entry.sliced(nameStart(entry));
     const qsizetype dot = name.indexOf('.');
     return dot < 0 ? name : name.first(dot);
 }
