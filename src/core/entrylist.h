@@ -106,12 +106,12 @@ public:
     // The runs of marked entries, in order.
     static Runs markedRuns(const std::vector<bool> &marked, qsizetype count);
     // Removes the entries of `runs` (as markedRuns gives them: ascending, none empty, no two
-    // touching, all inside the list) and gives them back,
-    // in order, as a list of their own: for undo. The rows are reported as by removeMarked, or by
-    // removeMarkedSpan above kMostRunSignals runs. When the removed bytes outweigh the live ones
-    // enough for the block to be rewritten and make up a good part of it, the removed entries
-    // keep the old block as it is and only the live ones are copied to a new one; otherwise the
-    // removed bytes are copied out in one pass.
+    // touching, all inside the list) and gives them back, in order, as a list of their own: for
+    // undo. The rows are reported as by removeMarked, or by removeMarkedSpan above
+    // kMostRunSignals runs. When the removed bytes outweigh the live ones enough for the block to
+    // be rewritten and make up a good part of it, the removed entries keep the old block as it is
+    // and only the live ones are copied to a new one; otherwise the removed bytes are copied out
+    // in one pass.
     EntryList takeRuns(const Runs &runs, const SpanCallbacks &callbacks);
     // Above this many runs, a change is reported as one span (see removeMarkedSpan).
     static constexpr qsizetype kMostRunSignals = 16;
