@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -121,7 +122,7 @@ private:
     {
         constexpr qsizetype kSlice = 32768; // about 2 MB of entries
         const edit::EntryList &entries = m_form->lstFiles->Entries();
-        const qsizetype count = std::min(kSlice, entries.size() - m_copied);
+        const qsizetype count = std::clamp<qsizetype>(entries.size() - m_copied, 0, kSlice);
         m_snapshot.insert(m_snapshot.size(), entries, m_copied, count);
         m_copied += count;
         if (m_copied < entries.size())
