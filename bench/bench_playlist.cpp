@@ -8,6 +8,7 @@
 //   bench_playlist --shuffle R   the shuffle at a million entries in its parts, medians of R runs
 //   bench_playlist --open N R    only the open figures at N entries, R times
 #include "benchsupport.h"
+#include "settle.h"
 
 #include "app/windowset.h"
 #include "core/edit.h"
@@ -54,8 +55,7 @@ QList<QByteArray> generated(int count)
 // counts until the user sees its result.
 void settle(TListBox *list)
 {
-    QCoreApplication::processEvents();
-    list->viewport()->repaint();
+    paintOnce(list->viewport());
 }
 
 bool waitFor(const std::function<bool()> &done, int ms)

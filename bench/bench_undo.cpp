@@ -4,6 +4,7 @@
 //
 //   bench_undo [--quick]     --quick leaves out the million entries
 #include "benchsupport.h"
+#include "settle.h"
 
 #include "app/windowset.h"
 #include "main/velloren.h"
@@ -40,8 +41,7 @@ QList<QByteArray> generated(int count, const std::function<QByteArray(int)> &ent
 
 void settle()
 {
-    QCoreApplication::processEvents();
-    frmVelloren->lstFiles->viewport()->repaint();
+    paintOnce(frmVelloren->lstFiles->viewport());
 }
 
 void selectEvery(TListBox *list, int step)
