@@ -22,6 +22,8 @@ private slots:
     void shuffleSmall();
     void shuffleSizes_data();
     void shuffleSizes();
+    void shuffleNumbers_data();
+    void shuffleNumbers();
     void browserEntry();
     void entryList_data();
     void entryList();
@@ -204,6 +206,26 @@ void tst_Edit::shuffleSizes()
         QCOMPARE(list.at(i), QByteArrayView(QByteArray::number(expected[size_t(i)])));
     list.append("new");
     QCOMPARE(list.at(count), QByteArrayView("new"));
+}
+
+void tst_Edit::shuffleNumbers_data()
+{
+    QTest::addColumn<bool>("byEight");
+    QTest::newRow("four at a time") << false;
+    QTest::newRow("eight at a time, where the processor can") << true;
+}
+
+// Each way of making the numbers gives the standard generator's numbers, over several whole
+// states and into one more.
+void tst_Edit::shuffleNumbers()
+{
+    QFETCH(bool, byEight);
+    for (const quint32 seed : {0u, 1u, 5489u, 4294967295u}) {
+        const std::vector<quint32> numbers = edit::shuffleNumbers(seed, 624 * 4 + 5, byEight);
+        std::mt19937 generator(seed);
+        for (size_t i = 0; i < numbers.size(); ++i)
+            QCOMPARE(numbers[i], quint32(generator()));
+    }
 }
 
 void tst_Edit::browserEntry()

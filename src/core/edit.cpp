@@ -1,6 +1,7 @@
 #include "edit.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <numeric>
 
@@ -123,15 +124,106 @@ void storeLanes(quint32 *to, Lanes v)
     std::memcpy(to, &v, sizeof v);
 }
 
+namespace mersenne {
+
+constexpr int kCount = 624; // words of state, and numbers made at a time
+constexpr int kShift = 397;
+constexpr int kSplit = kCount - kShift;
+
+template <typename T> T step(T current, T next, T far)
+{
+    const T y = (current & 0x80000000u) | (next & 0x7fffffffu);
+    return far ^ (y >> 1) ^ ((0u - (y & 1u)) & 0x9908b0dfu);
+}
+
+// Word i of the new state takes words i, i + 1 and i + kShift (wrapped) of the state: the first
+// kSplit words from the old state, the others from words already new, at least eight before
+// them. The words are made four at a time (SSE2 on x86-64, NEON on ARM).
+void nextByFour(quint32 *s, quint32 *out)
+{
+    int i = 0;
+    for (; i + 4 <= kSplit; i += 4)
+        storeLanes(s + i, step(loadLanes(s + i), loadLanes(s + i + 1), loadLanes(s + i + kShift)));
+    for (; i < kSplit; ++i)
+        s[i] = step(s[i], s[i + 1], s[i + kShift]);
+    for (; i + 4 <= kCount - 1; i += 4)
+        storeLanes(s + i, step(loadLanes(s + i), loadLanes(s + i + 1), loadLanes(s + i - kSplit)));
+    for (; i < kCount - 1; ++i)
+        s[i] = step(s[i], s[i + 1], s[i - kSplit]);
+    s[kCount - 1] = step(s[kCount - 1], s[0], s[kShift - 1]);
+    for (i = 0; i < kCount; i += 4) {
+        Lanes y = loadLanes(s + i);
+        y ^= y >> 11;
+        y ^= (y << 7) & 0x9d2c5680u;
+        y ^= (y << 15) & 0xefc60000u;
+        y ^= y >> 18;
+        storeLanes(out + i, y);
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define VELLOREN_WIDE_TWIST 1
+// Eight words at a time, on processors with AVX2: more than twice as fast as four.
+__attribute__((target("avx2"))) inline void twistEight(quint32 *at, const quint32 *far)
+{
+    const __m256i current = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at + 1));
+    const __m256i y = _mm256_or_si256(_mm256_and_si256(current, _mm256_set1_epi32(INT_MIN)),
+                                      _mm256_and_si256(next, _mm256_set1_epi32(INT_MAX)));
+    const __m256i odd =
+        _mm256_sub_epi32(_mm256_setzero_si256(), _mm256_and_si256(y, _mm256_set1_epi32(1)));
+    const __m256i word = _mm256_xor_si256(
+        _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(far)),
+                         _mm256_srli_epi32(y, 1)),
+        _mm256_and_si256(odd, _mm256_set1_epi32(int(0x9908b0dfu))));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(at), word);
+}
+
+__attribute__((target("avx2"))) inline void temperEight(quint32 *out, const quint32 *from)
+{
+    __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from));
+    y = _mm256_xor_si256(y, _mm256_srli_epi32(y, 11));
+    y = _mm256_xor_si256(
+        y, _mm256_and_si256(_mm256_slli_epi32(y, 7), _mm256_set1_epi32(int(0x9d2c5680u))));
+    y = _mm256_xor_si256(
+        y, _mm256_and_si256(_mm256_slli_epi32(y, 15), _mm256_set1_epi32(int(0xefc60000u))));
+    y = _mm256_xor_si256(y, _mm256_srli_epi32(y, 18));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), y);
+}
+
+__attribute__((target("avx2"))) void nextByEight(quint32 *s, quint32 *out)
+{
+    int i = 0;
+    for (; i + 8 <= kSplit; i += 8)
+        twistEight(s + i, s + i + kShift);
+    for (; i < kSplit; ++i)
+        s[i] = step(s[i], s[i + 1], s[i + kShift]);
+    for (; i + 8 <= kCount - 1; i += 8)
+        twistEight(s + i, s + i - kSplit);
+    for (; i < kCount - 1; ++i)
+        s[i] = step(s[i], s[i + 1], s[i - kSplit]);
+    s[kCount - 1] = step(s[kCount - 1], s[0], s[kShift - 1]);
+    for (int k = 0; k < kCount; k += 8)
+        temperEight(out + k, s + k);
+}
+#endif
+
+} // namespace mersenne
+
 // The 32-bit Mersenne Twister (std::mt19937: the same numbers from the same seed), made a whole
-// state at a time, four numbers side by side.
+// state at a time, several numbers side by side.
 class MersenneBlocks
 {
 public:
-    static constexpr int kCount = 624;
+    static constexpr int kCount = mersenne::kCount;
 
-    explicit MersenneBlocks(quint32 seed)
+    // `byEight` only where the processor can.
+    explicit MersenneBlocks(quint32 seed, bool byEight = true)
+#ifdef VELLOREN_WIDE_TWIST
+        : m_byEight(byEight && __builtin_cpu_supports("avx2"))
+#endif
     {
+        Q_UNUSED(byEight);
         m_state[0] = seed;
         for (int i = 1; i < kCount; ++i)
             m_state[i] = 1812433253u * (m_state[i - 1] ^ (m_state[i - 1] >> 30)) + quint32(i);
@@ -139,45 +231,20 @@ public:
     // The next kCount numbers.
     void next(quint32 *out)
     {
-        twist();
-        for (int i = 0; i < kCount; i += 4) {
-            Lanes y = loadLanes(m_state + i);
-            y ^= y >> 11;
-            y ^= (y << 7) & 0x9d2c5680u;
-            y ^= (y << 15) & 0xefc60000u;
-            y ^= y >> 18;
-            storeLanes(out + i, y);
+#ifdef VELLOREN_WIDE_TWIST
+        if (m_byEight) {
+            mersenne::nextByEight(m_state, out);
+            return;
         }
+#endif
+        mersenne::nextByFour(m_state, out);
     }
 
 private:
-    static constexpr int kShift = 397;
-    template <typename T> static T step(T current, T next, T far)
-    {
-        const T y = (current & 0x80000000u) | (next & 0x7fffffffu);
-        return far ^ (y >> 1) ^ ((0u - (y & 1u)) & 0x9908b0dfu);
-    }
-    // Word i takes words i + 1 and i + kShift (wrapped): the first kCount - kShift words from
-    // the old state, the others from words already new, at least four before them.
-    void twist()
-    {
-        quint32 *s = m_state;
-        constexpr int split = kCount - kShift;
-        int i = 0;
-        for (; i + 4 <= split; i += 4)
-            storeLanes(s + i,
-                       step(loadLanes(s + i), loadLanes(s + i + 1), loadLanes(s + i + kShift)));
-        for (; i < split; ++i)
-            s[i] = step(s[i], s[i + 1], s[i + kShift]);
-        for (; i + 4 <= kCount - 1; i += 4)
-            storeLanes(s + i,
-                       step(loadLanes(s + i), loadLanes(s + i + 1), loadLanes(s + i - split)));
-        for (; i < kCount - 1; ++i)
-            s[i] = step(s[i], s[i + 1], s[i - split]);
-        s[kCount - 1] = step(s[kCount - 1], s[0], s[kShift - 1]);
-    }
-
-    alignas(16) quint32 m_state[kCount];
+    alignas(32) quint32 m_state[kCount];
+#ifdef VELLOREN_WIDE_TWIST
+    bool m_byEight;
+#endif
 };
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -249,6 +316,17 @@ Order shuffleOrder(qsizetype count, quint32 seed)
         std::memcpy(drawn, drawn + kBlock, sizeof(quint32) * kAhead);
     }
     return order;
+}
+
+std::vector<quint32> shuffleNumbers(quint32 seed, qsizetype count, bool byEight)
+{
+    MersenneBlocks generator(seed, byEight);
+    std::vector<quint32> numbers(size_t((count + MersenneBlocks::kCount - 1) /
+                                        MersenneBlocks::kCount * MersenneBlocks::kCount));
+    for (size_t at = 0; at < numbers.size(); at += MersenneBlocks::kCount)
+        generator.next(numbers.data() + at);
+    numbers.resize(size_t(count));
+    return numbers;
 }
 
 std::vector<qsizetype> shuffle(qsizetype count, quint32 seed)

@@ -44,6 +44,9 @@ qsizetype indexAfterRemoval(const EntryList::Runs &removed, qsizetype current, q
 std::vector<qsizetype> shuffle(qsizetype count, quint32 seed);
 // The same order in 4 bytes an entry, as the list and its history keep it.
 Order shuffleOrder(qsizetype count, quint32 seed);
+// The first `count` numbers of the shuffle's generator from `seed`, made eight at a time where the
+// processor can and `byEight` asks for it, four at a time otherwise (as the tests compare them).
+std::vector<quint32> shuffleNumbers(quint32 seed, qsizetype count, bool byEight);
 // Puts the entries in `order` (as returned by shuffle).
 void reorder(Entries &entries, const std::vector<qsizetype> &order);
 // Where the entry that stood at `index` is after `order`, -1 for -1.
