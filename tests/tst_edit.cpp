@@ -29,6 +29,8 @@ private slots:
     void entryList();
     void entryListRemovalRuns();
     void entryListGivesBackRemovedBytes();
+    void entryListRoom_data();
+    void entryListRoom();
     void entryListRewritesLongList();
     void entryListMoveAmongEqual();
 
@@ -383,6 +385,61 @@ void tst_Edit::entryListGivesBackRemovedBytes()
     list.clear();
     QCOMPARE(list.size(), 0);
     QCOMPARE(list.heldBytes(), 0);
+}
+
+void tst_Edit::entryListRoom_data()
+{
+    QTest::addColumn<qsizetype>("roomEntries");
+    QTest::addColumn<qsizetype>("roomBytes");
+    QTest::addColumn<int>("first");  // entries appended into the room, then squeezed
+    QTest::addColumn<int>("second"); // entries appended after the list is emptied, room kept
+    // Blocks from 2 MiB on are mappings of their own; smaller ones come from malloc. Each row
+    // takes the list's blocks across that line or along one side of it.
+    QTest::newRow("small room grown into a mapped block")
+        << qsizetype(10) << qsizetype(1000) << 40000 << 10;
+    QTest::newRow("mapped room squeezed to a small block")
+        << qsizetype(100000) << qsizetype(8 << 20) << 100 << 30000;
+    QTest::newRow("mapped room emptied and grown")
+        << qsizetype(50000) << qsizetype(5 << 20) << 50000 << 90000;
+}
+
+// The entries survive every growing and shrinking of the blocks, in their order, and a squeezed
+// list holds just what it uses.
+void tst_Edit::entryListRoom()
+{
+    QFETCH(qsizetype, roomEntries);
+    QFETCH(qsizetype, roomBytes);
+    QFETCH(int, first);
+    QFETCH(int, second);
+    const auto entry = [](int round, int i) {
+        return QByteArray::number(round) + "/" + QByteArray(90, char('a' + i % 26)) +
+               QByteArray::number(i);
+    };
+    const auto verify = [&](const edit::EntryList &list, int round, int count) {
+        if (list.size() != count)
+            return false;
+        for (int i = 0; i < count; ++i)
+            if (list.at(i) != QByteArrayView(entry(round, i)))
+                return false;
+        return true;
+    };
+    edit::EntryList list;
+    list.reserve(roomEntries, roomBytes);
+    for (int i = 0; i < first; ++i)
+        list.append(entry(1, i));
+    QVERIFY(verify(list, 1, first));
+    list.squeeze();
+    QVERIFY(verify(list, 1, first));
+    QCOMPARE(list.memoryBytes(), list.heldBytes() + qsizetype(first) * 8);
+
+    list.clearKeepingRoom();
+    for (int i = 0; i < second; ++i)
+        list.append(entry(2, i));
+    QVERIFY(verify(list, 2, second));
+    list.squeeze();
+    QVERIFY(verify(list, 2, second));
+    list.clear();
+    QCOMPARE(list.memoryBytes(), 0);
 }
 
 // A long list's block is rewritten in two halves side by side: every entry must come out whole

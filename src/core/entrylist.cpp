@@ -18,36 +18,35 @@ constexpr qsizetype kNoGap = INTPTR_MAX;
 // one at a time costs amortised O(1); the C library can often grow big blocks in place.
 // A block of millions of entries is touched page by page as it fills; in pages of 2 MiB, where the
 // system has them, it costs a few faults instead of thousands.
-void preferLargePages(void *data, qsizetype bytes)
+// Makes `data` hold `wanted` items, keeping what it holds up to that many.
+template <typename T> void resizeTo(T *&data, qsizetype &capacity, qsizetype wanted)
 {
-    if (bytes >= qsizetype(4 * kLargeBlock))
-        adviseLargePages(data, size_t(bytes));
+    void *resized = resizeBlock(static_cast<void *>(data), size_t(capacity) * sizeof(T),
+                                size_t(wanted) * sizeof(T));
+    if (!resized)
+        throw std::bad_alloc();
+    data = static_cast<T *>(resized);
+    capacity = wanted;
 }
 
 template <typename T> void grow(T *&data, qsizetype &capacity, qsizetype need)
 {
-    if (need <= capacity)
-        return;
-    const qsizetype wanted = std::max(need, capacity + capacity / 2 + 16);
-    void *grown = std::realloc(static_cast<void *>(data), size_t(wanted) * sizeof(T));
-    if (!grown)
-        throw std::bad_alloc();
-    data = static_cast<T *>(grown);
-    capacity = wanted;
-    preferLargePages(data, capacity * qsizetype(sizeof(T)));
+    if (need > capacity)
+        resizeTo(data, capacity, std::max(need, capacity + capacity / 2 + 16));
 }
 
-template <typename T> void shrink(T *&data, qsizetype &capacity, qsizetype used)
+template <typename T> void shrink(T *&data, qsizetype &capacity, qsizetype used) noexcept
 {
     if (used == capacity)
         return;
     if (used == 0) {
-        std::free(data);
+        freeBlock(data, size_t(capacity) * sizeof(T));
         data = nullptr;
         capacity = 0;
         return;
     }
-    if (void *shrunk = std::realloc(static_cast<void *>(data), size_t(used) * sizeof(T))) {
+    if (void *shrunk = resizeBlock(static_cast<void *>(data), size_t(capacity) * sizeof(T),
+                                   size_t(used) * sizeof(T))) {
         data = static_cast<T *>(shrunk);
         capacity = used;
     }
@@ -136,8 +135,8 @@ EntryList &EntryList::operator=(EntryList &&other) noexcept
 
 EntryList::~EntryList()
 {
-    std::free(m_bytes);
-    std::free(m_refs);
+    freeBlock(m_bytes, size_t(m_byteCapacity));
+    freeBlock(m_refs, size_t(m_refCapacity) * sizeof(Ref));
 }
 
 void EntryList::growRefs(qsizetype count)
@@ -152,36 +151,12 @@ void EntryList::growBytes(qsizetype bytes)
 
 void EntryList::reserve(qsizetype entries, qsizetype bytes)
 {
-    // An empty list's blocks hold nothing to keep: one too small is given back rather than grown,
-    // which would copy what is left in it.
-    if (m_count == 0 && m_used == 0) {
-        if (entries > m_refCapacity) {
-            std::free(m_refs);
-            m_refs = nullptr;
-            m_refCapacity = 0;
-        }
-        if (bytes > m_byteCapacity) {
-            std::free(m_bytes);
-            m_bytes = nullptr;
-            m_byteCapacity = 0;
-        }
-    }
-    if (m_count + entries > m_refCapacity) {
-        void *grown = std::realloc(m_refs, size_t(m_count + entries) * sizeof(Ref));
-        if (!grown)
-            throw std::bad_alloc();
-        m_refs = static_cast<Ref *>(grown);
-        m_refCapacity = m_count + entries;
-        preferLargePages(m_refs, m_refCapacity * qsizetype(sizeof(Ref)));
-    }
-    if (m_used + bytes > m_byteCapacity) {
-        void *grown = std::realloc(m_bytes, size_t(m_used + bytes));
-        if (!grown)
-            throw std::bad_alloc();
-        m_bytes = static_cast<char *>(grown);
-        m_byteCapacity = m_used + bytes;
-        preferLargePages(m_bytes, m_byteCapacity);
-    }
+    // An empty list's room is grown too: a large block grows by moving its pages, which are in
+    // use already, where fresh ones would each cost the system a fault.
+    if (m_count + entries > m_refCapacity)
+        resizeTo(m_refs, m_refCapacity, m_count + entries);
+    if (m_used + bytes > m_byteCapacity)
+        resizeTo(m_bytes, m_byteCapacity, m_used + bytes);
 }
 
 void EntryList::squeeze()
@@ -237,6 +212,8 @@ void EntryList::reorderRefs(const Index *order, qsizetype count, qsizetype from)
     // The references are read in a random order, each likely a cache miss: each is fetched
     // kAhead references before it is needed, so many misses are under way at once.
     constexpr qsizetype kAhead = 32;
+    // They are gathered into memory that malloc most often has at hand, its pages in use from an
+    // earlier reorder (fresh ones would cost a fault each), and copied back.
     Ref *refs = static_cast<Ref *>(allocateLarge(size_t(count) * sizeof(Ref)));
     if (!refs)
         throw std::bad_alloc();
@@ -247,12 +224,6 @@ void EntryList::reorderRefs(const Index *order, qsizetype count, qsizetype from)
     }
     for (qsizetype i = ahead; i < count; ++i)
         refs[i] = m_refs[order[i]];
-    if (from == 0 && count == m_count) { // the whole list: the new block takes the old one's place
-        std::free(m_refs);
-        m_refs = refs;
-        m_refCapacity = count;
-        return;
-    }
     std::memcpy(m_refs + from, refs, size_t(count) * sizeof(Ref));
     std::free(refs);
 }
@@ -262,8 +233,8 @@ template void EntryList::reorderRefs(const qsizetype *, qsizetype, qsizetype);
 
 void EntryList::clear()
 {
-    std::free(m_bytes);
-    std::free(m_refs);
+    freeBlock(m_bytes, size_t(m_byteCapacity));
+    freeBlock(m_refs, size_t(m_refCapacity) * sizeof(Ref));
     m_bytes = nullptr;
     m_refs = nullptr;
     m_used = m_byteCapacity = m_live = m_count = m_refCapacity = 0;

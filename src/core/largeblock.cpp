@@ -1,9 +1,12 @@
 #include "largeblock.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace edit {
@@ -31,6 +34,95 @@ void *allocateLarge(std::size_t bytes)
     if (block)
         adviseLargePages(block, rounded);
     return block;
+}
+
+namespace {
+
+bool mapped(std::size_t bytes)
+{
+#if defined(__linux__)
+    return bytes >= kLargeBlock;
+#else
+    Q_UNUSED(bytes);
+    return false;
+#endif
+}
+
+#if defined(__linux__)
+std::size_t pagesFor(std::size_t bytes)
+{
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
+}
+
+// A mapping of `bytes` that starts on a large-page boundary, so that all its whole large pages
+// can be large ones.
+void *mapBlock(std::size_t bytes)
+{
+    const std::size_t length = pagesFor(bytes);
+    void *area = ::mmap(nullptr, length + kLargeBlock, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED)
+        return nullptr;
+    const quintptr start = quintptr(area);
+    const quintptr aligned = (start + kLargeBlock - 1) & ~quintptr(kLargeBlock - 1);
+    if (aligned > start)
+        ::munmap(area, aligned - start);
+    const std::size_t after = std::size_t(start + length + kLargeBlock - (aligned + length));
+    if (after > 0)
+        ::munmap(reinterpret_cast<void *>(aligned + length), after);
+    void *block = reinterpret_cast<void *>(aligned);
+#if defined(MADV_HUGEPAGE)
+    // The whole mapping, so that it stays one piece that can be moved as a whole.
+    ::madvise(block, length, MADV_HUGEPAGE);
+#endif
+    return block;
+}
+#endif
+
+} // namespace
+
+void *allocateBlock(std::size_t bytes)
+{
+#if defined(__linux__)
+    if (mapped(bytes))
+        return mapBlock(bytes);
+#endif
+    return std::malloc(bytes == 0 ? 1 : bytes);
+}
+
+void *resizeBlock(void *block, std::size_t bytes, std::size_t newBytes)
+{
+    if (!block)
+        return allocateBlock(newBytes);
+#if defined(__linux__)
+    if (mapped(bytes) && mapped(newBytes)) {
+        void *moved = ::mremap(block, pagesFor(bytes), pagesFor(newBytes), MREMAP_MAYMOVE);
+        return moved == MAP_FAILED ? nullptr : moved;
+    }
+#endif
+    if (!mapped(bytes) && !mapped(newBytes))
+        return std::realloc(block, newBytes == 0 ? 1 : newBytes);
+    // From one kind to the other: a copy of at most kLargeBlock bytes.
+    void *other = allocateBlock(newBytes);
+    if (!other)
+        return nullptr;
+    std::memcpy(other, block, std::min(bytes, newBytes));
+    freeBlock(block, bytes);
+    return other;
+}
+
+void freeBlock(void *block, std::size_t bytes) noexcept
+{
+    if (!block)
+        return;
+#if defined(__linux__)
+    if (mapped(bytes)) {
+        ::munmap(block, pagesFor(bytes));
+        return;
+    }
+#endif
+    std::free(block);
 }
 
 } // namespace edit

@@ -23,6 +23,16 @@ void *allocateLarge(std::size_t bytes);
 // system has them.
 void adviseLargePages(void *data, std::size_t bytes);
 
+// Blocks that grow and shrink without being copied, for the blocks of a list that keep its
+// entries. From kLargeBlock bytes on, a block is a mapping of its own, asked for in large pages
+// as a whole: growing it moves its pages (the pages already used stay, nothing is copied), and
+// shrinking it gives the rest back. A smaller block comes from malloc. Every call is given the
+// size the block was last made with, which tells the two kinds apart.
+// Null when there is no memory; a block that cannot be resized is left as it was.
+void *allocateBlock(std::size_t bytes);
+void *resizeBlock(void *block, std::size_t bytes, std::size_t newBytes);
+void freeBlock(void *block, std::size_t bytes) noexcept;
+
 // An allocator for std::vector that takes big arrays from allocateLarge and leaves the items it
 // makes uninitialised (a vector that is filled at once right after is not written twice).
 template <typename T> class LargeAllocator
