@@ -212,6 +212,8 @@ void EntryList::reorderRefs(const Index *order, qsizetype count, qsizetype from)
     // The references are read in a random order, each likely a cache miss: each is fetched
     // kAhead references before it is needed, so many misses are under way at once.
     constexpr qsizetype kAhead = 32;
+    if (count == 0)
+        return;
     // They are gathered into memory that malloc most often has at hand, its pages in use from an
     // earlier reorder (fresh ones would cost a fault each), and copied back.
     Ref *refs = static_cast<Ref *>(allocateLarge(size_t(count) * sizeof(Ref)));
