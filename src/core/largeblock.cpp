@@ -38,9 +38,19 @@ void *allocateLarge(std::size_t bytes)
 
 namespace {
 
+// Under the address sanitizer every block comes from malloc, where a read or write past its end
+// is caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define VELLOREN_ONLY_MALLOC 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELLOREN_ONLY_MALLOC 1
+#endif
+#endif
+
 bool mapped(std::size_t bytes)
 {
-#if defined(__linux__)
+#if defined(__linux__) && !defined(VELLOREN_ONLY_MALLOC)
     return bytes >= kLargeBlock;
 #else
     Q_UNUSED(bytes);
