@@ -393,14 +393,14 @@ void tst_Edit::entryListRoom_data()
     QTest::addColumn<qsizetype>("roomBytes");
     QTest::addColumn<int>("first");  // entries appended into the room, then squeezed
     QTest::addColumn<int>("second"); // entries appended after the list is emptied, room kept
-    // Blocks from 2 MiB on are mappings of their own; smaller ones come from malloc. Each row
+    // Blocks from 32 MiB on are mappings of their own; smaller ones come from malloc. Each row
     // takes the list's blocks across that line or along one side of it.
     QTest::newRow("small room grown into a mapped block")
-        << qsizetype(10) << qsizetype(1000) << 40000 << 10;
+        << qsizetype(10) << qsizetype(1000) << 400000 << 10;
     QTest::newRow("mapped room squeezed to a small block")
-        << qsizetype(100000) << qsizetype(8 << 20) << 100 << 30000;
+        << qsizetype(100000) << qsizetype(40 << 20) << 100 << 30000;
     QTest::newRow("mapped room emptied and grown")
-        << qsizetype(50000) << qsizetype(5 << 20) << 50000 << 90000;
+        << qsizetype(400000) << qsizetype(40 << 20) << 400000 << 450000;
 }
 
 // The entries survive every growing and shrinking of the blocks, in their order, and a squeezed

@@ -51,7 +51,7 @@ namespace {
 bool mapped(std::size_t bytes)
 {
 #if defined(__linux__) && !defined(VELLOREN_ONLY_MALLOC)
-    return bytes >= kLargeBlock;
+    return bytes >= kMappedBlock;
 #else
     Q_UNUSED(bytes);
     return false;
@@ -90,6 +90,14 @@ void *mapBlock(std::size_t bytes)
 }
 #endif
 
+// A block from malloc of `bytes`, in large pages where it holds a few of them whole.
+void *fromMalloc(void *block, std::size_t bytes)
+{
+    if (block && bytes >= 4 * kLargeBlock)
+        adviseLargePages(block, bytes);
+    return block;
+}
+
 } // namespace
 
 void *allocateBlock(std::size_t bytes)
@@ -98,7 +106,7 @@ void *allocateBlock(std::size_t bytes)
     if (mapped(bytes))
         return mapBlock(bytes);
 #endif
-    return std::malloc(bytes == 0 ? 1 : bytes);
+    return fromMalloc(std::malloc(bytes == 0 ? 1 : bytes), bytes);
 }
 
 void *resizeBlock(void *block, std::size_t bytes, std::size_t newBytes)
@@ -112,8 +120,8 @@ void *resizeBlock(void *block, std::size_t bytes, std::size_t newBytes)
     }
 #endif
     if (!mapped(bytes) && !mapped(newBytes))
-        return std::realloc(block, newBytes == 0 ? 1 : newBytes);
-    // From one kind to the other: a copy of at most kLargeBlock bytes.
+        return fromMalloc(std::realloc(block, newBytes == 0 ? 1 : newBytes), newBytes);
+    // From one kind to the other: a copy of at most kMappedBlock bytes.
     void *other = allocateBlock(newBytes);
     if (!other)
         return nullptr;

@@ -24,10 +24,13 @@ void *allocateLarge(std::size_t bytes);
 void adviseLargePages(void *data, std::size_t bytes);
 
 // Blocks that grow and shrink without being copied, for the blocks of a list that keep its
-// entries. From kLargeBlock bytes on, a block is a mapping of its own, asked for in large pages
+// entries. From kMappedBlock bytes on, a block is a mapping of its own, asked for in large pages
 // as a whole: growing it moves its pages (the pages already used stay, nothing is copied), and
-// shrinking it gives the rest back. A smaller block comes from malloc. Every call is given the
-// size the block was last made with, which tells the two kinds apart.
+// shrinking it gives the rest back. A smaller block comes from malloc, which mostly has pages in
+// use at hand for it, and is asked for in large pages from a few of them on; growing it copies
+// it at worst. Every call is given the size the block was last made with, which tells the two
+// kinds apart.
+constexpr std::size_t kMappedBlock = std::size_t(32) << 20;
 // Null when there is no memory; a block that cannot be resized is left as it was.
 void *allocateBlock(std::size_t bytes);
 void *resizeBlock(void *block, std::size_t bytes, std::size_t newBytes);
