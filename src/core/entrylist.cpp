@@ -14,11 +14,8 @@ namespace {
 
 constexpr qsizetype kNoGap = INTPTR_MAX;
 
-// Grows a malloc'ed block to hold at least `need` items, by half again at least, so appending
-// one at a time costs amortised O(1); the C library can often grow big blocks in place.
-// A block of millions of entries is touched page by page as it fills; in pages of 2 MiB, where the
-// system has them, it costs a few faults instead of thousands.
-// Makes `data` hold `wanted` items, keeping what it holds up to that many.
+// Makes the block `data` (see allocateBlock) hold `wanted` items, keeping what it holds up to
+// that many.
 template <typename T> void resizeTo(T *&data, qsizetype &capacity, qsizetype wanted)
 {
     void *resized = resizeBlock(static_cast<void *>(data), size_t(capacity) * sizeof(T),
@@ -29,6 +26,8 @@ template <typename T> void resizeTo(T *&data, qsizetype &capacity, qsizetype wan
     capacity = wanted;
 }
 
+// Grows a block to hold at least `need` items, by half again at least, so appending one at a
+// time costs amortised O(1).
 template <typename T> void grow(T *&data, qsizetype &capacity, qsizetype need)
 {
     if (need > capacity)
