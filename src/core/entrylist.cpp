@@ -214,7 +214,7 @@ void EntryList::reorderRefs(const Index *order, qsizetype count, qsizetype from)
     if (count == 0)
         return;
     // They are gathered into memory that malloc most often has at hand, its pages in use from an
-    // earlier reorder (fresh ones would cost a fault each), and copied back.
+    // earlier reorder (fresh ones would cost a fault each).
     Ref *refs = static_cast<Ref *>(allocateLarge(size_t(count) * sizeof(Ref)));
     if (!refs)
         throw std::bad_alloc();
@@ -225,7 +225,16 @@ void EntryList::reorderRefs(const Index *order, qsizetype count, qsizetype from)
     }
     for (qsizetype i = ahead; i < count; ++i)
         refs[i] = m_refs[order[i]];
-    std::memcpy(m_refs + from, refs, size_t(count) * sizeof(Ref));
+    // The whole list: the new block takes the old one's place, where it is of the same kind.
+    const size_t bytes = size_t(count) * sizeof(Ref);
+    if (from == 0 && count == m_count && !isMappedBlock(bytes) &&
+        !isMappedBlock(size_t(m_refCapacity) * sizeof(Ref))) {
+        freeBlock(m_refs, size_t(m_refCapacity) * sizeof(Ref));
+        m_refs = refs;
+        m_refCapacity = count;
+        return;
+    }
+    std::memcpy(m_refs + from, refs, bytes);
     std::free(refs);
 }
 

@@ -36,8 +36,6 @@ void *allocateLarge(std::size_t bytes)
     return block;
 }
 
-namespace {
-
 // Under the address sanitizer every block comes from malloc, where a read or write past its end
 // is caught.
 #if defined(__SANITIZE_ADDRESS__)
@@ -48,7 +46,7 @@ namespace {
 #endif
 #endif
 
-bool mapped(std::size_t bytes)
+bool isMappedBlock(std::size_t bytes)
 {
 #if defined(__linux__) && !defined(VELLOREN_ONLY_MALLOC)
     return bytes >= kMappedBlock;
@@ -57,6 +55,8 @@ bool mapped(std::size_t bytes)
     return false;
 #endif
 }
+
+namespace {
 
 #if defined(__linux__)
 std::size_t pagesFor(std::size_t bytes)
@@ -103,7 +103,7 @@ void *fromMalloc(void *block, std::size_t bytes)
 void *allocateBlock(std::size_t bytes)
 {
 #if defined(__linux__)
-    if (mapped(bytes))
+    if (isMappedBlock(bytes))
         return mapBlock(bytes);
 #endif
     return fromMalloc(std::malloc(bytes == 0 ? 1 : bytes), bytes);
@@ -114,12 +114,12 @@ void *resizeBlock(void *block, std::size_t bytes, std::size_t newBytes)
     if (!block)
         return allocateBlock(newBytes);
 #if defined(__linux__)
-    if (mapped(bytes) && mapped(newBytes)) {
+    if (isMappedBlock(bytes) && isMappedBlock(newBytes)) {
         void *moved = ::mremap(block, pagesFor(bytes), pagesFor(newBytes), MREMAP_MAYMOVE);
         return moved == MAP_FAILED ? nullptr : moved;
     }
 #endif
-    if (!mapped(bytes) && !mapped(newBytes))
+    if (!isMappedBlock(bytes) && !isMappedBlock(newBytes))
         return fromMalloc(std::realloc(block, newBytes == 0 ? 1 : newBytes), newBytes);
     // From one kind to the other: a copy of at most kMappedBlock bytes.
     void *other = allocateBlock(newBytes);
@@ -135,7 +135,7 @@ void freeBlock(void *block, std::size_t bytes) noexcept
     if (!block)
         return;
 #if defined(__linux__)
-    if (mapped(bytes)) {
+    if (isMappedBlock(bytes)) {
         ::munmap(block, pagesFor(bytes));
         return;
     }

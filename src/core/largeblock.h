@@ -31,6 +31,9 @@ void adviseLargePages(void *data, std::size_t bytes);
 // it at worst. Every call is given the size the block was last made with, which tells the two
 // kinds apart.
 constexpr std::size_t kMappedBlock = std::size_t(32) << 20;
+// Whether a block of `bytes` is a mapping of its own; one that is not is also one that malloc
+// (and allocateLarge) gives.
+bool isMappedBlock(std::size_t bytes);
 // Null when there is no memory; a block that cannot be resized is left as it was.
 void *allocateBlock(std::size_t bytes);
 void *resizeBlock(void *block, std::size_t bytes, std::size_t newBytes);
