@@ -150,8 +150,9 @@ void EntryList::growBytes(qsizetype bytes)
 
 void EntryList::reserve(qsizetype entries, qsizetype bytes)
 {
-    // An empty list's room is grown too: a large block grows by moving its pages, which are in
-    // use already, where fresh ones would each cost the system a fault.
+    // An empty list's room is grown too: a mapped block grows by moving its pages, which are in
+    // use already, where fresh ones would each cost the system a fault; a smaller block may be
+    // copied, which costs about what its fresh pages would.
     if (m_count + entries > m_refCapacity)
         resizeTo(m_refs, m_refCapacity, m_count + entries);
     if (m_used + bytes > m_byteCapacity)
@@ -225,10 +226,10 @@ void EntryList::reorderRefs(const Index *order, qsizetype count, qsizetype from)
     }
     for (qsizetype i = ahead; i < count; ++i)
         refs[i] = m_refs[order[i]];
-    // The whole list: the new block takes the old one's place, where it is of the same kind.
+    // The whole list: the gathered block takes the old one's place, where a block of its size
+    // comes from malloc as it did.
     const size_t bytes = size_t(count) * sizeof(Ref);
-    if (from == 0 && count == m_count && !isMappedBlock(bytes) &&
-        !isMappedBlock(size_t(m_refCapacity) * sizeof(Ref))) {
+    if (from == 0 && count == m_count && !isMappedBlock(bytes)) {
         freeBlock(m_refs, size_t(m_refCapacity) * sizeof(Ref));
         m_refs = refs;
         m_refCapacity = count;
