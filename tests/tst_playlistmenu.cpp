@@ -5,6 +5,7 @@
 #include "widgets/dialogs.h"
 #include "widgets/listbox.h"
 
+#include <QDir>
 #include <QMenu>
 #include <QProcess>
 #include <QtTest>
@@ -23,6 +24,7 @@ private slots:
     void commands();
     void missingMarks();
     void missingMarksListMovedDuringLook();
+    void missingMarksListReplacedDuringLook();
     void openFolder();
     void copy_data();
     void copy();
@@ -222,6 +224,45 @@ void tst_PlaylistMenu::missingMarksListMovedDuringLook()
     QTRY_VERIFY(!frmVelloren->MissingCheckBusy());
     QVERIFY(frmVelloren->EntryMissing(0));
     QVERIFY(!frmVelloren->EntryMissing(1));
+}
+
+// A long list whose look is under way is replaced by a long file from the command line, its
+// start shown first, after the question about saving. A file that came meanwhile, named in both
+// lists, counts as there: every mark is that of the new list's own file once the looks are over.
+void tst_PlaylistMenu::missingMarksListReplacedDuringLook()
+{
+    const QByteArray dir = QFile::encodeName(m_dir->path());
+    QVERIFY(QDir().mkpath(path("m")));
+    QByteArray m3u = "#EXTM3U\n";
+    for (int i = 0; i < 60000; ++i)
+        m3u += (i % 3 == 0 ? dir + "/a" : dir + "/m/Song " + QByteArray::number(i) + ".mp3") + '\n';
+    write(path("long.m3u"), m3u);
+    Entries old;
+    for (int i = 0; i < 200000; ++i)
+        old.append(dir + "/gone/Song " + QByteArray::number(i) + ".mp3");
+    old[0] = dir + "/m/Song 1.mp3";
+    setPlaylist(old);
+    QTRY_VERIFY_WITH_TIMEOUT(!frmVelloren->MissingCheckBusy(), 30000);
+    QVERIFY(frmVelloren->EntryMissing(0));
+    frmVelloren->AddToPlaylist(-1, {dir + "/b"});
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(frmVelloren, &activate);
+    write(path("m/Song 1.mp3"), "x");
+    dialogs::answerNext(IDNO);
+    frmVelloren->OpenArguments({QFile::encodeName(path("long.m3u"))});
+    QCOMPARE(dialogs::asked().size(), 1);
+    QApplication::sendEvent(frmVelloren, &activate);
+    QTRY_VERIFY_WITH_TIMEOUT(!frmVelloren->MissingCheckBusy(), 30000);
+    TListBox *list = frmVelloren->lstFiles;
+    QCOMPARE(list->Count(), 60000);
+    QList<int> wrong;
+    for (int i = 0; i < list->Count(); ++i) {
+        const QString file = QFile::decodeName(list->Entries().at(i).toByteArray());
+        if (QFile::exists(file) == frmVelloren->EntryMissing(i))
+            wrong.append(i);
+    }
+    QCOMPARE(wrong, QList<int>());
+    QVERIFY(!frmVelloren->EntryMissing(1)); // m/Song 1.mp3
 }
 
 void tst_PlaylistMenu::openFolder()

@@ -47,6 +47,9 @@ public:
 
     // Room for `entries` more entries with `bytes` more bytes, so appending them moves nothing.
     void reserve(qsizetype entries, qsizetype bytes);
+    // How many more entries, and bytes of them, fit in before a block grows.
+    qsizetype entryRoom() const { return m_refCapacity - m_count; }
+    qsizetype byteRoom() const { return m_byteCapacity - m_used; }
     // Gives back the room reserved beyond what is used.
     void squeeze();
     void append(QByteArrayView entry);
