@@ -1,4 +1,5 @@
 #include "core/asx.h"
+#include "core/entrylist.h"
 
 #include <QtTest>
 
@@ -105,7 +106,9 @@ QString readEverywhere(const QByteArray &text, std::initializer_list<qsizetype> 
                           .arg(entries.size());
             break;
         }
-        for (qsizetype piece : pieces) {
+        QList<qsizetype> sizes(pieces);
+        sizes.append(std::max<qsizetype>(text.size(), 1)); // whole, as a file's 256 KiB pieces
+        for (qsizetype piece : sizes) {
             asx::Scanner scanner;
             for (qsizetype i = 0; i < text.size(); i += piece)
                 scanner.feed(QByteArrayView(text).sliced(i, std::min(piece, text.size() - i)));
@@ -116,6 +119,21 @@ QString readEverywhere(const QByteArray &text, std::initializer_list<qsizetype> 
                               .arg(scanner.entries().size())
                               .arg(piece)
                               .arg(entries.size());
+                break;
+            }
+            // Into a list's blocks, as a file is opened: short entries are copied there in
+            // fixed lengths, past their ends.
+            edit::EntryList list;
+            asx::Scanner into;
+            into.setSink(&list);
+            for (qsizetype i = 0; i < text.size(); i += piece)
+                into.feed(QByteArrayView(text).sliced(i, std::min(piece, text.size() - i)));
+            into.finish();
+            if (list.toList() != entries) {
+                failure = QStringLiteral("%1: %2 entries read into a list in pieces of %3")
+                              .arg(QLatin1StringView(marker))
+                              .arg(list.size())
+                              .arg(piece);
                 break;
             }
         }
@@ -451,6 +469,14 @@ void tst_Asx::blockEdges_data()
     const QList<QByteArray> a = {"/m/a"};
     QTest::newRow("reference line") << QByteArray("<ref href=\"/m/a\"/>\r\n") << a;
     QTest::newRow("LF only") << QByteArray("<ref href=\"/m/a\"/>\n") << a;
+    // Entries of every length about the 64 bytes that a list copies at once.
+    QByteArray lengths;
+    QList<QByteArray> ofLengths;
+    for (int length = 0; length <= 70; ++length) {
+        ofLengths.append(QByteArray(length, char('a' + length % 26)));
+        lengths += "<ref href=\"" + ofLengths.last() + "\" />\r\n";
+    }
+    QTest::newRow("entries of 0 to 70 bytes") << lengths << ofLengths;
     QTest::newRow("CR inside the keyword")
         << QByteArray("<REF\r HREF=\"/m/a\"/>\r\n<r\ref href=\"/m/b\"/>\r\n")
         << QList<QByteArray>{"/m/a", "/m/b"};

@@ -408,13 +408,13 @@ void Scanner::line(QByteArrayView text)
         }
     }
     if (holdsReference(text))
-        add(referenceIn(text));
+        add(referenceIn(text), text.data() + text.size());
 }
 
-void Scanner::add(QByteArrayView entry)
+void Scanner::add(QByteArrayView entry, const char *readable)
 {
     if (m_sink)
-        m_sink->append(entry);
+        m_sink->append(entry, readable);
     else
         m_entries.append(entry.toByteArray());
 }
@@ -512,7 +512,7 @@ qsizetype Scanner::lines(QByteArrayView data, qsizetype *eof)
                         if (text.size() > kMaxLine || m_first)
                             line(text);
                         else if (ref)
-                            add(entryOf(lineStart, at));
+                            add(entryOf(lineStart, at), base + n);
                     }
                     lineStart = at + 1;
                     if (m_stopped)

@@ -57,7 +57,8 @@ public:
 
 private:
     void line(QByteArrayView text);
-    void add(QByteArrayView entry);
+    // An entry in text that may be read up to `readable`.
+    void add(QByteArrayView entry, const char *readable);
     void appendPartial(QByteArrayView text);
     // The whole lines of `data` (which starts a line), looked at 64 bytes at a time. Returns where
     // the unfinished last line starts; `eof` is set to the position of a byte 26, -1 for none.

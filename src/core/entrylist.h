@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -53,6 +54,22 @@ public:
     // Gives back the room reserved beyond what is used.
     void squeeze();
     void append(QByteArrayView entry);
+    // The same, for an entry in a buffer that may be read up to `readable`: a short entry is
+    // copied as a fixed 64 bytes where both sides reach that far, without a call (a reader
+    // appends a million of them).
+    void append(QByteArrayView entry, const char *readable)
+    {
+        constexpr qsizetype kShort = 64;
+        if (entry.size() <= kShort && readable - entry.data() >= kShort &&
+            m_count < m_refCapacity && m_byteCapacity - m_used >= kShort) {
+            std::memcpy(m_bytes + m_used, entry.data(), size_t(kShort));
+            m_refs[m_count++] = Ref{std::uint64_t(m_used), std::uint64_t(entry.size())};
+            m_used += entry.size();
+            m_live += entry.size();
+            return;
+        }
+        append(entry);
+    }
     // Inserts `entries`, in order, as one block before `row` (clamped to the list).
     void insert(qsizetype row, const QList<QByteArray> &entries);
     // Inserts `count` entries of `source`, from `first` on, in order, before `row` (clamped).
