@@ -1,4 +1,5 @@
 #include "core/asx.h"
+#include "core/entrylist.h"
 #include "core/playlistimport.h"
 
 #include <QtTest>
@@ -43,13 +44,21 @@ struct Result
     Form form;
 };
 
-Result read(const QByteArray &data, const QByteArray &folder, qsizetype piece)
+// Read into the reader's own entries, or into a list's blocks as a file is opened (the numbered
+// forms still give theirs at the end, after the list's).
+enum class Into { Entries, List };
+
+Result read(const QByteArray &data, const QByteArray &folder, qsizetype piece,
+            Into into = Into::Entries)
 {
     playlistimport::Reader reader(folder);
+    edit::EntryList list;
+    if (into == Into::List)
+        reader.setSink(&list);
     for (qsizetype at = 0; at < data.size(); at += piece)
         reader.feed(QByteArrayView(data).sliced(at, std::min(piece, data.size() - at)));
     reader.finish();
-    return {reader.entries(), reader.isPlaylist(), reader.form()};
+    return {list.toList() + reader.entries(), reader.isPlaylist(), reader.form()};
 }
 
 } // namespace
@@ -76,6 +85,18 @@ void tst_PlaylistImport::forms_data()
     QTest::newRow("m3u header in small letters, blanks around lines")
         << QByteArray("#extm3u\n  ./#1 hit.mp3  \n\t./x%20y.mp3\n")
         << Entries{"/home/u/lists/#1 hit.mp3", "/home/u/lists/x%20y.mp3"} << Form::M3u;
+    QTest::newRow("m3u names with dots and doubled slashes: relative ones cleaned")
+        << QByteArray("#EXTM3U\n.hidden/a.mp3\n..b.mp3\nc/...d.mp3\nx//y.mp3\nd/./e.mp3\n"
+                      "f/../g.mp3\nh/..\n/abs//./i.mp3\n")
+        << Entries{"/home/u/lists/.hidden/a.mp3",
+                   "/home/u/lists/..b.mp3",
+                   "/home/u/lists/c/...d.mp3",
+                   "/home/u/lists/x/y.mp3",
+                   "/home/u/lists/d/e.mp3",
+                   "/home/u/lists/g.mp3",
+                   "/home/u/lists",
+                   "/abs//./i.mp3"}
+        << Form::M3u;
     QTest::newRow("m3u with URLs, file URLs and Windows paths")
         << QByteArray("#EXTM3U\nfile:///m/caf%C3%A9%20bar.mp3\nfile://localhost/m/a%23b.mp3\n"
                       "file://server/share/x.mp3\nmms://host/s?a=1&b=2\nC:\\Music\\a.mp3\n"
@@ -206,12 +227,14 @@ void tst_PlaylistImport::forms()
     QFETCH(QByteArray, file);
     QFETCH(Entries, entries);
     QFETCH(Form, form);
-    for (qsizetype piece : {qsizetype(1 << 20), qsizetype(1), qsizetype(2), qsizetype(3),
-                            qsizetype(7), qsizetype(64)}) {
-        const Result result = read(file, kFolder, piece);
-        QCOMPARE(result.entries, entries);
-        QCOMPARE(result.form, form);
-        QCOMPARE(result.isPlaylist, form != Form::NotAPlaylist);
+    for (Into into : {Into::Entries, Into::List}) {
+        for (qsizetype piece : {qsizetype(1 << 20), qsizetype(1), qsizetype(2), qsizetype(3),
+                                qsizetype(7), qsizetype(64)}) {
+            const Result result = read(file, kFolder, piece, into);
+            QCOMPARE(result.entries, entries);
+            QCOMPARE(result.form, form);
+            QCOMPARE(result.isPlaylist, form != Form::NotAPlaylist);
+        }
     }
 }
 
@@ -237,6 +260,13 @@ void tst_PlaylistImport::onDisk_data()
         << QList<QByteArray>{"music/a.mp3", "lists/sub/b.mp3"}
         << QByteArray("[playlist]\nFile1=..\\music\\a.mp3\nFile2=sub\\b.mp3\nFile3=sub\\c.mp3\n")
         << Entries{"music/a.mp3", "lists/sub/b.mp3", "lists/sub\\c.mp3"};
+    // Far into the name too, where it is looked at eight bytes at a time.
+    QTest::newRow("m3u8, backslashes and an 8-bit name past the eighth byte")
+        << QList<QByteArray>{"lists/subfolder/deeper_folder_name.mp3",
+                             "lists/musique/caf\xc3\xa9 au lait.mp3"}
+        << QByteArray("#EXTM3U\nsubfolder\\deeper_folder_name.mp3\nmusique/caf\xe9 au lait.mp3\n")
+        << Entries{"lists/subfolder/deeper_folder_name.mp3",
+                   "lists/musique/caf\xc3\xa9 au lait.mp3"};
     QTest::newRow("a backslash in a Linux name wins when that file exists")
         << QList<QByteArray>{"lists/a\\b.mp3", "lists/a/b.mp3"} << QByteArray("a\\b.mp3\n")
         << Entries{"lists/a\\b.mp3"};
@@ -275,6 +305,7 @@ void tst_PlaylistImport::onDisk()
     bool isPlaylist = false;
     QCOMPARE(playlistimport::readEntries(list, base + "lists", &isPlaylist), expected);
     QVERIFY(isPlaylist);
+    QCOMPARE(read(list, base + "lists", list.size(), Into::List).entries, expected);
 }
 
 // Memory stays with the entries: a long file in 1 MiB pieces keeps every entry in order.

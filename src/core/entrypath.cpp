@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 
 namespace entrypath {
 namespace {
@@ -213,18 +214,23 @@ QByteArrayView titleBytes(QByteArrayView entry)
 
 bool isClean(QByteArrayView path)
 {
-    if (path.isEmpty() || path.endsWith('/') || path == "." || path == ".." ||
-        path.startsWith("./") || path.startsWith("../"))
+    // No segment is empty (but the root's), "." or "..", and nothing follows a last "/".
+    if (path.isEmpty() || path.endsWith('/'))
         return false;
-    for (qsizetype i = 0; i + 1 < path.size(); ++i) {
-        if (path[i] != '/')
-            continue;
-        const QByteArrayView rest = path.sliced(i + 1);
-        if (rest.startsWith('/') || rest == "." || rest.startsWith("./") || rest == ".." ||
-            rest.startsWith("../"))
+    const char *p = path.data();
+    const char *end = p + path.size();
+    if (*p == '/')
+        ++p;
+    while (true) {
+        const auto *slash = static_cast<const char *>(std::memchr(p, '/', size_t(end - p)));
+        const char *segmentEnd = slash ? slash : end;
+        const qsizetype length = segmentEnd - p;
+        if (length == 0 || (p[0] == '.' && (length == 1 || (length == 2 && p[1] == '.'))))
             return false;
+        if (!slash)
+            return true;
+        p = slash + 1;
     }
-    return true;
 }
 
 QByteArray cleaned(const QByteArray &whole)

@@ -1,9 +1,11 @@
 #include "playlistimport.h"
 
 #include "asx.h"
+#include "entrylist.h"
 #include "entrypath.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <numeric>
 #include <sys/stat.h>
@@ -203,6 +205,8 @@ QString openFilter()
 
 Reader::Reader(QByteArray folder)
     : m_folder(std::move(folder))
+    // Below "/" a name joined to the folder would start with "//".
+    , m_folderClean(m_folder.startsWith('/') && m_folder != "/" && entrypath::isClean(m_folder))
 {
 }
 
@@ -314,10 +318,18 @@ void Reader::feedLines(QByteArrayView data)
 {
     qsizetype start = 0;
     const qsizetype n = data.size();
+    const char *base = data.data();
+    qsizetype nextLf =
+        -1; // the next LF from `start` on, n for none; kept over lines that end in CRs
     while (start < n && m_stage == Stage::Lines) {
-        qsizetype end = start;
-        while (end < n && data[end] != '\n' && data[end] != '\r')
-            ++end;
+        // The line ends at its LF or at a CR before it, whichever comes first.
+        if (nextLf < start) {
+            const void *lf = std::memchr(base + start, '\n', size_t(n - start));
+            nextLf = lf ? static_cast<const char *>(lf) - base : n;
+        }
+        qsizetype end = nextLf;
+        if (const void *cr = std::memchr(base + start, '\r', size_t(end - start)))
+            end = static_cast<const char *>(cr) - base;
         const QByteArrayView piece = data.sliced(start, end - start);
         if (!m_lineTooLong && m_line.size() + piece.size() > kMaxLine) {
             m_lineTooLong = true;
@@ -673,18 +685,88 @@ QByteArray Reader::xmlValue(QByteArrayView raw)
     return withReferences(raw);
 }
 
+bool Reader::toSink() const
+{
+    // The numbered forms put their entries in order at the end, in entries().
+    return m_sink && m_form != Form::Pls && m_form != Form::AsxIni;
+}
+
+void Reader::keep(QByteArrayView entry)
+{
+    if (toSink())
+        m_sink->append(entry);
+    else
+        m_entries.append(entry.toByteArray());
+}
+
+void Reader::keep(QByteArray &&entry)
+{
+    if (toSink())
+        m_sink->append(entry);
+    else
+        m_entries.append(std::move(entry));
+}
+
+// Most entries of a long list: a UTF-8 path with no ':' (no URL, no drive) and no backslash,
+// absolute (kept as written) or clean and below a clean folder. It goes into the list as it
+// stands, joined in a buffer kept for the next one.
+bool Reader::addPlain(QByteArrayView text)
+{
+    // Eight bytes at a time: the high bit of each byte that is a ':' or a '\\' (a zero after
+    // the exclusive or), and the high bits of the bytes themselves.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const auto zeroBytes = [](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+    std::uint64_t high = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if (zeroBytes(word ^ (kOnes * ':')) | zeroBytes(word ^ (kOnes * '\\')))
+            return false;
+        high |= word & kHigh;
+    }
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ':' || c == '\\')
+            return false;
+        high |= uchar(c) & 0x80;
+    }
+    if (high != 0 && !text.isValidUtf8())
+        return false;
+    if (text[0] == '/') {
+        m_sink->append(text);
+        return true;
+    }
+    if (!m_folderClean || !entrypath::isClean(text))
+        return false;
+    const qsizetype folder = m_folder.size();
+    m_joined.resize(folder + 1 + text.size());
+    char *out = m_joined.data();
+    std::memcpy(out, m_folder.constData(), size_t(folder));
+    out[folder] = '/';
+    std::memcpy(out + folder + 1, text.data(), size_t(text.size()));
+    m_sink->append(m_joined);
+    return true;
+}
+
 void Reader::add(QByteArrayView raw, Kind kind)
 {
     const QByteArrayView text = trimmed(raw);
     if (text.isEmpty())
         return;
+    if (kind == Kind::Path && toSink() && addPlain(text))
+        return;
     if (entrypath::isUrl(text) || startsWithNoCase(text, "file:")) {
         const QByteArray path = entrypath::pathOfFileUrl(text);
-        m_entries.append(path.isEmpty() ? text.toByteArray() : path);
+        if (path.isEmpty())
+            keep(text);
+        else
+            keep(QByteArray(path));
         return;
     }
     if (entrypath::isWindowsPath(text)) {
-        m_entries.append(text.toByteArray());
+        keep(text);
         return;
     }
     const QByteArray name =
@@ -712,7 +794,7 @@ void Reader::add(QByteArrayView raw, Kind kind)
                 path = candidate;
         }
     }
-    m_entries.append(std::move(path));
+    keep(std::move(path));
 }
 
 // A line longer than any path or URL: a file without #EXTM3U is no playlist; in the others the
@@ -728,6 +810,8 @@ void Reader::notAPlaylist()
     m_form = Form::NotAPlaylist;
     m_stage = Stage::Done;
     m_entries.clear();
+    if (m_sink)
+        m_sink->clearKeepingRoom();
     m_numbers.clear();
 }
 

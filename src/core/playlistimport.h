@@ -58,9 +58,9 @@ public:
     // After finish: whether the input was a playlist in any form (perhaps one without entries).
     bool isPlaylist() const { return m_form != Form::NotAPlaylist && m_form != Form::Undecided; }
     QList<QByteArray> &entries() { return m_entries; }
-    // The entries of an ASX text file go straight into `list` (kept by the caller), with no
-    // block of their own, instead of entries(); those of the other forms are still in entries()
-    // after finish.
+    // The entries go straight into `list` (kept by the caller, empty), with no block of their
+    // own, instead of entries(); those of the numbered forms (PLS, [Reference]) are still in
+    // entries() after finish.
     void setSink(edit::EntryList *list) { m_sink = list; }
 
     static constexpr qsizetype kMaxLine = 64 * 1024;
@@ -81,11 +81,18 @@ private:
     void endElement(QByteArrayView name);
     QByteArray xmlValue(QByteArrayView raw);
     void add(QByteArrayView raw, Kind kind);
+    bool toSink() const;
+    bool addPlain(QByteArrayView text);
+    // One entry for the list, as it holds it.
+    void keep(QByteArrayView entry);
+    void keep(QByteArray &&entry);
     void flushPending();
     void notAPlaylist();
     void lineTooLong();
 
     QByteArray m_folder;
+    bool m_folderClean;  // absolute and clean, below "/": clean names joined to it stay clean
+    QByteArray m_joined; // the last entry joined to the folder
     Stage m_stage = Stage::Head;
     Form m_form = Form::Undecided;
     QList<QByteArray> m_entries;

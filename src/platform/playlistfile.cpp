@@ -206,23 +206,27 @@ bool load(QFile &stream, const QString &fileName, edit::EntryList &entries, bool
           const std::function<void()> &between)
 {
     playlistimport::Reader reader(entrypath::folderOf(fileName));
-    // An ASX text file's entries go straight into the block. Room is taken for about what the
+    // The entries go straight into the blocks (those of PLS and [Reference] files, which are put
+    // in the order of their numbers at the end, follow them). Room is taken for about what the
     // file holds, within bounds any machine can give (a big file of another kind must not fail
     // here); the room not used is never touched, and is given back at the end. A longer list
     // grows the blocks as it goes.
-    // The guess counts an entry in 64 bytes of file, where most take 100 to 300. The room of the
-    // list read before (most often the same file again) is kept when it holds an eighth of the
-    // guess: growing it on the guess would move a block away from its pages, copy what it held
-    // and leave the next entries to fresh pages, each a fault.
+    // The guess counts an entry in 64 bytes of file, where most take 100 to 300, and the
+    // entries' bytes as many as the file's (an M3U's names joined to its folder may take more):
+    // a block that grows past kMappedBlock is copied once, with all its pages fresh at once,
+    // which held the window for 100 ms. The room of the list read before (most often the same
+    // file again) is kept when it holds an eighth of the guess: growing it on the guess would
+    // move a block away from its pages, copy what it held and leave the next entries to fresh
+    // pages, each a fault.
     const qint64 size = QFileInfo(fileName).size();
     const auto wanted = [](qsizetype room, qsizetype guess) {
         return room * 8 >= guess ? 0 : guess;
     };
     entries.reserve(wanted(entries.entryRoom(), qsizetype(std::min<qint64>(size / 64, 1 << 22))),
-                    wanted(entries.byteRoom(), qsizetype(std::min<qint64>(size / 2, 256 << 20))));
+                    wanted(entries.byteRoom(), qsizetype(std::min<qint64>(size, 256 << 20))));
     reader.setSink(&entries);
     const bool read = readInto(reader, stream, fileName, between);
-    // Entries of the other forms move into the block, their own heap blocks going one by one.
+    // Entries of the numbered forms move into the block, their own heap blocks going one by one.
     for (QByteArray &entry : reader.entries()) {
         entries.append(entry);
         entry = QByteArray();
