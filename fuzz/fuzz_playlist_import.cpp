@@ -1,5 +1,7 @@
 // The playlist importer on any input: it never crashes, reads the same entries whatever the
-// pieces the input comes in, and reads back what the M3U8 and XSPF writers write.
+// pieces the input comes in (into its own entries or into a list's blocks), and reads back what
+// the M3U8 and XSPF writers write.
+#include "core/entrylist.h"
 #include "core/entrypath.h"
 #include "core/playlistimport.h"
 #include "core/playlistwrite.h"
@@ -17,10 +19,14 @@ struct Read
     playlistimport::Form form;
 };
 
-// `seed` chooses the sizes of the pieces, from one byte to a few thousand.
-Read read(QByteArrayView input, quint32 seed)
+// `seed` chooses the sizes of the pieces, from one byte to a few thousand. Into a list's blocks,
+// as a file is opened, the numbered forms' entries follow the list's.
+Read read(QByteArrayView input, quint32 seed, bool intoList = false)
 {
     playlistimport::Reader reader(kFolder);
+    edit::EntryList list;
+    if (intoList)
+        reader.setSink(&list);
     qsizetype at = 0;
     while (at < input.size()) {
         qsizetype piece = input.size();
@@ -37,6 +43,8 @@ Read read(QByteArrayView input, quint32 seed)
     if (reader.isPlaylist() != (reader.form() != playlistimport::Form::NotAPlaylist &&
                                 reader.form() != playlistimport::Form::Undecided))
         std::abort();
+    if (intoList)
+        return {list.toList() + reader.entries(), reader.form()};
     return {std::move(reader.entries()), reader.form()};
 }
 
@@ -60,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (qsizetype i = 0; i < std::min<qsizetype>(input.size(), 32); ++i)
         seed = seed * 31u + uchar(input[i]);
     for (quint32 run = 0; run < 3; ++run) {
-        const Read pieces = read(input, seed + run);
+        const Read pieces = read(input, seed + run, run == 1);
         if (pieces.entries != whole.entries || pieces.form != whole.form)
             std::abort();
     }
