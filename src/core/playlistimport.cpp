@@ -530,6 +530,13 @@ void Reader::feedXml(QByteArrayView data)
             }
             // A tag too long for any playlist is dropped whole.
             const qsizetype run = p - start - (closed ? 1 : 0);
+            if (closed && m_tag.isEmpty()) {
+                // Begun and ended in this piece, as most are: read where it stands.
+                if (run <= kMaxTag)
+                    tag(QByteArrayView(start, run));
+                m_xs = Xs::Text;
+                break;
+            }
             if (m_tag.size() <= kMaxTag)
                 m_tag.append(start, std::min<qsizetype>(run, kMaxTag + 1 - m_tag.size()));
             if (closed) {
