@@ -1,6 +1,7 @@
 // The ASX playlist reader and writer.
 
 #include "core/asx.h"
+#include "core/entrylist.h"
 #include "readercheck.h"
 
 #include <optional>
@@ -10,7 +11,18 @@ namespace {
 std::optional<asx::Scanner> g_scanner;
 
 const fuzzcheck::Reader kReader{
-    .read = [](QByteArrayView data) { return asx::readEntries(data); },
+    // The whole input into a list's blocks with room to spare, as a file is opened; the pieces
+    // into the scanner's own entries.
+    .read =
+        [](QByteArrayView data) {
+            edit::EntryList list;
+            list.reserve(data.size() / 8 + 16, data.size() + 64);
+            asx::Scanner scanner;
+            scanner.setSink(&list);
+            scanner.feed(data);
+            scanner.finish();
+            return list.toList();
+        },
     .feed = [](QByteArrayView piece) { g_scanner->feed(piece); },
     .finish =
         [] {

@@ -477,6 +477,11 @@ void tst_Asx::blockEdges_data()
         lengths += "<ref href=\"" + ofLengths.last() + "\" />\r\n";
     }
     QTest::newRow("entries of 0 to 70 bytes") << lengths << ofLengths;
+    // Its entry has no bytes at all; the list has room for more, and text follows.
+    QTest::newRow("reference without quotes after others")
+        << QByteArray("<ref href=\"/m/a\"/>\r\n<ref href=\"/m/b\"/>\r\n<ref href=x>\r\n") +
+               QByteArray(200, ' ') + "\r\n"
+        << QList<QByteArray>{"/m/a", "/m/b", ""};
     QTest::newRow("CR inside the keyword")
         << QByteArray("<REF\r HREF=\"/m/a\"/>\r\n<r\ref href=\"/m/b\"/>\r\n")
         << QList<QByteArray>{"/m/a", "/m/b"};

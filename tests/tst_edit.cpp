@@ -31,6 +31,8 @@ private slots:
     void entryListGivesBackRemovedBytes();
     void entryListRoom_data();
     void entryListRoom();
+    void entryListAppendFromBuffer_data();
+    void entryListAppendFromBuffer();
     void entryListRewritesLongList();
     void entryListMoveAmongEqual();
 
@@ -385,6 +387,40 @@ void tst_Edit::entryListGivesBackRemovedBytes()
     list.clear();
     QCOMPARE(list.size(), 0);
     QCOMPARE(list.heldBytes(), 0);
+}
+
+void tst_Edit::entryListAppendFromBuffer_data()
+{
+    QTest::addColumn<int>("length");   // -1: an empty entry with no bytes at all
+    QTest::addColumn<int>("readable"); // bytes that may be read from the entry's start
+    QTest::addColumn<int>("room");     // bytes of room in the list
+    QTest::newRow("no bytes at all") << -1 << 0 << 1000;
+    QTest::newRow("empty, text after it") << 0 << 500 << 1000;
+    QTest::newRow("short, text after it") << 5 << 500 << 1000;
+    QTest::newRow("64, text after it") << 64 << 500 << 1000;
+    QTest::newRow("65, text after it") << 65 << 500 << 1000;
+    QTest::newRow("short, at the text's end") << 5 << 5 << 1000;
+    QTest::newRow("short, the list's room short") << 5 << 500 << 10;
+}
+
+// An entry appended from a buffer that may be read past it: only its own bytes count, and the
+// entries before it stay as they were.
+void tst_Edit::entryListAppendFromBuffer()
+{
+    QFETCH(int, length);
+    QFETCH(int, readable);
+    QFETCH(int, room);
+    QByteArray text(std::max(readable, 1), 'x');
+    for (int i = 0; i < text.size(); ++i)
+        text[i] = char('a' + i % 26);
+    edit::EntryList list;
+    list.reserve(4, room);
+    list.append(QByteArrayView("first"));
+    const QByteArrayView entry = length < 0 ? QByteArrayView() : QByteArrayView(text).first(length);
+    list.append(entry, text.constData() + readable);
+    list.append(QByteArrayView("last"));
+    QCOMPARE(list.toList(), (QList<QByteArray>{"first", entry.toByteArray(), "last"}));
+    QCOMPARE(list.liveBytes(), qsizetype(5 + std::max(length, 0) + 4));
 }
 
 void tst_Edit::entryListRoom_data()

@@ -60,7 +60,8 @@ public:
     void append(QByteArrayView entry, const char *readable)
     {
         constexpr qsizetype kShort = 64;
-        if (entry.size() <= kShort && readable - entry.data() >= kShort &&
+        // An empty entry may have no bytes at all to copy from.
+        if (!entry.isEmpty() && entry.size() <= kShort && readable - entry.data() >= kShort &&
             m_count < m_refCapacity && m_byteCapacity - m_used >= kShort) {
             std::memcpy(m_bytes + m_used, entry.data(), size_t(kShort));
             m_refs[m_count++] = Ref{std::uint64_t(m_used), std::uint64_t(entry.size())};
