@@ -319,8 +319,8 @@ void Reader::feedLines(QByteArrayView data)
     qsizetype start = 0;
     const qsizetype n = data.size();
     const char *base = data.data();
-    qsizetype nextLf =
-        -1; // the next LF from `start` on, n for none; kept over lines that end in CRs
+    // The next LF from `start` on (n for none), kept over lines that end in CRs.
+    qsizetype nextLf = -1;
     while (start < n && m_stage == Stage::Lines) {
         // The line ends at its LF or at a CR before it, whichever comes first.
         if (nextLf < start) {
@@ -765,11 +765,11 @@ void Reader::add(QByteArrayView raw, Kind kind)
     if (kind == Kind::Path && toSink() && addPlain(text))
         return;
     if (entrypath::isUrl(text) || startsWithNoCase(text, "file:")) {
-        const QByteArray path = entrypath::pathOfFileUrl(text);
+        QByteArray path = entrypath::pathOfFileUrl(text);
         if (path.isEmpty())
             keep(text);
         else
-            keep(QByteArray(path));
+            keep(std::move(path));
         return;
     }
     if (entrypath::isWindowsPath(text)) {
