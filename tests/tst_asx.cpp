@@ -108,34 +108,32 @@ QString readEverywhere(const QByteArray &text, std::initializer_list<qsizetype> 
         }
         QList<qsizetype> sizes(pieces);
         sizes.append(std::max<qsizetype>(text.size(), 1)); // whole, as a file's 256 KiB pieces
-        for (qsizetype piece : sizes) {
+        // Into the scanner's own entries, or into a list's blocks as a file is opened (short
+        // entries are copied there in fixed lengths, past their ends).
+        const auto readInPieces = [&](qsizetype piece, edit::EntryList *list) {
             asx::Scanner scanner;
+            scanner.setSink(list);
             for (qsizetype i = 0; i < text.size(); i += piece)
                 scanner.feed(QByteArrayView(text).sliced(i, std::min(piece, text.size() - i)));
             scanner.finish();
-            if (scanner.entries() != entries) {
-                failure = QStringLiteral("%1: %2 entries read in pieces of %3, %4 expected")
-                              .arg(QLatin1StringView(marker))
-                              .arg(scanner.entries().size())
-                              .arg(piece)
-                              .arg(entries.size());
-                break;
-            }
-            // Into a list's blocks, as a file is opened: short entries are copied there in
-            // fixed lengths, past their ends.
+            return list ? list->toList() : scanner.entries();
+        };
+        for (qsizetype piece : sizes) {
             edit::EntryList list;
-            asx::Scanner into;
-            into.setSink(&list);
-            for (qsizetype i = 0; i < text.size(); i += piece)
-                into.feed(QByteArrayView(text).sliced(i, std::min(piece, text.size() - i)));
-            into.finish();
-            if (list.toList() != entries) {
-                failure = QStringLiteral("%1: %2 entries read into a list in pieces of %3")
-                              .arg(QLatin1StringView(marker))
-                              .arg(list.size())
-                              .arg(piece);
-                break;
+            for (edit::EntryList *into : {static_cast<edit::EntryList *>(nullptr), &list}) {
+                const QList<QByteArray> read = readInPieces(piece, into);
+                if (read != entries) {
+                    failure = QStringLiteral("%1: %2 entries read %3in pieces of %4, %5 expected")
+                                  .arg(QLatin1StringView(marker))
+                                  .arg(read.size())
+                                  .arg(into ? QStringLiteral("into a list ") : QString())
+                                  .arg(piece)
+                                  .arg(entries.size());
+                    break;
+                }
             }
+            if (!failure.isEmpty())
+                break;
         }
         if (!failure.isEmpty())
             break;
