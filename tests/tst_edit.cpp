@@ -24,6 +24,8 @@ private slots:
     void shuffleSizes();
     void shuffleNumbers_data();
     void shuffleNumbers();
+    void shuffleSlots_data();
+    void shuffleSlots();
     void browserEntry();
     void entryList_data();
     void entryList();
@@ -230,6 +232,60 @@ void tst_Edit::shuffleNumbers()
         for (size_t i = 0; i < numbers.size(); ++i)
             QCOMPARE(numbers[i], quint32(generator()));
     }
+}
+
+void tst_Edit::shuffleSlots_data()
+{
+    QTest::addColumn<quint32>("count");
+    QTest::addColumn<bool>("byEight");
+    // Counts whose quotients are found by multiplying: powers of two and their neighbours (where
+    // the shift changes), primes, the largest counts a 31-bit number can name and beyond.
+    const std::pair<const char *, quint32> counts[] = {
+        {"1", 1u},
+        {"2", 2u},
+        {"3", 3u},
+        {"7", 7u},
+        {"624", 624u},
+        {"2^16 - 1", 65535u},
+        {"2^16", 65536u},
+        {"2^16 + 1", 65537u},
+        {"1000003", 1000003u},
+        {"2^30 + 1", (1u << 30) + 1u},
+        {"2^31 - 1", 2147483647u},
+        {"2^31", 2147483648u},
+        {"2^31 + 1", 2147483649u},
+        {"2^32 - 1", 4294967295u},
+    };
+    for (const auto &[name, count] : counts) {
+        QTest::addRow("%s, one at a time", name) << count << false;
+        QTest::addRow("%s, eight at a time where the processor can", name) << count << true;
+    }
+}
+
+// Each way of working out the slots gives (number >> 1) % count, for numbers at the edges of
+// the range, at multiples of the count and just beside them, and at random; the last three
+// numbers are past the last whole eight.
+void tst_Edit::shuffleSlots()
+{
+    QFETCH(quint32, count);
+    QFETCH(bool, byEight);
+    std::vector<quint32> numbers = {0u,          1u,          2u,          3u,
+                                    0x7fffffffu, 0x80000000u, 0xfffffffeu, 0xffffffffu};
+    for (const quint64 multiple : {quint64(count), quint64(count) * 2, quint64(count) * 1000})
+        for (const int beside : {-1, 0, 1}) {
+            const quint64 half = multiple + quint64(qint64(beside));
+            if (half <= 0x7fffffffu) {
+                numbers.push_back(quint32(half << 1));
+                numbers.push_back(quint32(half << 1) | 1u);
+            }
+        }
+    std::mt19937 generator(count);
+    while (numbers.size() % 8 != 3 || numbers.size() < 64)
+        numbers.push_back(quint32(generator()));
+    const std::vector<quint32> drawn = edit::shuffleSlots(numbers, count, byEight);
+    QCOMPARE(drawn.size(), numbers.size());
+    for (size_t i = 0; i < numbers.size(); ++i)
+        QCOMPARE(drawn[i], (numbers[i] >> 1) % count);
 }
 
 void tst_Edit::browserEntry()

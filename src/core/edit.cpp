@@ -89,24 +89,30 @@ qsizetype indexAfterRemoval(const EntryList::Runs &removed, qsizetype current, q
 
 namespace {
 
-// x % d for 32-bit x and d without a division (Lemire's exact remainder by multiplication).
-class Remainder
+// x % d for the shuffle's numbers x, below 2^31, without a division: the quotient is
+// (x * m) >> shift, with m = ceil(2^shift / d) and shift = 31 + ceil(log2 d), which is exact for
+// every x below 2^31 and keeps m below 2^32 (division by an invariant integer by multiplication,
+// after Granlund and Montgomery). Products of 32-bit numbers only, so eight go side by side.
+struct Remainder
 {
-public:
-    explicit Remainder(quint32 d)
-        : m_d(d)
-        , m_m(~quint64(0) / d + 1)
+    explicit Remainder(quint32 divisor)
+        : d(divisor)
     {
+        int log = 0;
+        while ((quint64(1) << log) < d)
+            ++log;
+        shift = 31 + log;
+        m = quint32(((quint64(1) << shift) + d - 1) / d);
     }
     quint32 of(quint32 x) const
     {
-        const quint64 low = m_m * x;
-        return quint32((static_cast<unsigned __int128>(low) * m_d) >> 64);
+        const quint32 quotient = quint32((quint64(x) * m) >> shift);
+        return x - quotient * d;
     }
 
-private:
-    quint64 m_d;
-    quint64 m_m;
+    quint32 d;
+    quint32 m;
+    int shift;
 };
 
 // Four 32-bit lanes, computed side by side (SSE2 on x86-64, NEON on ARM).
@@ -247,6 +253,67 @@ private:
 #endif
 };
 
+// The slot each of the shuffle's numbers names: (number >> 1) % d.
+void slotsByOne(const quint32 *numbers, quint32 *drawn, int count, const Remainder &remainder)
+{
+    for (int i = 0; i < count; ++i)
+        drawn[i] = remainder.of(numbers[i] >> 1);
+}
+
+#ifdef VELLOREN_WIDE_TWIST
+// Eight at a time, on processors with AVX2: the products of the even and of the odd lanes are
+// made apart, 64 bits each.
+__attribute__((target("avx2"))) void slotsByEight(const quint32 *numbers, quint32 *drawn, int count,
+                                                  const Remainder &remainder)
+{
+    const __m256i m = _mm256_set1_epi64x(qint64(remainder.m));
+    const __m256i d = _mm256_set1_epi32(int(remainder.d));
+    const __m128i shift = _mm_cvtsi32_si128(remainder.shift);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i x = _mm256_srli_epi32(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(numbers + i)), 1);
+        const __m256i even = _mm256_srl_epi64(_mm256_mul_epu32(x, m), shift);
+        const __m256i odd = _mm256_srl_epi64(_mm256_mul_epu32(_mm256_srli_epi64(x, 32), m), shift);
+        // Each quotient is below 2^31: it fills the low half of its 64-bit lane.
+        const __m256i quotient = _mm256_or_si256(even, _mm256_slli_epi64(odd, 32));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(drawn + i),
+                            _mm256_sub_epi32(x, _mm256_mullo_epi32(quotient, d)));
+    }
+    slotsByOne(numbers + i, drawn + i, count - i, remainder);
+}
+#endif
+
+// The slots of `count` numbers, eight at a time where the processor can and `byEight` asks.
+class Slots
+{
+public:
+    Slots(quint32 divisor, bool byEight)
+        : m_remainder(divisor)
+#ifdef VELLOREN_WIDE_TWIST
+        , m_byEight(byEight && __builtin_cpu_supports("avx2"))
+#endif
+    {
+        Q_UNUSED(byEight);
+    }
+    void of(const quint32 *numbers, quint32 *drawn, int count) const
+    {
+#ifdef VELLOREN_WIDE_TWIST
+        if (m_byEight) {
+            slotsByEight(numbers, drawn, count, m_remainder);
+            return;
+        }
+#endif
+        slotsByOne(numbers, drawn, count, m_remainder);
+    }
+
+private:
+    Remainder m_remainder;
+#ifdef VELLOREN_WIDE_TWIST
+    bool m_byEight;
+#endif
+};
+
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx"))) void clearUpperHalves()
 {
@@ -274,21 +341,25 @@ Order shuffleOrder(qsizetype count, quint32 seed)
     std::iota(order.begin(), order.end(), 0u);
     if (count < 2)
         return order;
-    // The exchanges jump around an array of megabytes, each a likely cache miss. The numbers
-    // are made a block ahead, and each exchange's random slot is worked out and fetched kAhead
-    // exchanges before it is used, so many misses are under way at once.
+    // The exchanges jump around an array of megabytes, each a likely cache miss. The slots of a
+    // whole block of numbers are worked out at once, a block ahead, and each exchange's random
+    // slot is fetched kAhead exchanges before it is used, so many misses are under way at once.
     constexpr int kBlock = MersenneBlocks::kCount;
     constexpr int kAhead = 32;
     MersenneBlocks generator(seed);
-    const Remainder remainder{quint32(count)};
-    // A non-negative 31-bit number, then the slot it names.
-    const auto slotOf = [&](quint32 number) { return remainder.of(number >> 1); };
-    alignas(16) quint32 numbers[2 * kBlock];    // this block's and the next one's
-    alignas(16) quint32 drawn[kBlock + kAhead]; // the slots worked out so far
-    generator.next(numbers);
-    generator.next(numbers + kBlock);
-    for (int k = 0; k < kAhead; ++k)
-        drawn[k] = slotOf(numbers[k]);
+    const Slots slotsOf(quint32(count), true);
+    alignas(32) quint32 numbers[kBlock];
+    // This block's slots, then the first kAhead of the next block's; the next block's.
+    alignas(32) quint32 blocks[2][kBlock + kAhead];
+    quint32 *drawn = blocks[0];
+    quint32 *next = blocks[1];
+    const auto draw = [&](quint32 *into) {
+        generator.next(numbers);
+        slotsOf.of(numbers, into, kBlock);
+    };
+    draw(drawn);
+    draw(next);
+    std::memcpy(drawn + kBlock, next, sizeof(quint32) * kAhead);
     quint32 *items = order.data();
     const qsizetype total = 5 * count; // five passes, each over j = 0 .. count - 1
     qsizetype j = 0;
@@ -298,12 +369,9 @@ Order shuffleOrder(qsizetype count, quint32 seed)
             // Up to the end of the block or of the pass, whichever comes first.
             const int run = int(std::min<qsizetype>(end - k, count - j));
             quint32 *from = items + j;
-            const quint32 *later = numbers + k + kAhead;
-            quint32 *slot = drawn + k;
+            const quint32 *slot = drawn + k;
             for (int i = 0; i < run; ++i) {
-                const quint32 ahead = slotOf(later[i]);
-                slot[i + kAhead] = ahead;
-                __builtin_prefetch(items + ahead, 1);
+                __builtin_prefetch(items + slot[i + kAhead], 1);
                 std::swap(from[i], items[slot[i]]);
             }
             k += run;
@@ -311,11 +379,18 @@ Order shuffleOrder(qsizetype count, quint32 seed)
             if (j == count)
                 j = 0;
         }
-        std::memcpy(numbers, numbers + kBlock, sizeof(quint32) * kBlock);
-        generator.next(numbers + kBlock);
-        std::memcpy(drawn, drawn + kBlock, sizeof(quint32) * kAhead);
+        std::swap(drawn, next);
+        draw(next);
+        std::memcpy(drawn + kBlock, next, sizeof(quint32) * kAhead);
     }
     return order;
+}
+
+std::vector<quint32> shuffleSlots(const std::vector<quint32> &numbers, quint32 count, bool byEight)
+{
+    std::vector<quint32> drawn(numbers.size());
+    Slots(count, byEight).of(numbers.data(), drawn.data(), int(numbers.size()));
+    return drawn;
 }
 
 std::vector<quint32> shuffleNumbers(quint32 seed, qsizetype count, bool byEight)

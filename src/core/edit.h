@@ -47,6 +47,9 @@ Order shuffleOrder(qsizetype count, quint32 seed);
 // The first `count` numbers of the shuffle's generator from `seed`, made eight at a time where the
 // processor can and `byEight` asks for it, four at a time otherwise (as the tests compare them).
 std::vector<quint32> shuffleNumbers(quint32 seed, qsizetype count, bool byEight);
+// The slots the shuffle's numbers name, (number >> 1) % count each, worked out eight at a time
+// where the processor can and `byEight` asks for it, one at a time otherwise.
+std::vector<quint32> shuffleSlots(const std::vector<quint32> &numbers, quint32 count, bool byEight);
 // Puts the entries in `order` (as returned by shuffle).
 void reorder(Entries &entries, const std::vector<qsizetype> &order);
 // Where the entry that stood at `index` is after `order`, -1 for -1.
