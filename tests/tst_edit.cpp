@@ -36,6 +36,7 @@ private slots:
     void entryListAppendFromBuffer_data();
     void entryListAppendFromBuffer();
     void entryListRewritesLongList();
+    void entryListReordersLongListAgain();
     void entryListMoveAmongEqual();
 
     void matches_data();
@@ -532,6 +533,84 @@ void tst_Edit::entryListRoom()
     QVERIFY(verify(list, 2, second));
     list.clear();
     QCOMPARE(list.memoryBytes(), 0);
+}
+
+// A whole list of half a million entries and more is gathered into a block of its own on a
+// reorder, and the block it leaves is taken up again by the next one: through several reorders,
+// with entries added and removed, the list copied and moved between them, every entry stands
+// where the orders put it, and the spare block is counted but never shared.
+void tst_Edit::entryListReordersLongListAgain()
+{
+    const qsizetype count = 700000;
+    Entries plain;
+    edit::EntryList list;
+    for (qsizetype i = 0; i < count; ++i) {
+        plain << QByteArray::number(i);
+        list.append(plain.last());
+    }
+    const auto same = [](const edit::EntryList &list, const Entries &plain) {
+        if (list.size() != plain.size())
+            return false;
+        for (qsizetype i = 0; i < plain.size(); ++i)
+            if (list.at(i) != QByteArrayView(plain[i]))
+                return false;
+        return true;
+    };
+    const auto reorderBoth = [](edit::EntryList &list, Entries &plain, quint32 seed) {
+        const edit::Order order = edit::shuffleOrder(list.size(), seed);
+        edit::reorder(plain, std::vector<qsizetype>(order.begin(), order.end()));
+        list.reorder(order);
+    };
+    for (quint32 round = 0; round < 7; ++round) {
+        const qsizetype held = list.memoryBytes();
+        reorderBoth(list, plain, round);
+        QVERIFY2(same(list, plain), qPrintable(QString::number(round)));
+        // At most the spare block's references come on top, 8 bytes an entry.
+        QVERIFY(list.memoryBytes() <= held + 8 * list.size());
+        switch (round) {
+        case 0: // longer than the block it will take up again
+            for (int i = 0; i < 1000; ++i) {
+                plain << "added " + QByteArray::number(i);
+                list.append(plain.last());
+            }
+            break;
+        case 1: { // shorter
+            std::vector<bool> marked(size_t(list.size()));
+            for (size_t i = 0; i < marked.size(); i += 7)
+                marked[i] = true;
+            list.removeMarked(marked, {}, {});
+            Entries kept;
+            for (qsizetype i = 0; i < plain.size(); ++i)
+                if (!marked[size_t(i)])
+                    kept << plain[i];
+            plain = kept;
+            break;
+        }
+        case 2: { // a copy reorders on blocks of its own
+            edit::EntryList copy = list;
+            Entries copied = plain;
+            reorderBoth(copy, copied, 100);
+            reorderBoth(copy, copied, 101);
+            QVERIFY(same(copy, copied));
+            QVERIFY(same(list, plain));
+            break;
+        }
+        case 3: { // moved away and back, the spare block along with it
+            edit::EntryList moved = std::move(list);
+            reorderBoth(moved, plain, 200);
+            list = std::move(moved);
+            break;
+        }
+        case 4: // the references copied to a block of their size, the spare block kept
+            list.squeeze();
+            break;
+        }
+        QVERIFY(same(list, plain));
+    }
+    list.clear();
+    QCOMPARE(list.memoryBytes(), 0);
+    list.append("after");
+    QCOMPARE(list.at(0), QByteArrayView("after"));
 }
 
 // A long list's block is rewritten in two halves side by side: every entry must come out whole

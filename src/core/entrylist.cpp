@@ -13,6 +13,9 @@ namespace edit {
 namespace {
 
 constexpr qsizetype kNoGap = INTPTR_MAX;
+// From this many bytes of references on (half a million entries), a reorder of the whole list
+// gathers them into a mapping of its own (see reorderRefs).
+constexpr size_t kOwnGather = size_t(4) << 20;
 
 // Makes the block `data` (see allocateBlock) hold `wanted` items, keeping what it holds up to
 // that many.
@@ -127,6 +130,9 @@ EntryList &EntryList::operator=(EntryList &&other) noexcept
     std::swap(m_refs, other.m_refs);
     std::swap(m_count, other.m_count);
     std::swap(m_refCapacity, other.m_refCapacity);
+    std::swap(m_spareRefs, other.m_spareRefs);
+    std::swap(m_spareCapacity, other.m_spareCapacity);
+    std::swap(m_spareUsed, other.m_spareUsed);
     std::swap(m_gapAt, other.m_gapAt);
     std::swap(m_gap, other.m_gap);
     return *this;
@@ -136,6 +142,21 @@ EntryList::~EntryList()
 {
     freeBlock(m_bytes, size_t(m_byteCapacity));
     freeBlock(m_refs, size_t(m_refCapacity) * sizeof(Ref));
+    dropSpareRefs();
+}
+
+void EntryList::dropSpareRefs() noexcept
+{
+    freeBlock(m_spareRefs, size_t(m_spareCapacity) * sizeof(Ref));
+    m_spareRefs = nullptr;
+    m_spareCapacity = m_spareUsed = 0;
+}
+
+qsizetype EntryList::memoryBytes() const
+{
+    const qsizetype refs =
+        isMappedBlock(size_t(m_refCapacity) * sizeof(Ref)) ? m_count : m_refCapacity;
+    return m_byteCapacity + (refs + m_spareUsed) * qsizetype(sizeof(Ref));
 }
 
 void EntryList::growRefs(qsizetype count)
@@ -214,9 +235,30 @@ void EntryList::reorderRefs(const Index *order, qsizetype count, qsizetype from)
     constexpr qsizetype kAhead = 32;
     if (count == 0)
         return;
-    // They are gathered into memory that malloc most often has at hand, its pages in use from an
-    // earlier reorder (fresh ones would cost a fault each).
-    Ref *refs = static_cast<Ref *>(allocateLarge(size_t(count) * sizeof(Ref)));
+    const size_t bytes = size_t(count) * sizeof(Ref);
+    // A whole long list is gathered into a mapping of its own, in large pages: read at random,
+    // references in small pages cost three times as much, a page-table walk for most of them.
+    // The block the references leave, when a mapping too, is kept for the next reorder (a
+    // shuffle pressed again), its pages already faulted in: fresh ones can cost more than the
+    // gathering itself. A shorter list's references fit the caches, and a build whose blocks all
+    // come from malloc has no mappings: they are gathered into memory that malloc most often has
+    // at hand, its pages in use from an earlier reorder.
+    const bool whole = from == 0 && count == m_count;
+    const bool own = whole && bytes >= kOwnGather && isMappedBlock(kMappedBlock);
+    Ref *refs = nullptr;
+    qsizetype capacity = count;
+    if (own && m_spareRefs && m_spareCapacity >= count) {
+        refs = m_spareRefs;
+        capacity = m_spareCapacity;
+        m_spareRefs = nullptr;
+        m_spareCapacity = m_spareUsed = 0;
+    } else if (own) {
+        dropSpareRefs();
+        capacity = std::max(count, qsizetype(kMappedBlock / sizeof(Ref)));
+        refs = static_cast<Ref *>(allocateBlock(size_t(capacity) * sizeof(Ref)));
+    } else {
+        refs = static_cast<Ref *>(allocateLarge(bytes));
+    }
     if (!refs)
         throw std::bad_alloc();
     const qsizetype ahead = std::max<qsizetype>(count - kAhead, 0);
@@ -226,10 +268,24 @@ void EntryList::reorderRefs(const Index *order, qsizetype count, qsizetype from)
     }
     for (qsizetype i = ahead; i < count; ++i)
         refs[i] = m_refs[order[i]];
+    if (own) {
+        Ref *const old = m_refs;
+        const size_t oldBytes = size_t(m_refCapacity) * sizeof(Ref);
+        m_refs = refs;
+        m_refCapacity = capacity;
+        if (isMappedBlock(oldBytes)) {
+            m_spareRefs = old;
+            m_spareCapacity = qsizetype(oldBytes / sizeof(Ref));
+            m_spareUsed = count;
+            offerPages(old, bytes);
+        } else {
+            freeBlock(old, oldBytes);
+        }
+        return;
+    }
     // The whole list: the gathered block takes the old one's place, where a block of its size
     // comes from malloc as it did.
-    const size_t bytes = size_t(count) * sizeof(Ref);
-    if (from == 0 && count == m_count && !isMappedBlock(bytes)) {
+    if (whole && !isMappedBlock(bytes)) {
         freeBlock(m_refs, size_t(m_refCapacity) * sizeof(Ref));
         m_refs = refs;
         m_refCapacity = count;
@@ -246,6 +302,7 @@ void EntryList::clear()
 {
     freeBlock(m_bytes, size_t(m_byteCapacity));
     freeBlock(m_refs, size_t(m_refCapacity) * sizeof(Ref));
+    dropSpareRefs();
     m_bytes = nullptr;
     m_refs = nullptr;
     m_used = m_byteCapacity = m_live = m_count = m_refCapacity = 0;

@@ -142,11 +142,9 @@ public:
     // `beforeInsert`/`afterInsert`; more as the span from the first run to the last: the entries
     // now in it go (`beforeRemove`, `afterRemove`) and the whole span comes back in.
     void restoreRuns(const Runs &runs, const EntryList &source, const SpanCallbacks &callbacks);
-    // The memory the list holds, reserved room included.
-    qsizetype memoryBytes() const
-    {
-        return m_byteCapacity + m_refCapacity * qsizetype(sizeof(Ref));
-    }
+    // The memory the list holds, reserved room included (the untouched room of a block that is
+    // a mapping of its own costs nothing, and is not counted).
+    qsizetype memoryBytes() const;
 
     QList<QByteArray> toList() const;
     static EntryList fromList(const QList<QByteArray> &entries);
@@ -170,6 +168,7 @@ private:
     // The live entries copied to a block of their own.
     EntryList compacted() const;
     void growRefs(qsizetype count);
+    void dropSpareRefs() noexcept;
     void growBytes(qsizetype bytes);
     void compactIfWasteful();
 
@@ -180,6 +179,12 @@ private:
     Ref *m_refs = nullptr;
     qsizetype m_count = 0;
     qsizetype m_refCapacity = 0;
+    // The references' block before the last reorder of the whole list, when it was a mapping of
+    // its own: kept for the next one (see reorderRefs), with the system free to take its pages
+    // back. It held m_spareUsed references.
+    Ref *m_spareRefs = nullptr;
+    qsizetype m_spareCapacity = 0;
+    qsizetype m_spareUsed = 0;
     // While a removal runs: the entries from m_gapAt on are found m_gap references further on.
     qsizetype m_gapAt = INTPTR_MAX;
     qsizetype m_gap = 0;

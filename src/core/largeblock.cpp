@@ -143,4 +143,17 @@ void freeBlock(void *block, std::size_t bytes) noexcept
     std::free(block);
 }
 
+void offerPages(void *block, std::size_t bytes) noexcept
+{
+#if defined(__linux__) && defined(MADV_FREE)
+    // Whole large pages only: a part of one would split it into small ones.
+    const std::size_t whole = bytes & ~(kLargeBlock - 1);
+    if (block && whole > 0)
+        ::madvise(block, whole, MADV_FREE);
+#else
+    Q_UNUSED(block);
+    Q_UNUSED(bytes);
+#endif
+}
+
 } // namespace edit
