@@ -568,7 +568,7 @@ void tst_Edit::entryListReordersLongListAgain()
         // At most the spare block's references come on top, 8 bytes an entry.
         QVERIFY(list.memoryBytes() <= held + 8 * list.size());
         switch (round) {
-        case 0: // longer than the block it will take up again
+        case 0: // longer
             for (int i = 0; i < 1000; ++i) {
                 plain << "added " + QByteArray::number(i);
                 list.append(plain.last());
@@ -607,10 +607,37 @@ void tst_Edit::entryListReordersLongListAgain()
         }
         QVERIFY(same(list, plain));
     }
+    // A list of other entries filled into the room, as an open does, keeps no spare block.
+    list.clearKeepingRoom();
+    for (int i = 0; i < 1000; ++i)
+        list.append("new " + QByteArray::number(i));
+    list.squeeze();
+    QVERIFY2(list.memoryBytes() <= list.liveBytes() + 16 * list.size(),
+             qPrintable(QString::number(list.memoryBytes())));
+    QCOMPARE(list.at(999), QByteArrayView("new 999"));
     list.clear();
     QCOMPARE(list.memoryBytes(), 0);
-    list.append("after");
-    QCOMPARE(list.at(0), QByteArrayView("after"));
+
+    // More references than a spare block of the least size holds, and more with each reorder:
+    // the spare block is too small for the next one, let go and replaced.
+    edit::EntryList empties;
+    qsizetype at = 4500000; // where the one entry with bytes stands
+    empties.reserve(at + 1, 4);
+    for (qsizetype i = 0; i < at; ++i)
+        empties.append(QByteArrayView());
+    empties.append("last");
+    for (quint32 round = 0; round < 4; ++round) {
+        const edit::Order order = edit::shuffleOrder(empties.size(), round);
+        empties.reorder(order);
+        at = qsizetype(std::find(order.begin(), order.end(), quint32(at)) - order.begin());
+        bool onlyThere = true;
+        for (qsizetype i = 0; i < empties.size(); ++i)
+            onlyThere &= empties.at(i).isEmpty() == (i != at);
+        QVERIFY2(onlyThere, qPrintable(QString::number(round)));
+        QCOMPARE(empties.at(at), QByteArrayView("last"));
+        for (int i = 0; i < 100000; ++i)
+            empties.append(QByteArrayView());
+    }
 }
 
 // A long list's block is rewritten in two halves side by side: every entry must come out whole

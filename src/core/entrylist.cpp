@@ -182,6 +182,7 @@ void EntryList::reserve(qsizetype entries, qsizetype bytes)
 
 void EntryList::squeeze()
 {
+    dropSpareRefs();
     shrink(m_refs, m_refCapacity, m_count);
     shrink(m_bytes, m_byteCapacity, m_used);
 }
@@ -257,6 +258,8 @@ void EntryList::reorderRefs(const Index *order, qsizetype count, qsizetype from)
         capacity = std::max(count, qsizetype(kMappedBlock / sizeof(Ref)));
         refs = static_cast<Ref *>(allocateBlock(size_t(capacity) * sizeof(Ref)));
     } else {
+        if (whole)
+            dropSpareRefs(); // the list has become too short for one
         refs = static_cast<Ref *>(allocateLarge(bytes));
     }
     if (!refs)
@@ -273,11 +276,12 @@ void EntryList::reorderRefs(const Index *order, qsizetype count, qsizetype from)
         const size_t oldBytes = size_t(m_refCapacity) * sizeof(Ref);
         m_refs = refs;
         m_refCapacity = capacity;
-        if (isMappedBlock(oldBytes)) {
+        // A block far larger than the list needs (it held a much longer list) is not kept.
+        if (isMappedBlock(oldBytes) && oldBytes <= 2 * size_t(capacity) * sizeof(Ref)) {
             m_spareRefs = old;
             m_spareCapacity = qsizetype(oldBytes / sizeof(Ref));
             m_spareUsed = count;
-            offerPages(old, bytes);
+            offerPages(old, oldBytes);
         } else {
             freeBlock(old, oldBytes);
         }
@@ -312,6 +316,7 @@ void EntryList::clear()
 
 void EntryList::clearKeepingRoom()
 {
+    dropSpareRefs(); // the room a list of other entries will use is its references' block
     m_used = m_live = m_count = 0;
     m_gapAt = kNoGap;
     m_gap = 0;

@@ -142,8 +142,9 @@ public:
     // `beforeInsert`/`afterInsert`; more as the span from the first run to the last: the entries
     // now in it go (`beforeRemove`, `afterRemove`) and the whole span comes back in.
     void restoreRuns(const Runs &runs, const EntryList &source, const SpanCallbacks &callbacks);
-    // The memory the list holds, reserved room included (the untouched room of a block that is
-    // a mapping of its own costs nothing, and is not counted).
+    // The memory the list holds, reserved room included. Of a references' block that is a mapping
+    // of its own, and of the spare one, as much is counted as the entries they held: their room
+    // costs nothing until it is used (it may have been, by entries since removed).
     qsizetype memoryBytes() const;
 
     QList<QByteArray> toList() const;
@@ -181,7 +182,8 @@ private:
     qsizetype m_refCapacity = 0;
     // The references' block before the last reorder of the whole list, when it was a mapping of
     // its own: kept for the next one (see reorderRefs), with the system free to take its pages
-    // back. It held m_spareUsed references.
+    // back. It held m_spareUsed references. A squeeze, a clear, a clear keeping the room or a
+    // whole reorder too short for such blocks lets it go.
     Ref *m_spareRefs = nullptr;
     qsizetype m_spareCapacity = 0;
     qsizetype m_spareUsed = 0;
