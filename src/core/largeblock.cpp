@@ -146,10 +146,12 @@ void freeBlock(void *block, std::size_t bytes) noexcept
 void offerPages(void *block, std::size_t bytes) noexcept
 {
 #if defined(__linux__) && defined(MADV_FREE)
-    // Whole large pages only: a part of one would split it into small ones.
-    const std::size_t whole = bytes & ~(kLargeBlock - 1);
-    if (block && whole > 0)
-        ::madvise(block, whole, MADV_FREE);
+    // Whole large pages only: a part of one would split it into small ones. A mapping that grew
+    // may have moved to an address between two of them.
+    const quintptr start = (quintptr(block) + kLargeBlock - 1) & ~quintptr(kLargeBlock - 1);
+    const quintptr end = (quintptr(block) + quintptr(bytes)) & ~quintptr(kLargeBlock - 1);
+    if (block && end > start)
+        ::madvise(reinterpret_cast<void *>(start), std::size_t(end - start), MADV_FREE);
 #else
     Q_UNUSED(block);
     Q_UNUSED(bytes);

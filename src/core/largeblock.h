@@ -38,7 +38,7 @@ bool isMappedBlock(std::size_t bytes);
 void *allocateBlock(std::size_t bytes);
 void *resizeBlock(void *block, std::size_t bytes, std::size_t newBytes);
 void freeBlock(void *block, std::size_t bytes) noexcept;
-// Lets the system take back the whole large pages of [block, block + bytes), the start of a
+// Lets the system take back the whole large pages in [block, block + bytes), the start of a
 // mapping of its own (isMappedBlock), when it needs the memory: until then they stay as they
 // are, and are used again without a fault. What they hold is lost if they are taken.
 void offerPages(void *block, std::size_t bytes) noexcept;
