@@ -11,13 +11,25 @@
 
 namespace edit {
 
+#if defined(__linux__)
+namespace {
+
+// Gives `advice` for the whole large pages in [data, data + bytes).
+void adviseWholeLargePages(void *data, std::size_t bytes, int advice)
+{
+    const quintptr start = (quintptr(data) + kLargeBlock - 1) & ~quintptr(kLargeBlock - 1);
+    const quintptr end = (quintptr(data) + quintptr(bytes)) & ~quintptr(kLargeBlock - 1);
+    if (data && end > start)
+        ::madvise(reinterpret_cast<void *>(start), std::size_t(end - start), advice);
+}
+
+} // namespace
+#endif
+
 void adviseLargePages(void *data, std::size_t bytes)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    const quintptr start = (quintptr(data) + kLargeBlock - 1) & ~quintptr(kLargeBlock - 1);
-    const quintptr end = (quintptr(data) + quintptr(bytes)) & ~quintptr(kLargeBlock - 1);
-    if (end > start)
-        ::madvise(reinterpret_cast<void *>(start), std::size_t(end - start), MADV_HUGEPAGE);
+    adviseWholeLargePages(data, bytes, MADV_HUGEPAGE);
 #else
     Q_UNUSED(data);
     Q_UNUSED(bytes);
@@ -148,10 +160,7 @@ void offerPages(void *block, std::size_t bytes) noexcept
 #if defined(__linux__) && defined(MADV_FREE)
     // Whole large pages only: a part of one would split it into small ones. A mapping that grew
     // may have moved to an address between two of them.
-    const quintptr start = (quintptr(block) + kLargeBlock - 1) & ~quintptr(kLargeBlock - 1);
-    const quintptr end = (quintptr(block) + quintptr(bytes)) & ~quintptr(kLargeBlock - 1);
-    if (block && end > start)
-        ::madvise(reinterpret_cast<void *>(start), std::size_t(end - start), MADV_FREE);
+    adviseWholeLargePages(block, bytes, MADV_FREE);
 #else
     Q_UNUSED(block);
     Q_UNUSED(bytes);
