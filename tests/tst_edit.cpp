@@ -601,7 +601,7 @@ void tst_Edit::entryListReordersLongListAgain()
             list = std::move(moved);
             break;
         }
-        case 4: // the references copied to a block of their size, the spare block kept
+        case 4: // the references copied to a block of their size, the spare block let go
             list.squeeze();
             break;
         }
@@ -629,7 +629,7 @@ void tst_Edit::entryListReordersLongListAgain()
     for (quint32 round = 0; round < 4; ++round) {
         const edit::Order order = edit::shuffleOrder(empties.size(), round);
         empties.reorder(order);
-        at = qsizetype(std::find(order.begin(), order.end(), quint32(at)) - order.begin());
+        at = edit::indexAfterReorder(order, at);
         bool onlyThere = true;
         for (qsizetype i = 0; i < empties.size(); ++i)
             onlyThere &= empties.at(i).isEmpty() == (i != at);
