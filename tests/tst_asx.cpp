@@ -33,6 +33,8 @@ private slots:
     void chunked();
     void blockEdges_data();
     void blockEdges();
+    void batchEdges_data();
+    void batchEdges();
     void lineModel();
     void markers();
 };
@@ -519,6 +521,50 @@ void tst_Asx::blockEdges()
     }
 }
 
+void tst_Asx::batchEdges_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    // Lines among plain reference lines that the scanner cannot read from their references alone
+    // (and two that it can), each put twice where the text is marked in batches of 4 KiB.
+    QTest::newRow("plain reference") << QByteArray("<ref href=\"/m/odd\" />\r\n");
+    QTest::newRow("two references in a line")
+        << QByteArray("<ref href=\"/m/a\"/><ref href=\"/m/b\"/>\r\n");
+    QTest::newRow("CR inside the path") << QByteArray("<ref href=\"/m/o\rdd\" />\r\n");
+    QTest::newRow("CR CR LF") << QByteArray("<ref href=\"/m/odd\" />\r\r\n");
+    QTest::newRow("CR inside the keyword") << QByteArray("<r\ref href=\"/m/odd\" />\r\n");
+    QTest::newRow("byte 26") << QByteArray("<ref href=\"/m/o\x1a"
+                                           "dd\" />\r\n");
+    QTest::newRow("quote before the reference")
+        << QByteArray("<ENTRY CLIENTSKIP=\"no\"><ref href=\"/m/odd\"/>\r\n");
+    QTest::newRow("reference line of 300 bytes")
+        << "<ref href=\"/m/" + QByteArray(282, 'l') + "\" />\r\n";
+    QTest::newRow("5000 bytes without a line end") << QByteArray(5000, 'y') + "\r\n";
+    QTest::newRow("longest line") << QByteArray(9999, 'y') + "\n";
+    QTest::newRow("line too long") << QByteArray(10000, 'y') + "\n";
+}
+
+void tst_Asx::batchEdges()
+{
+    QFETCH(QByteArray, line);
+    // Plain reference lines of several lengths, about `bytes` of them.
+    const auto plainLines = [](qsizetype bytes, int seed) {
+        QByteArray text;
+        for (int i = seed; text.size() < bytes; ++i)
+            text += "   <ref href=\"/m/" + QByteArray(i % 97, char('a' + i % 26)) +
+                    ".mp3\" />\r\n" + "   <TITLE>x</TITLE>\r\n";
+        return text;
+    };
+    const QByteArray first = plainLines(3900, 1);
+    const QByteArray second = plainLines(3950, 2);
+    const QByteArray third = plainLines(4500, 3);
+    for (int pad = 0; pad < 260; pad += 3) {
+        const QByteArray text = headerLine() + "<!" + QByteArray(pad, 'x') + ">\r\n" + first +
+                                line + second + line + third;
+        const QString failure = readEverywhere(text, {4096, 999}, readLineByLine(text));
+        QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("pad %1: ").arg(pad) + failure));
+    }
+}
+
 void tst_Asx::lineModel()
 {
     // Texts made of the pieces that matter to the scanner, in any order, against the rules
@@ -540,11 +586,34 @@ void tst_Asx::lineModel()
                                  "<ref href=\"/m/a\" />\r\n",
                                  "<r\ref href=\"/m/b\"\r\n",
                                  "<\rREF HREF=\"/m/c\"\n"};
+    // Every third text is plain (no CR but before an LF, no byte 26, no line near the longest)
+    // and longer, so that the reference lines are read from their marks across many batches.
+    const QByteArray plainPieces[] = {
+        "<ref href=\"",
+        "<REF HREF=\"",
+        "<rEf hReF=",
+        "\"",
+        "\n",
+        "\r\n",
+        "<",
+        "r",
+        "x",
+        "/m/a b.mp3",
+        "<ENTRY CLIENTSKIP=\"no\">",
+        "<ref href=\"/m/a\" />\r\n",
+        "   <ref href=\"/home/user/Music/A/B/C/D/E/F/G/Song.mp3\" />\r\n"};
     QRandomGenerator random(20261216);
     for (int round = 0; round < 600; ++round) {
         QByteArray text = round % 10 == 0 ? QByteArray("<asx version=\"3\">") : headerLine();
-        const int count = random.bounded(150);
+        const bool plain = round % 3 == 1;
+        const int count = random.bounded(plain ? 1500 : 150);
         for (int i = 0; i < count; ++i) {
+            if (plain) {
+                const int pick = random.bounded(int(std::size(plainPieces)) + 1);
+                text += pick < int(std::size(plainPieces)) ? plainPieces[pick]
+                                                           : QByteArray(random.bounded(300), 'p');
+                continue;
+            }
             const int pick = random.bounded(int(std::size(pieces)) + 3);
             if (pick < int(std::size(pieces)))
                 text += pieces[pick];

@@ -4,6 +4,7 @@
 
 #include <QtEndian>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -97,11 +98,13 @@ struct Marks
     std::uint64_t quotes = 0;
 };
 
-// Marks `blocks` blocks of 64 bytes from `p`; p[64 * blocks] is read as well.
-using Classify = void (*)(const char *p, qsizetype blocks, Marks *out);
+// Marks `blocks` blocks of 64 bytes from `p`; p[64 * blocks] is read as well. Returns whether any
+// of the events is a CR or a byte 26.
+using Classify = bool (*)(const char *p, qsizetype blocks, Marks *out);
 
-void classifyPortable(const char *p, qsizetype blocks, Marks *out)
+bool classifyPortable(const char *p, qsizetype blocks, Marks *out)
 {
+    bool odd = false;
     for (qsizetype b = 0; b < blocks; ++b, p += 64) {
         Marks m;
         for (int i = 0; i < 64; ++i) {
@@ -113,16 +116,19 @@ void classifyPortable(const char *p, qsizetype blocks, Marks *out)
             m.lf |= c == '\n' ? bit : 0;
             m.events |= (start || oddCr || c == '\x1a') ? bit : 0;
             m.quotes |= c == '"' ? bit : 0;
+            odd |= oddCr || c == '\x1a';
         }
         out[b] = m;
     }
+    return odd;
 }
 
 #if defined(__x86_64__)
 // With the vector units: SSE2 is always there on x86-64; AVX2 and AVX-512 are used where the
 // processor has them.
-__attribute__((target("sse2"))) void classifySse2(const char *p, qsizetype blocks, Marks *out)
+__attribute__((target("sse2"))) bool classifySse2(const char *p, qsizetype blocks, Marks *out)
 {
+    __m128i odd = _mm_setzero_si128();
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i lt = _mm_set1_epi8('<');
     const __m128i r = _mm_set1_epi8('r');
@@ -138,7 +144,9 @@ __attribute__((target("sse2"))) void classifySse2(const char *p, qsizetype block
             const __m128i start =
                 _mm_and_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(_mm_or_si128(w, fold), r));
             const __m128i oddCr = _mm_andnot_si128(_mm_cmpeq_epi8(w, lf), _mm_cmpeq_epi8(v, cr));
-            const __m128i events = _mm_or_si128(_mm_or_si128(start, oddCr), _mm_cmpeq_epi8(v, sub));
+            const __m128i rare = _mm_or_si128(oddCr, _mm_cmpeq_epi8(v, sub));
+            const __m128i events = _mm_or_si128(start, rare);
+            odd = _mm_or_si128(odd, rare);
             m.lf |= std::uint64_t(std::uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << i;
             m.events |= std::uint64_t(std::uint16_t(_mm_movemask_epi8(events))) << i;
             m.quotes |= std::uint64_t(std::uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote))))
@@ -146,10 +154,12 @@ __attribute__((target("sse2"))) void classifySse2(const char *p, qsizetype block
         }
         out[b] = m;
     }
+    return _mm_movemask_epi8(odd) != 0;
 }
 
-__attribute__((target("avx2"))) void classifyAvx2(const char *p, qsizetype blocks, Marks *out)
+__attribute__((target("avx2"))) bool classifyAvx2(const char *p, qsizetype blocks, Marks *out)
 {
+    __m256i odd = _mm256_setzero_si256();
     const __m256i lf = _mm256_set1_epi8('\n');
     const __m256i lt = _mm256_set1_epi8('<');
     const __m256i r = _mm256_set1_epi8('r');
@@ -166,8 +176,9 @@ __attribute__((target("avx2"))) void classifyAvx2(const char *p, qsizetype block
                                                    _mm256_cmpeq_epi8(_mm256_or_si256(w, fold), r));
             const __m256i oddCr =
                 _mm256_andnot_si256(_mm256_cmpeq_epi8(w, lf), _mm256_cmpeq_epi8(v, cr));
-            const __m256i events =
-                _mm256_or_si256(_mm256_or_si256(start, oddCr), _mm256_cmpeq_epi8(v, sub));
+            const __m256i rare = _mm256_or_si256(oddCr, _mm256_cmpeq_epi8(v, sub));
+            const __m256i events = _mm256_or_si256(start, rare);
+            odd = _mm256_or_si256(odd, rare);
             m.lf |= std::uint64_t(std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lf))))
                     << i;
             m.events |= std::uint64_t(std::uint32_t(_mm256_movemask_epi8(events))) << i;
@@ -177,11 +188,13 @@ __attribute__((target("avx2"))) void classifyAvx2(const char *p, qsizetype block
         }
         out[b] = m;
     }
+    return !_mm256_testz_si256(odd, odd);
 }
 
-__attribute__((target("avx512f,avx512bw"))) void classifyAvx512(const char *p, qsizetype blocks,
+__attribute__((target("avx512f,avx512bw"))) bool classifyAvx512(const char *p, qsizetype blocks,
                                                                 Marks *out)
 {
+    __mmask64 odd = 0;
     const __m512i lf = _mm512_set1_epi8('\n');
     const __m512i lt = _mm512_set1_epi8('<');
     const __m512i r = _mm512_set1_epi8('r');
@@ -196,9 +209,12 @@ __attribute__((target("avx512f,avx512bw"))) void classifyAvx512(const char *p, q
             _mm512_cmpeq_epi8_mask(v, lt) & _mm512_cmpeq_epi8_mask(_mm512_or_si512(w, fold), r);
         const __mmask64 oddCr = _mm512_cmpeq_epi8_mask(v, cr) & ~_mm512_cmpeq_epi8_mask(w, lf);
         out[b].lf = _mm512_cmpeq_epi8_mask(v, lf);
-        out[b].events = start | oddCr | _mm512_cmpeq_epi8_mask(v, sub);
+        const __mmask64 rare = oddCr | _mm512_cmpeq_epi8_mask(v, sub);
+        out[b].events = start | rare;
         out[b].quotes = _mm512_cmpeq_epi8_mask(v, quote);
+        odd |= rare;
     }
+    return odd != 0;
 }
 
 #endif
@@ -429,122 +445,205 @@ void Scanner::appendPartial(QByteArrayView text)
         m_stopped = true;
 }
 
+namespace {
+
+// A piece of text marked for Scanner::lines: 64 blocks of 64 bytes.
+struct MarkedBatch
+{
+    static constexpr qsizetype kBlocks = 64;
+    static constexpr qsizetype kBytes = kBlocks * 64;
+
+    Marks marks[kBlocks];
+    // Where a "<" followed by "r" or "R" stands, from the batch's start.
+    std::uint16_t starts[kBytes + 2];
+    qsizetype count = 0;
+    // No CR but before an LF and no byte 26, and an LF in the batch unless it ends the text: a
+    // line that does not hold a whole batch is shorter than two, far from the longest.
+    bool plain = false;
+};
+
+// Marks the batch at `from` of the `n` bytes at `base`; the last block, which may be short and
+// whose next byte is not there, from a copy padded with zero bytes (none of them is looked for).
+void markBatch(const char *base, qsizetype n, qsizetype from, MarkedBatch *batch)
+{
+    const qsizetype whole = std::min(MarkedBatch::kBlocks, (n - 1 - from) / 64);
+    bool odd = classify(base + from, whole, batch->marks);
+    qsizetype blocks = whole;
+    if (whole < MarkedBatch::kBlocks && from + whole * 64 < n) {
+        char padded[128] = {};
+        std::memcpy(padded, base + from + whole * 64, size_t(n - from - whole * 64));
+        odd |= classify(padded, 1, batch->marks + whole);
+        ++blocks;
+    }
+    std::uint64_t lf = 0;
+    qsizetype count = 0;
+    for (qsizetype k = 0; k < blocks; ++k) {
+        lf |= batch->marks[k].lf;
+        for (std::uint64_t bits = batch->marks[k].events; bits != 0; bits &= bits - 1)
+            batch->starts[count++] = std::uint16_t(k * 64 + __builtin_ctzll(bits));
+    }
+    for (qsizetype k = blocks; k < MarkedBatch::kBlocks; ++k)
+        batch->marks[k] = Marks();
+    batch->count = count;
+    batch->plain = !odd && (lf != 0 || from + MarkedBatch::kBytes > n);
+}
+
+// The lowest set bit of the 192 bits (a, b, c), counted from a's lowest; 192 for none.
+inline int firstBit(std::uint64_t a, std::uint64_t b, std::uint64_t c)
+{
+    const int inC = 128 + std::countr_zero(c);
+    const int inB = b != 0 ? 64 + std::countr_zero(b) : inC;
+    return a != 0 ? std::countr_zero(a) : inB;
+}
+
+// The lowest two.
+inline void firstTwo(std::uint64_t a, std::uint64_t b, std::uint64_t c, int *first, int *second)
+{
+    *first = firstBit(a, b, c);
+    // Less the lowest bit.
+    const std::uint64_t a2 = a & (a - 1);
+    const std::uint64_t b2 = a != 0 ? b : b & (b - 1);
+    const std::uint64_t c2 = (a | b) != 0 ? c : c & (c - 1);
+    *second = firstBit(a2, b2, c2);
+}
+
+} // namespace
+
+qsizetype Scanner::linesOneByOne(QByteArrayView data, qsizetype from, qsizetype until,
+                                 qsizetype *eof)
+{
+    const char *base = data.data();
+    const qsizetype n = data.size();
+    QByteArray cleaned;
+    qsizetype start = from;
+    while (start < std::min(until, n)) {
+        const char *p = base + start;
+        const void *lf = std::memchr(p, '\n', size_t(n - start));
+        const qsizetype end = lf ? static_cast<const char *>(lf) - base : n;
+        if (const void *sub = std::memchr(p, '\x1a', size_t(end - start))) {
+            *eof = static_cast<const char *>(sub) - base;
+            return start;
+        }
+        if (!lf)
+            return start;
+        QByteArrayView text(p, end - start);
+        if (text.endsWith('\r'))
+            text.chop(1);
+        if (text.contains('\r')) {
+            // Into a buffer kept from line to line.
+            cleaned.resize(text.size());
+            char *out = cleaned.data();
+            for (char c : text)
+                if (c != '\r')
+                    *out++ = c;
+            text = QByteArrayView(cleaned.constData(), out - cleaned.constData());
+        }
+        line(text);
+        start = end + 1;
+        if (m_stopped)
+            break;
+    }
+    return start;
+}
+
 qsizetype Scanner::lines(QByteArrayView data, qsizetype *eof)
 {
-    static constexpr qsizetype kRef = 10;   // "<REF HREF="
-    static constexpr qsizetype kBatch = 64; // blocks marked at a time: 4 KiB of text
+    static constexpr qsizetype kRef = 10; // "<REF HREF="
     *eof = -1;
     const char *base = data.data();
     const qsizetype n = data.size();
-    // Most lines need nothing done: only a line that holds an event (a reference, a CR inside it),
-    // that may be too long, or the first line, is looked at, once its LF comes.
-    qsizetype lineStart = 0;
-    bool open = m_first;
-    bool ref = false; // the line holds a reference
-    bool odd = false; // a CR stands in the line other than right before its LF
-    Marks marks[kBatch];
-    char padded[128];
-    QByteArray cleaned;
-    for (qsizetype batch = 0; batch < n; batch += kBatch * 64) {
-        // Every block but the last is marked in place; the last, which may be short and whose
-        // next byte is not there, from a copy padded with zero bytes (none of them is looked for).
-        const qsizetype whole = std::min(kBatch, (n - 1 - batch) / 64);
-        classify(base + batch, whole, marks);
-        qsizetype blocks = whole;
-        if (whole < kBatch && batch + whole * 64 < n) {
-            std::memset(padded, 0, sizeof padded);
-            std::memcpy(padded, base + batch + whole * 64, size_t(n - batch - whole * 64));
-            classify(padded, 1, marks + whole);
-            ++blocks;
+    qsizetype next = 0; // where the next line starts that is still to be read
+    // The first line, the header, is read by itself.
+    if (m_first) {
+        next = linesOneByOne(data, 0, 1, eof);
+        if (m_stopped || *eof >= 0 || next == 0)
+            return next;
+    }
+    // Two batches are marked at a time: the one read and the next, where its last line may end.
+    MarkedBatch batches[2];
+    const qsizetype batchCount = (n + MarkedBatch::kBytes - 1) / MarkedBatch::kBytes;
+    const auto marksOf = [&](qsizetype block) -> const Marks & {
+        return batches[(block / MarkedBatch::kBlocks) & 1].marks[block % MarkedBatch::kBlocks];
+    };
+    if (batchCount > 0)
+        markBatch(base, n, 0, &batches[0]);
+    for (qsizetype k = 0; k < batchCount; ++k) {
+        const MarkedBatch &batch = batches[k & 1];
+        const bool last = k + 1 == batchCount;
+        if (!last)
+            markBatch(base, n, (k + 1) * MarkedBatch::kBytes, &batches[(k + 1) & 1]);
+        const qsizetype batchEnd = std::min(n, (k + 1) * MarkedBatch::kBytes);
+        if (!batch.plain) {
+            next = linesOneByOne(data, next, batchEnd, eof);
+            if (m_stopped || *eof >= 0 || next < batchEnd)
+                return next;
+            continue;
         }
-        // The entry of the reference line [from, to): between its first two quotes, found in the
-        // marks where the line starts in this batch.
-        const auto entryOf = [&](qsizetype from, qsizetype to) {
-            if (from < batch)
-                return referenceIn(QByteArrayView(base + from, to - from));
-            qsizetype quote[2];
-            int found = 0;
-            for (qsizetype k = (from - batch) / 64; found < 2; ++k) {
-                const qsizetype block = batch + k * 64;
-                if (block >= to)
-                    return QByteArrayView();
-                std::uint64_t bits = marks[k].quotes;
-                if (from > block)
-                    bits &= ~std::uint64_t(0) << (from - block);
-                for (; bits != 0 && found < 2; bits &= bits - 1)
-                    quote[found++] = block + __builtin_ctzll(bits);
+        const bool nextPlain = last || batches[(k + 1) & 1].plain;
+        const qsizetype marked = (last ? k + 1 : k + 2) * MarkedBatch::kBlocks;
+        for (qsizetype i = 0; i < batch.count; ++i) {
+            const qsizetype at = k * MarkedBatch::kBytes + batch.starts[i];
+            // A reference cannot cross the LF, so one cut off by the data's end is in the
+            // unfinished line, which is read again whole.
+            if (at < next || n - at < kRef || !isReference(base + at))
+                continue;
+            const qsizetype block = at / 64;
+            const int bit = int(at % 64);
+            const Marks &marks = marksOf(block);
+            const std::uint64_t before = (std::uint64_t(1) << bit) - 1;
+            // The line starts after the last LF before the reference.
+            qsizetype lineStart;
+            bool quoteBefore;
+            if (const std::uint64_t lf = marks.lf & before; lf != 0) {
+                const int startBit = 64 - __builtin_clzll(lf);
+                lineStart = block * 64 + startBit;
+                quoteBefore = ((marks.quotes & before) >> startBit) != 0;
+            } else {
+                lineStart = at;
+                while (lineStart > next && base[lineStart - 1] != '\n')
+                    --lineStart;
+                quoteBefore = std::memchr(base + lineStart, '"', size_t(at - lineStart)) != nullptr;
             }
-            if (quote[1] >= to)
-                return QByteArrayView();
-            return QByteArrayView(base + quote[0] + 1, quote[1] - quote[0] - 1);
-        };
-        for (qsizetype k = 0; k < blocks; ++k) {
-            const qsizetype block = batch + k * 64;
-            const std::uint64_t lf = marks[k].lf;
-            // A line that may grow too long in this block is looked at whole (its CRs do not
-            // count).
-            if (block + 64 - lineStart > kMaxLine)
-                open = true;
-            std::uint64_t todo = marks[k].events | (open ? lf : 0);
-            while (todo != 0) {
-                const int bit = __builtin_ctzll(todo);
-                const std::uint64_t mark = std::uint64_t(1) << bit;
-                const std::uint64_t above = ~((mark << 1) - 1);
-                todo &= above;
-                const qsizetype at = block + bit;
-                if (!open) {
-                    // The line started after the last LF before this event.
-                    const std::uint64_t before = lf & (mark - 1);
-                    if (before != 0)
-                        lineStart = block + 64 - __builtin_clzll(before);
-                }
-                if (open && (lf & mark)) {
-                    QByteArrayView text(base + lineStart, at - lineStart);
-                    if (odd) {
-                        cleaned.clear();
-                        for (char c : text)
-                            if (c != '\r')
-                                cleaned.append(c);
-                        line(cleaned);
-                    } else {
-                        if (text.endsWith('\r'))
-                            text.chop(1);
-                        if (text.size() > kMaxLine || m_first)
-                            line(text);
-                        else if (ref)
-                            add(entryOf(lineStart, at), base + n);
-                    }
-                    lineStart = at + 1;
-                    if (m_stopped)
-                        return lineStart;
-                    open = ref = odd = false;
-                    todo &= ~lf;
-                    continue;
-                }
-                const char c = base[at];
-                if (c == '\x1a') {
-                    *eof = at;
-                    return lineStart;
-                }
-                if (c == '\r') {
-                    odd = true;
-                } else {
-                    // A reference cannot cross the LF, so one cut off by the data's end is in
-                    // the unfinished line, which is read again whole.
-                    if (ref || n - at < kRef || !isReference(base + at))
-                        continue;
-                    ref = true;
-                }
-                if (!open) {
-                    open = true;
-                    todo |= lf & above;
+            // It ends at the next LF, and its entry is between its first two quotes: most often
+            // both are found in the marks of its block and the two after.
+            qsizetype end = -1;
+            QByteArrayView entry;
+            if (!quoteBefore && block + 2 < marked) {
+                const Marks &second = marksOf(block + 1);
+                const Marks &third = marksOf(block + 2);
+                const int lineEnd = firstBit(marks.lf & ~before, second.lf, third.lf);
+                if (lineEnd < 192) {
+                    int open, close;
+                    firstTwo(marks.quotes & ~before, second.quotes, third.quotes, &open, &close);
+                    end = block * 64 + lineEnd;
+                    if (close < lineEnd)
+                        entry = QByteArrayView(base + block * 64 + open + 1, close - open - 1);
                 }
             }
-            if (!open && lf != 0)
-                lineStart = block + 64 - __builtin_clzll(lf);
+            if (end < 0) {
+                const void *lf = std::memchr(base + at, '\n', size_t(n - at));
+                if (!lf) // the unfinished line, which may hold a byte 26 further on
+                    return linesOneByOne(data, lineStart, n, eof);
+                end = static_cast<const char *>(lf) - base;
+                QByteArrayView text(base + lineStart, end - lineStart);
+                if (text.endsWith('\r'))
+                    text.chop(1);
+                entry = referenceIn(text);
+            }
+            // A line that ends in a batch that is not plain is read with that batch's lines.
+            if (end >= batchEnd && !nextPlain) {
+                next = lineStart;
+                break;
+            }
+            add(entry, base + n);
+            next = end + 1;
         }
     }
-    return lineStart;
+    // No line in plain text is longer than two batches, so the last LF is near the end.
+    if (next >= n)
+        return next;
+    const void *lf = memrchr(base + next, '\n', size_t(n - next));
+    return lf ? static_cast<const char *>(lf) - base + 1 : next;
 }
 
 bool Scanner::feed(QByteArrayView chunk)

@@ -60,9 +60,16 @@ private:
     // An entry in text that may be read up to `readable`.
     void add(QByteArrayView entry, const char *readable);
     void appendPartial(QByteArrayView text);
-    // The whole lines of `data` (which starts a line), looked at 64 bytes at a time. Returns where
-    // the unfinished last line starts; `eof` is set to the position of a byte 26, -1 for none.
+    // The whole lines of `data` (which starts a line). Returns where the unfinished last line
+    // starts; `eof` is set to the position of a byte 26, -1 for none. The text is marked 64 bytes
+    // at a time, and where it is plain (no CR but before an LF, no byte 26, an LF in every 4 KiB)
+    // only the reference lines are looked at, found from the marks; elsewhere it is read line by
+    // line.
     qsizetype lines(QByteArrayView data, qsizetype *eof);
+    // Reads the lines of `data` that start from `from` (a line's start) up to `until`, one by
+    // one; returns where the next line starts, the unfinished line's start or that of the line
+    // that holds a byte 26 (whose place `eof` is set to).
+    qsizetype linesOneByOne(QByteArrayView data, qsizetype from, qsizetype until, qsizetype *eof);
 
     QList<QByteArray> m_entries;
     edit::EntryList *m_sink = nullptr;
