@@ -570,25 +570,10 @@ void tst_Asx::lineModel()
     // Texts made of the pieces that matter to the scanner, in any order, against the rules
     // applied line by line: lines of any length (near the longest too) that cross the 64-byte
     // blocks and the 4 KiB the scanner marks at a time, CRs anywhere, quotes before a reference.
-    const QByteArray pieces[] = {"<ref href=\"",
-                                 "<REF HREF=\"",
-                                 "<rEf hReF=",
-                                 "\"",
-                                 "\r",
-                                 "\n",
-                                 "\r\n",
-                                 "\x1a",
-                                 "<",
-                                 "r",
-                                 "x",
-                                 "/m/a b.mp3",
-                                 "<ENTRY CLIENTSKIP=\"no\">",
-                                 "<ref href=\"/m/a\" />\r\n",
-                                 "<r\ref href=\"/m/b\"\r\n",
-                                 "<\rREF HREF=\"/m/c\"\n"};
     // Every third text is plain (no CR but before an LF, no byte 26, no line near the longest)
-    // and longer, so that the reference lines are read from their marks across many batches.
-    const QByteArray plainPieces[] = {
+    // and longer, so that the reference lines are read from their marks across many batches; the
+    // others have CRs and bytes 26 among their pieces too.
+    const QList<QByteArray> plainPieces = {
         "<ref href=\"",
         "<REF HREF=\"",
         "<rEf hReF=",
@@ -602,6 +587,9 @@ void tst_Asx::lineModel()
         "<ENTRY CLIENTSKIP=\"no\">",
         "<ref href=\"/m/a\" />\r\n",
         "   <ref href=\"/home/user/Music/A/B/C/D/E/F/G/Song.mp3\" />\r\n"};
+    const QList<QByteArray> pieces =
+        plainPieces +
+        QList<QByteArray>{"\r", "\x1a", "<r\ref href=\"/m/b\"\r\n", "<\rREF HREF=\"/m/c\"\n"};
     QRandomGenerator random(20261216);
     for (int round = 0; round < 600; ++round) {
         QByteArray text = round % 10 == 0 ? QByteArray("<asx version=\"3\">") : headerLine();
@@ -609,17 +597,17 @@ void tst_Asx::lineModel()
         const int count = random.bounded(plain ? 1500 : 150);
         for (int i = 0; i < count; ++i) {
             if (plain) {
-                const int pick = random.bounded(int(std::size(plainPieces)) + 1);
-                text += pick < int(std::size(plainPieces)) ? plainPieces[pick]
-                                                           : QByteArray(random.bounded(300), 'p');
+                const int pick = random.bounded(int(plainPieces.size()) + 1);
+                text += pick < int(plainPieces.size()) ? plainPieces[pick]
+                                                       : QByteArray(random.bounded(300), 'p');
                 continue;
             }
-            const int pick = random.bounded(int(std::size(pieces)) + 3);
-            if (pick < int(std::size(pieces)))
+            const int pick = random.bounded(int(pieces.size()) + 3);
+            if (pick < int(pieces.size()))
                 text += pieces[pick];
-            else if (pick == int(std::size(pieces)))
+            else if (pick == int(pieces.size()))
                 text += QByteArray(random.bounded(130), 'p');
-            else if (pick == int(std::size(pieces)) + 1)
+            else if (pick == int(pieces.size()) + 1)
                 text += QByteArray(9990 + random.bounded(20), 'y');
             else
                 text += QByteArray(4990 + random.bounded(20), 'y') +
