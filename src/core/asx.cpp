@@ -84,22 +84,21 @@ QByteArrayView referenceIn(QByteArrayView line)
     return rest.first(second);
 }
 
-// What the line scanner needs to know of 64 bytes of text, one bit per byte:
+// What the scanner needs to know of 64 bytes of text, one bit per byte:
 // - `lf`: the line feeds;
-// - `events`: the bytes that may change how a line is read: a "<" followed by an "r" or "R" (a
-//   reference may start there), a CR not followed by an LF (it is dropped from inside a line),
-//   and byte 26 (the end of the file);
+// - `starts`: each "<" followed by an "r" or "R", where a reference may start;
 // - `quotes`: the double quotes, which enclose a reference's entry.
 // Each byte's mark depends on the byte after it too, so 65 bytes are read.
 struct Marks
 {
     std::uint64_t lf = 0;
-    std::uint64_t events = 0;
+    std::uint64_t starts = 0;
     std::uint64_t quotes = 0;
 };
 
-// Marks `blocks` blocks of 64 bytes from `p`; p[64 * blocks] is read as well. Returns whether any
-// of the events is a CR or a byte 26.
+// Marks `blocks` blocks of 64 bytes from `p`; p[64 * blocks] is read as well. Returns whether the
+// bytes hold a CR not followed by an LF (dropped from inside a line) or a byte 26 (the end of the
+// file): text that is read line by line.
 using Classify = bool (*)(const char *p, qsizetype blocks, Marks *out);
 
 bool classifyPortable(const char *p, qsizetype blocks, Marks *out)
@@ -114,7 +113,7 @@ bool classifyPortable(const char *p, qsizetype blocks, Marks *out)
             const bool start = c == '<' && (next | 0x20) == 'r';
             const bool oddCr = c == '\r' && next != '\n';
             m.lf |= c == '\n' ? bit : 0;
-            m.events |= (start || oddCr || c == '\x1a') ? bit : 0;
+            m.starts |= start ? bit : 0;
             m.quotes |= c == '"' ? bit : 0;
             odd |= oddCr || c == '\x1a';
         }
@@ -144,11 +143,9 @@ __attribute__((target("sse2"))) bool classifySse2(const char *p, qsizetype block
             const __m128i start =
                 _mm_and_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(_mm_or_si128(w, fold), r));
             const __m128i oddCr = _mm_andnot_si128(_mm_cmpeq_epi8(w, lf), _mm_cmpeq_epi8(v, cr));
-            const __m128i rare = _mm_or_si128(oddCr, _mm_cmpeq_epi8(v, sub));
-            const __m128i events = _mm_or_si128(start, rare);
-            odd = _mm_or_si128(odd, rare);
+            odd = _mm_or_si128(odd, _mm_or_si128(oddCr, _mm_cmpeq_epi8(v, sub)));
             m.lf |= std::uint64_t(std::uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << i;
-            m.events |= std::uint64_t(std::uint16_t(_mm_movemask_epi8(events))) << i;
+            m.starts |= std::uint64_t(std::uint16_t(_mm_movemask_epi8(start))) << i;
             m.quotes |= std::uint64_t(std::uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote))))
                         << i;
         }
@@ -176,12 +173,10 @@ __attribute__((target("avx2"))) bool classifyAvx2(const char *p, qsizetype block
                                                    _mm256_cmpeq_epi8(_mm256_or_si256(w, fold), r));
             const __m256i oddCr =
                 _mm256_andnot_si256(_mm256_cmpeq_epi8(w, lf), _mm256_cmpeq_epi8(v, cr));
-            const __m256i rare = _mm256_or_si256(oddCr, _mm256_cmpeq_epi8(v, sub));
-            const __m256i events = _mm256_or_si256(start, rare);
-            odd = _mm256_or_si256(odd, rare);
+            odd = _mm256_or_si256(odd, _mm256_or_si256(oddCr, _mm256_cmpeq_epi8(v, sub)));
             m.lf |= std::uint64_t(std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lf))))
                     << i;
-            m.events |= std::uint64_t(std::uint32_t(_mm256_movemask_epi8(events))) << i;
+            m.starts |= std::uint64_t(std::uint32_t(_mm256_movemask_epi8(start))) << i;
             m.quotes |=
                 std::uint64_t(std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, quote))))
                 << i;
@@ -209,10 +204,9 @@ __attribute__((target("avx512f,avx512bw"))) bool classifyAvx512(const char *p, q
             _mm512_cmpeq_epi8_mask(v, lt) & _mm512_cmpeq_epi8_mask(_mm512_or_si512(w, fold), r);
         const __mmask64 oddCr = _mm512_cmpeq_epi8_mask(v, cr) & ~_mm512_cmpeq_epi8_mask(w, lf);
         out[b].lf = _mm512_cmpeq_epi8_mask(v, lf);
-        const __mmask64 rare = oddCr | _mm512_cmpeq_epi8_mask(v, sub);
-        out[b].events = start | rare;
+        out[b].starts = start;
         out[b].quotes = _mm512_cmpeq_epi8_mask(v, quote);
-        odd |= rare;
+        odd |= oddCr | _mm512_cmpeq_epi8_mask(v, sub);
     }
     return odd != 0;
 }
@@ -479,7 +473,7 @@ void markBatch(const char *base, qsizetype n, qsizetype from, MarkedBatch *batch
     qsizetype count = 0;
     for (qsizetype k = 0; k < blocks; ++k) {
         lf |= batch->marks[k].lf;
-        for (std::uint64_t bits = batch->marks[k].events; bits != 0; bits &= bits - 1)
+        for (std::uint64_t bits = batch->marks[k].starts; bits != 0; bits &= bits - 1)
             batch->starts[count++] = std::uint16_t(k * 64 + __builtin_ctzll(bits));
     }
     for (qsizetype k = blocks; k < MarkedBatch::kBlocks; ++k)
