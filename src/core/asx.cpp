@@ -449,7 +449,7 @@ struct MarkedBatch
 
     Marks marks[kBlocks];
     // Where a "<" followed by "r" or "R" stands, from the batch's start.
-    std::uint16_t starts[kBytes + 2];
+    std::uint16_t starts[kBytes];
     qsizetype count = 0;
     // No CR but before an LF and no byte 26, and an LF in the batch unless it ends the text: a
     // line that does not hold a whole batch is shorter than two, far from the longest.
@@ -619,10 +619,8 @@ qsizetype Scanner::lines(QByteArrayView data, qsizetype *eof)
                 if (!lf) // the unfinished line, which may hold a byte 26 further on
                     return linesOneByOne(data, lineStart, n, eof);
                 end = static_cast<const char *>(lf) - base;
-                QByteArrayView text(base + lineStart, end - lineStart);
-                if (text.endsWith('\r'))
-                    text.chop(1);
-                entry = referenceIn(text);
+                // A CR before the LF is no quote, so it changes nothing here.
+                entry = referenceIn(QByteArrayView(base + lineStart, end - lineStart));
             }
             // A line that ends in a batch that is not plain is read with that batch's lines.
             if (end >= batchEnd && !nextPlain) {
