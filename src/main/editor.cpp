@@ -49,15 +49,22 @@ void stopPreview(TMediaPlayer *player)
 
 } // namespace
 
+void TfrmVelloren::PlaylistEdited(bool Changed)
+{
+    Document.edited(Changed, lstFiles->Count());
+    if (lstFiles->Count() == 0)
+        HideControls();
+    ShowDocument();
+}
+
 void TfrmVelloren::UpdateSaveButton()
 {
-    if (lstFiles->Count() > 0) {
-        btnSave->SetVisible(true);
-        return;
-    }
-    HideControls();
-    btnSave->SetVisible(false);
-    Modified = false;
+    PlaylistEdited(false);
+}
+
+void TfrmVelloren::ShowDocument()
+{
+    btnSave->SetVisible(Document.state().saveShown);
 }
 
 void TfrmVelloren::AddToPlaylist(int Index, const QList<QByteArray> &Files)
@@ -73,9 +80,7 @@ void TfrmVelloren::AddToPlaylist(int Index, const QList<QByteArray> &Files)
     }
     if (!held.isEmpty()) {
         lstFiles->InsertItems(Index, held);
-        btnSave->SetVisible(true);
-        Modified = true;
-        UpdateSaveButton();
+        PlaylistEdited(true);
     }
     if (!refused.isEmpty())
         MessageBox(QStringLiteral("A playlist file cannot hold these names, so they were not "
@@ -133,15 +138,11 @@ void TfrmVelloren::lstFilesDragDrop(QObject *Source, int X, int Y)
     const int target = lstFiles->ItemAtPos(QPoint(X, Y), true);
     if (Source == lstFiles) {
         // A new order is a change; a block dropped where it stood is none.
-        if (lstFiles->MoveSelected(target))
-            Modified = true;
-        UpdateSaveButton();
+        PlaylistEdited(lstFiles->MoveSelected(target));
     } else if (Source == FileListBox) {
         AddToPlaylist(target, edit::droppedOrder(target, SelectedBrowserFiles()));
         // A drop from the file list counts as a change even when it brought nothing in.
-        Modified = true;
-        btnSave->SetVisible(true);
-        UpdateSaveButton();
+        PlaylistEdited(true);
     }
 }
 
@@ -206,10 +207,8 @@ void TfrmVelloren::lstFilesDblClick()
 {
     const int count = lstFiles->Count();
     lstFiles->Delete(lstFiles->ItemIndex());
-    if (lstFiles->Count() != count)
-        Modified = true;
     stopPreview(Player);
-    UpdateSaveButton();
+    PlaylistEdited(lstFiles->Count() != count);
 }
 
 void TfrmVelloren::lstFilesKeyDown(int Key, Qt::KeyboardModifiers)
@@ -218,8 +217,7 @@ void TfrmVelloren::lstFilesKeyDown(int Key, Qt::KeyboardModifiers)
         return;
     if (!lstFiles->DeleteSelected())
         return;
-    Modified = true;
-    UpdateSaveButton();
+    PlaylistEdited(true);
 }
 
 void TfrmVelloren::btnRandomizeClick()
@@ -227,16 +225,14 @@ void TfrmVelloren::btnRandomizeClick()
     if (lstFiles->Count() < 2)
         return;
     lstFiles->Shuffle(static_cast<quint32>(QDateTime::currentSecsSinceEpoch()));
-    Modified = true;
-    UpdateSaveButton();
+    PlaylistEdited(true);
 }
 
 void TfrmVelloren::btnClearClick()
 {
     stopPreview(Player);
     lstFiles->Clear(FileNamed ? CurrentFile : QString());
-    FileNamed = false;
-    Modified = false;
+    Document.cleared();
     HideControls();
     UpdateSaveButton();
 }
@@ -256,14 +252,10 @@ void TfrmVelloren::StepPlaylistHistory(bool Forward)
     QString name = FileNamed ? CurrentFile : QString();
     if (!(Forward ? lstFiles->Redo(&name) : lstFiles->Undo(&name)))
         return;
-    FileNamed = !name.isEmpty();
-    CurrentFile = name;
-    Modified = !lstFiles->History().isClean();
-    if (lstFiles->Count() == 0) {
-        UpdateSaveButton();
-        return;
-    }
-    btnSave->SetVisible(Modified);
+    Document.historyMoved(name, lstFiles->History().isClean(), lstFiles->Count());
+    if (lstFiles->Count() == 0)
+        HideControls();
+    ShowDocument();
 }
 
 void TfrmVelloren::btnSelectAllClick()

@@ -84,7 +84,6 @@ TfrmVelloren::TfrmVelloren(QWidget *owner)
     ConnectEvents();
     ConnectKeyboard();
     SetUpPlaylistMenu();
-    CurrentFile.clear();
     move(0, 0);
     Player = new TMediaPlayer(this);
     ControlsLocked = true;
@@ -364,7 +363,8 @@ void TfrmVelloren::FormShow()
              btnClear, btnOpen, btnSave, btnSelectAll, btnUnSelectAll, btnRandomize, btnLaunch,
              FilterComboBox, DriveComboBox, DirectoryListBox, FileListBox, lstFiles})
         w->repaint();
-    btnSave->SetVisible(false);
+    Document.shown(lstFiles->Count());
+    ShowDocument();
 }
 
 void TfrmVelloren::ToolBarMouseDown(TMouseButton Button, TShiftState, int X, int Y)
@@ -381,7 +381,7 @@ void TfrmVelloren::btnCloseClick()
 
 bool TfrmVelloren::CloseQuery()
 {
-    if (!Modified)
+    if (!Document.asksBeforeClosing())
         return true;
     switch (MessageBox(QStringLiteral("Do you wish to save changes before exiting"), QString(),
                        MB_YESNOCANCEL)) {

@@ -122,9 +122,7 @@ void TfrmVelloren::lstFilesContextMenu(QPoint Pos)
 
 void TfrmVelloren::RemoveDuplicates()
 {
-    if (lstFiles->DeleteMarked(cleanup::duplicates(lstFiles->Items())))
-        Modified = true;
-    UpdateSaveButton();
+    PlaylistEdited(lstFiles->DeleteMarked(cleanup::duplicates(lstFiles->Items())));
 }
 
 void TfrmVelloren::RemoveMissingFiles()
@@ -136,30 +134,24 @@ void TfrmVelloren::RemoveMissingFiles()
     awayFromWindow([&] { marked = cleanup::missing(entries, cleanup::fileExists); });
     if (lstFiles->Items() != entries)
         return;
-    if (lstFiles->DeleteMarked(marked))
-        Modified = true;
-    UpdateSaveButton();
+    PlaylistEdited(lstFiles->DeleteMarked(marked));
 }
 
 void TfrmVelloren::SortByName()
 {
-    if (lstFiles->Reorder(cleanup::sortOrder(lstFiles->Items(), cleanup::SortKey::Name)))
-        Modified = true;
-    UpdateSaveButton();
+    PlaylistEdited(
+        lstFiles->Reorder(cleanup::sortOrder(lstFiles->Items(), cleanup::SortKey::Name)));
 }
 
 void TfrmVelloren::SortByPath()
 {
-    if (lstFiles->Reorder(cleanup::sortOrder(lstFiles->Items(), cleanup::SortKey::Path)))
-        Modified = true;
-    UpdateSaveButton();
+    PlaylistEdited(
+        lstFiles->Reorder(cleanup::sortOrder(lstFiles->Items(), cleanup::SortKey::Path)));
 }
 
 void TfrmVelloren::ReversePlaylist()
 {
-    if (lstFiles->Reorder(cleanup::reverseOrder(lstFiles->Count())))
-        Modified = true;
-    UpdateSaveButton();
+    PlaylistEdited(lstFiles->Reorder(cleanup::reverseOrder(lstFiles->Count())));
 }
 
 void TfrmVelloren::OpenContainingFolder(int Index)

@@ -23,7 +23,7 @@ void TfrmVelloren::btnOpenClick()
 
 bool TfrmVelloren::AskToSaveList()
 {
-    if (!Modified || lstFiles->Count() == 0)
+    if (!Document.asksBeforeReplacing(lstFiles->Count()))
         return true;
     switch (
         MessageBox(QStringLiteral("Do you wish to save current list"), QString(), MB_YESNOCANCEL)) {
@@ -41,10 +41,8 @@ void TfrmVelloren::OpenPlaylist(const QString &FileName)
 {
     // The old list goes with its history; the new one is read into its memory.
     edit::EntryList room = lstFiles->Take();
-    btnSave->SetVisible(false);
-    Modified = false;
-    FileNamed = false;
-    CurrentFile.clear();
+    Document.discarded();
+    ShowDocument();
     LoadPlaylist(FileName, std::move(room));
     lstFiles->ForgetHistory();
 }
@@ -103,7 +101,6 @@ void TfrmVelloren::LoadPlaylist(const QString &FileName, edit::EntryList room)
         return;
     }
     lstFiles->Append(std::move(entries));
-    CurrentFile = FileName;
-    FileNamed = true;
-    btnSave->SetVisible(false);
+    Document.opened(FileName);
+    ShowDocument();
 }

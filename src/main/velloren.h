@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/document.h"
 #include "core/lamps.h"
 #include "widgets/form.h"
 #include "widgets/mouse.h"
@@ -63,11 +64,14 @@ public:
     QAction *mnuLock = nullptr;
     QAction *mnuExit = nullptr;
 
-    // Own state.
-    bool FileNamed = false;
-    bool Modified = false;
+    // Own state. The playlist as a document has one owner, Document, whose transitions every
+    // change of it goes through; FileNamed, Modified and CurrentFile are the window's names of
+    // its state (read them; a test may set a state up through them).
+    document::Document Document;
+    bool &FileNamed = Document.view().fileNamed;
+    bool &Modified = Document.view().modified;
+    QString &CurrentFile = Document.view().currentFile;
     bool ControlsRelayout = false;
-    QString CurrentFile;
     QFile PlaylistStream;
     TMediaPlayer *Player = nullptr;
     bool ControlsLocked = false;
@@ -94,7 +98,13 @@ public:
     bool Closed() const { return m_closed; }
 
     // Playlist editor (editor.cpp)
+    // After an edit of the playlist: the document learns whether the list changed (Modified),
+    // Save is offered while there are entries, and an empty list hides the transport windows.
+    void PlaylistEdited(bool Changed);
+    // After an edit that changed nothing by itself (PlaylistEdited(false)).
     void UpdateSaveButton();
+    // Shows the document's state: the Save button.
+    void ShowDocument();
     // Every way of adding files to the playlist ends here: inserts `Files`, in order, as one
     // block before entry `Index` (-1 appends). A file whose name the playlist file cannot hold is
     // left out and named in one message with the reason; the others still go in.

@@ -16,17 +16,15 @@ void TfrmVelloren::SavePlaylist()
         return;
     SaveDialog->SetFileName(QString());
     SaveDialog->SetFilterIndex(1);
-    QString name;
+    playlistwrite::Target target;
     if (FileNamed) {
-        name = CurrentFile;
+        target = Document.saveTarget();
     } else {
         if (!SaveDialog->Execute())
             return;
-        name = SaveDialog->FileName();
+        target = playlistwrite::savedTarget(SaveDialog->FileName(), SaveDialog->FilterIndex());
     }
-    const playlistwrite::Target target =
-        playlistwrite::savedTarget(name, SaveDialog->FilterIndex());
-    name = target.name;
+    const QString name = target.name;
     if (QFileInfo::exists(name) && name != CurrentFile &&
         MessageBox(QStringLiteral("File Already Exists! Overwrite?"), QString(), MB_YESNO) != IDYES)
         return;
@@ -35,9 +33,7 @@ void TfrmVelloren::SavePlaylist()
         MessageBox(QStringLiteral("Error Creating File!"), QString(), MB_OK);
         return;
     }
-    btnSave->SetVisible(false);
-    FileNamed = true;
-    Modified = false;
-    CurrentFile = name;
+    Document.saved(name);
+    ShowDocument();
     lstFiles->MarkSaved();
 }

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/playlistwrite.h"
+
+#include <QString>
+
+// The playlist as a document: the file it was opened from or saved to, whether it changed since,
+// and whether Save is offered. Every change of that state is one of the named transitions below;
+// the main window calls them and shows the state under its own names (`FileNamed`, `Modified`,
+// `CurrentFile`).
+namespace document {
+
+struct State
+{
+    // The playlist has a file of its own: Save writes `currentFile` without asking for a name.
+    bool fileNamed = false;
+    // The playlist differs from what was last opened or saved.
+    bool modified = false;
+    // The file last opened or saved; kept by Clear, so that undoing it brings the name back.
+    QString currentFile;
+    // The Save button and Ctrl+S are there.
+    bool saveShown = false;
+
+    friend bool operator==(const State &, const State &) = default;
+};
+
+class Document
+{
+public:
+    // A playlist file was read into the list.
+    void opened(const QString &file);
+    // The list was written to `file`.
+    void saved(const QString &file);
+    // The old list was given up for another one: no file, nothing to save.
+    void discarded();
+    // An edit ran that left `count` entries and changed the list.
+    void changed(qsizetype count) { edited(true, count); }
+    // An edit ran that left `count` entries and changed the list when `listChanged`. Save is
+    // offered whenever there are entries, also after an edit that moved nothing; an empty list
+    // has nothing to save.
+    void edited(bool listChanged, qsizetype count);
+    // Clear: the list is empty and has no file any more (the name is kept for undo).
+    void cleared();
+    // Undo or redo moved the list's history to a state with `count` entries and the file `file`
+    // (empty: none); `atSaved` when that is the state last opened or saved.
+    void historyMoved(const QString &file, bool atSaved, qsizetype count);
+    // The window was shown with `count` entries in the list.
+    void shown(qsizetype count);
+
+    // Whether replacing a list of `count` entries asks "Do you wish to save current list".
+    bool asksBeforeReplacing(qsizetype count) const { return m_state.modified && count > 0; }
+    // Whether closing asks "Do you wish to save changes before exiting".
+    bool asksBeforeClosing() const { return m_state.modified; }
+    // The name and format Save writes without asking, for a playlist with a file: the current
+    // file under the rules of a name typed with the first filter.
+    playlistwrite::Target saveTarget() const;
+
+    const State &state() const { return m_state; }
+    // The state for the window's names of it, which live as long as the document. The program
+    // changes it only through the transitions; a test may set a state up directly.
+    State &view() { return m_state; }
+
+private:
+    State m_state;
+};
+
+} // namespace document
