@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -154,6 +155,8 @@ private slots:
     void engineLostWhileIdle();
     void holdEngineUntilKilled();
     void engineEndsWithProgram();
+    void engineFoundFromProgramsPlace_data();
+    void engineFoundFromProgramsPlace();
 
 private:
     TestMedia m_media;
@@ -733,7 +736,13 @@ void tst_MediaPlayer::holdEngineUntilKilled()
         QSKIP("only run by engineEndsWithProgram");
     TestMedia::useHeadlessEngine(false);
     Fixture f;
-    f.open(TestMedia::clip(QStringLiteral("bars.mp4")));
+    try {
+        f.open(TestMedia::clip(QStringLiteral("bars.mp4")));
+    } catch (const Exception &e) {
+        std::printf("no engine: %s\n", qPrintable(e.Message()));
+        std::fflush(stdout);
+        return;
+    }
     f.player->Play();
     std::printf("engine %lld\n", f.player->EngineProcessId());
     std::fflush(stdout);
@@ -765,6 +774,79 @@ void tst_MediaPlayer::engineEndsWithProgram()
     program.kill();
     QVERIFY(program.waitForFinished());
     QVERIFY(reapedWithin(engine, 5000));
+}
+
+void tst_MediaPlayer::engineFoundFromProgramsPlace_data()
+{
+    QTest::addColumn<QString>("program"); // where the program is copied to
+    QTest::addColumn<QString>("engine");  // and the engine; empty: none is copied
+    QTest::addColumn<bool>("buildTree");  // a CMakeCache.txt marks the top as a build tree
+    QTest::newRow("moved build tree") << "tests/tst_mediaplayer"
+                                      << "src/velloren-engine" << true;
+    QTest::newRow("moved build tree, program deeper") << "tests/x11/tst_mediaplayer"
+                                                      << "src/velloren-engine" << true;
+    QTest::newRow("installed") << "bin/velloren"
+                               << "libexec/velloren/velloren-engine" << false;
+    QTest::newRow("beside the program") << "src/velloren"
+                                        << "src/velloren-engine" << false;
+    // An installed program never takes the engine of a build tree, not even of its own build.
+    QTest::newRow("installed, engine missing") << "bin/velloren"
+                                               << "" << false;
+}
+
+// The engine is found from the place of the running program, wherever its build tree was moved
+// or its installation put: a copy of this test program starts the copy's engine.
+void tst_MediaPlayer::engineFoundFromProgramsPlace()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, engine);
+    QFETCH(bool, buildTree);
+    if (engine.isEmpty() &&
+        QFileInfo::exists(QStringLiteral(VELLOREN_LIBEXEC_FULL "/velloren-engine")))
+        QSKIP("an engine is installed in the configured folder");
+    QTemporaryDir top;
+    QVERIFY(top.isValid());
+    const QDir dir(top.path());
+    const auto copy = [&](const QString &from, const QString &to) {
+        return dir.mkpath(QFileInfo(dir.filePath(to)).path()) &&
+               QFile::copy(from, dir.filePath(to));
+    };
+    QVERIFY(copy(QCoreApplication::applicationFilePath(), program));
+    if (!engine.isEmpty())
+        QVERIFY(copy(QStringLiteral(VELLOREN_ENGINE_PATH), engine));
+    if (buildTree)
+        QVERIFY(copy(QStringLiteral(VELLOREN_BUILD_TREE "/CMakeCache.txt"),
+                     QStringLiteral("CMakeCache.txt")));
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VELLOREN_TEST_HOLD_ENGINE"), QStringLiteral("1"));
+    run.setProcessEnvironment(environment);
+    run.start(dir.filePath(program), {QStringLiteral("holdEngineUntilKilled")});
+    QVERIFY(run.waitForStarted());
+    const auto end = qScopeGuard([&run] {
+        run.kill();
+        run.waitForFinished();
+    });
+    // The line the held program says, among the test log's.
+    QByteArray said, line;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     said += run.readAllStandardOutput();
+                     for (const QByteArray &l : said.split('\n'))
+                         if (l.startsWith("engine ") || l.startsWith("no engine: "))
+                             line = l;
+                     return !line.isEmpty() || run.state() == QProcess::NotRunning;
+                 },
+                 20000),
+             said.constData());
+    if (engine.isEmpty()) {
+        QCOMPARE(line, "no engine: The media engine (velloren-engine) is not installed");
+        return;
+    }
+    QVERIFY2(line.startsWith("engine "), said.constData());
+    const qint64 pid = line.mid(7).toLongLong();
+    QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget(),
+             QFileInfo(dir.filePath(engine)).canonicalFilePath());
 }
 
 void tst_MediaPlayer::destroyWithNotificationsQueued()
