@@ -20,6 +20,8 @@ private slots:
     void collect();
     void unreadableFolder();
     void dropOptions();
+    void problemText_data();
+    void problemText();
 
 private:
     QByteArray path(const char *name) const { return m_root + '/' + name; }
@@ -174,6 +176,39 @@ void tst_CommandFiles::dropOptions()
         commandfiles::collect({path("music")}, mediaPatterns(), options);
     QVERIFY(stopped.cancelled);
     QVERIFY(stopped.entries.isEmpty());
+}
+
+void tst_CommandFiles::problemText_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("listed");
+    QTest::newRow("one") << 1 << 1;
+    QTest::newRow("a screenful") << 20 << 20;
+    QTest::newRow("one more") << 21 << 20;
+    QTest::newRow("a flood") << 600000 << 20;
+}
+
+// However many names fail, the message lists a screenful of them and counts the rest.
+void tst_CommandFiles::problemText()
+{
+    QFETCH(int, count);
+    QFETCH(int, listed);
+    QList<QByteArray> names;
+    for (int i = 0; i < count; ++i)
+        names << "/m/" + QByteArray::number(i) + ".mp3";
+    const commandfiles::Collected found = commandfiles::collect(names, mediaPatterns());
+    QCOMPARE(found.problems.size(), count);
+    QVERIFY(found.problems.last().startsWith(QFile::decodeName(names.last())));
+    const QStringList lines = commandfiles::problemText(found.problems).split(u'\n');
+    QCOMPARE(lines.first(), QStringLiteral("These could not be opened or added to the playlist:"));
+    QCOMPARE(lines.mid(1, listed), found.problems.mid(0, listed));
+    if (count > listed) {
+        QCOMPARE(lines.size(), 2 + listed);
+        QCOMPARE(lines.last(),
+                 QStringLiteral("and %1 more").arg(QLocale().toString(count - listed)));
+    } else {
+        QCOMPARE(lines.size(), 1 + listed);
+    }
 }
 
 QTEST_MAIN(tst_CommandFiles)

@@ -8,8 +8,11 @@
 
 #include <QtTest>
 
+#include <ctime>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -36,8 +39,12 @@ private slots:
     void malformedMessage();
     void secondStart_data();
     void secondStart();
+    void connectionFlood();
+    void handOverOfManyMissingFiles();
     void commandLine_data();
     void commandLine();
+    void noDisplay_data();
+    void noDisplay();
 
 private:
     QByteArray runtime() const { return QFile::encodeName(m_runtime->path()); }
@@ -360,6 +367,130 @@ void tst_SingleInstance::secondStart()
              currentFile.isEmpty() ? QString() : m_work->filePath(currentFile));
 }
 
+namespace {
+
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd"))
+                   .entryList(QDir::NoDotAndDotDot | QDir::System)
+                   .size());
+}
+
+double threadCpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Turns the event loop for `ms` as the program does, blocking between events; the processor
+// time this thread spent meanwhile.
+double cpuOfEventLoop(int ms)
+{
+    const double before = threadCpuMs();
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return threadCpuMs() - before;
+}
+
+} // namespace
+
+// Hundreds of idle connections of the same user, some while no descriptor is left to take them
+// with: the running instance holds a bounded number of them, does not spin on the ones it cannot
+// take, and takes a real hand-over once the flood is over.
+void tst_SingleInstance::connectionFlood()
+{
+    TSingleInstance instance;
+    QCOMPARE(instance.Start({}), Role::First);
+    QSignalSpy received(&instance, &TSingleInstance::Received);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, instance.SocketPath().constData(), sizeof address.sun_path);
+    const int before = openDescriptors();
+    std::vector<int> idle;
+    const auto closeIdle = qScopeGuard([&idle] {
+        for (int fd : idle)
+            ::close(fd);
+    });
+    for (int i = 0; i < 300; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(fd >= 0);
+        idle.push_back(fd);
+        QCOMPARE(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    }
+    // The program takes some, and leaves the rest waiting.
+    cpuOfEventLoop(300);
+    const int taken = openDescriptors() - before - int(idle.size());
+    QVERIFY2(taken > 0 && taken <= 64, qPrintable(QString::number(taken)));
+
+    // Now with no descriptor left to take another one with, while some of those taken are let
+    // go: the listener is asked to take more, and cannot.
+    // The descriptors below the limit are all in use (the event loop's own poll needs a limit
+    // above the number it watches).
+    for (int i = 0; i < 10; ++i)
+        ::close(idle[size_t(i)]);
+    idle.erase(idle.begin(), idle.begin() + 10);
+    constexpr int kLimit = 100;
+    for (;;) {
+        const int filler = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        QVERIFY(filler >= 0);
+        idle.push_back(filler);
+        if (filler >= kLimit - 1)
+            break;
+    }
+    rlimit saved{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit none = saved;
+    none.rlim_cur = kLimit;
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    const double cpu = cpuOfEventLoop(1000);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    QVERIFY2(cpu < 300, qPrintable(QStringLiteral("%1 ms of processor time in 1 s").arg(cpu)));
+
+    // The flood ends; a later start is heard.
+    for (int fd : idle)
+        ::close(fd);
+    idle.clear();
+    bool handed = false;
+    std::thread later(
+        [&] { handed = singleinstance::handOver(instance.SocketPath(), {"/m/a.mp3"}); });
+    const bool heard = QTest::qWaitFor([&] { return !received.isEmpty(); }, 20000);
+    later.join();
+    QVERIFY(handed);
+    QVERIFY(heard);
+    QCOMPARE(received.first().first().value<Paths>(), Paths{"/m/a.mp3"});
+}
+
+// A later start naming 600,000 missing files: the running window says so in a message of a
+// screenful, the first names and how many more.
+void tst_SingleInstance::handOverOfManyMissingFiles()
+{
+    QVERIFY(CreateWindowSet());
+    frmVelloren->lstFiles->Assign({"/m/kept.mp3"}, 0);
+    TSingleInstance instance;
+    QCOMPARE(instance.Start({}), Role::First);
+    TOpenRequests requests;
+    connect(&instance, &TSingleInstance::Received, &requests, &TOpenRequests::Add);
+    Paths names;
+    for (int i = 0; i < 600000; ++i)
+        names << "/m/" + QByteArray::number(i) + ".mp3";
+    bool handed = false;
+    std::thread later([&] { handed = singleinstance::handOver(instance.SocketPath(), names); });
+    const bool asked = QTest::qWaitFor([] { return !dialogs::asked().isEmpty(); }, 60000);
+    later.join();
+    QVERIFY(handed);
+    QVERIFY(asked);
+    QCOMPARE(dialogs::asked().size(), 1);
+    const QStringList lines = dialogs::asked().first().text.split(u'\n');
+    QCOMPARE(lines.size(), 22);
+    QCOMPARE(lines.first(), QStringLiteral("These could not be opened or added to the playlist:"));
+    QVERIFY2(lines.at(1).startsWith(QFile::decodeName(names.first())), qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(20).startsWith(QFile::decodeName(names.at(19))), qPrintable(lines.at(20)));
+    QCOMPARE(lines.last(), QStringLiteral("and %1 more").arg(QLocale().toString(599980)));
+    QCOMPARE(frmVelloren->lstFiles->Items(), Paths{"/m/kept.mp3"});
+}
+
 void tst_SingleInstance::commandLine_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -392,6 +523,48 @@ void tst_SingleInstance::commandLine()
     QCOMPARE(startProgram(args, m_work->path(), &printed, environment), exitCode);
     QVERIFY2(printed.contains(output.toUtf8()), printed.constData());
     // Nothing was started or handed over: no channel was made.
+    QVERIFY(!QFileInfo::exists(m_runtime->filePath("velloren/instance")));
+}
+
+void tst_SingleInstance::noDisplay_data()
+{
+    QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM; null: not set
+    QTest::addColumn<QString>("display");  // DISPLAY; null: not set
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no DISPLAY") << QString() << QString() << "DISPLAY is not set";
+    QTest::newRow("DISPLAY empty, X11 asked for") << "xcb"
+                                                  << ""
+                                                  << "DISPLAY is not set";
+    QTest::newRow("DISPLAY unset, X11 asked for") << "xcb" << QString() << "DISPLAY is not set";
+    QTest::newRow("no server there, X11 asked for") << "xcb"
+                                                    << ":7731"
+                                                    << "cannot connect to DISPLAY \":7731\"";
+    QTest::newRow("no server there, Wayland asked for") << "wayland"
+                                                        << ":7731"
+                                                        << "cannot connect to DISPLAY \":7731\"";
+}
+
+// Without an X server to reach, the program says so and ends with 1, whichever platform was
+// asked for; it never aborts in the display plugin.
+void tst_SingleInstance::noDisplay()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    QFETCH(QString, reason);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    if (!platform.isNull())
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    if (!display.isNull())
+        environment.insert(QStringLiteral("DISPLAY"), display);
+    QByteArray printed;
+    QCOMPARE(startProgram({}, m_work->path(), &printed, environment), 1);
+    const QByteArray expected = "velloren: needs an X11 display (an X server, or XWayland in a "
+                                "Wayland session), but " +
+                                reason.toUtf8() + ".\n";
+    QCOMPARE(printed, expected);
     QVERIFY(!QFileInfo::exists(m_runtime->filePath("velloren/instance")));
 }
 

@@ -41,8 +41,9 @@ int main(int argc, char **argv)
     TEarlyStart early;
     // Windows are placed at absolute screen positions and cut to shape, which needs X11: an X
     // server, or XWayland in a Wayland session. A native Wayland window cannot do either.
+    // The X11 plugin asked for by name needs the same: without a display it would abort.
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (platform.isEmpty() || platform.startsWith("wayland")) {
+    if (platform.isEmpty() || platform.startsWith("wayland") || platform.startsWith("xcb")) {
         if (!X11DisplayReachable()) {
             const QByteArray display = qgetenv("DISPLAY");
             std::fprintf(stderr,
@@ -54,7 +55,8 @@ int main(int argc, char **argv)
                                               .arg(QString::fromLocal8Bit(display))));
             return 1;
         }
-        qputenv("QT_QPA_PLATFORM", "xcb");
+        if (!platform.startsWith("xcb"))
+            qputenv("QT_QPA_PLATFORM", "xcb");
     }
     TApplication app(argc, argv);
     // The application object has taken out its own options (such as -display); the rest must

@@ -20,6 +20,12 @@ namespace {
 
 constexpr int kConnectMs = 2000;
 constexpr int kTransferMs = 10000;
+// Connections read at the same time; more wait in the socket's queue until one is done, so that
+// a flood of idle connections holds a bounded number of descriptors.
+constexpr int kMaxIncoming = 32;
+// How long the listener rests when a connection cannot be taken for want of descriptors or
+// memory: the socket stays readable, and taking it again at once would only spin.
+constexpr int kAcceptRestMs = 250;
 
 QString errorText(int error)
 {
@@ -176,6 +182,7 @@ TSingleInstance::~TSingleInstance()
     if (m_listener < 0)
         return;
     delete m_listening;
+    m_listening = nullptr;
     ::close(m_listener);
     // Later starts find no socket and become the first themselves.
     ::unlink(m_socketPath.constData());
@@ -250,12 +257,24 @@ bool TSingleInstance::listen()
 
 void TSingleInstance::accept()
 {
-    for (;;) {
+    while (m_incoming < kMaxIncoming) {
         const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR || errno == ECONNABORTED)
                 continue;
-            return; // none waiting any more
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return; // none waiting any more
+            // Out of descriptors or memory (EMFILE, ENFILE, ENOBUFS, ENOMEM): the connection
+            // waits in the queue while the listener rests.
+            m_listening->setEnabled(false);
+            if (!m_rest) {
+                m_rest = new QTimer(this);
+                m_rest->setSingleShot(true);
+                connect(m_rest, &QTimer::timeout, this,
+                        [this] { m_listening->setEnabled(m_incoming < kMaxIncoming); });
+            }
+            m_rest->start(kAcceptRestMs);
+            return;
         }
         // The folder already keeps others out; the peer's user is checked all the same.
         ucred peer{};
@@ -267,6 +286,12 @@ void TSingleInstance::accept()
             continue;
         }
         auto *incoming = new Incoming(fd, this);
+        ++m_incoming;
+        connect(incoming, &QObject::destroyed, this, [this] {
+            --m_incoming;
+            if (m_listening && (!m_rest || !m_rest->isActive()))
+                m_listening->setEnabled(true);
+        });
         connect(&incoming->readable, &QSocketNotifier::activated, this,
                 [this, incoming] { read(incoming); });
         connect(&incoming->timer, &QTimer::timeout, this,
@@ -274,6 +299,8 @@ void TSingleInstance::accept()
         // The whole message may be there already.
         read(incoming);
     }
+    // As many are being read as are let in: the rest wait in the queue until one is done.
+    m_listening->setEnabled(false);
 }
 
 void TSingleInstance::read(Incoming *incoming)

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 class QSocketNotifier;
+class QTimer;
 
 // One running program per user. A later start hands its file names to the running one through
 // a local socket in a folder only the user can enter, and ends; the running one receives them.
@@ -45,6 +46,8 @@ private:
 
     int m_listener = -1;
     QSocketNotifier *m_listening = nullptr;
+    QTimer *m_rest = nullptr; // the listener rests while descriptors are short
+    int m_incoming = 0;       // connections being read
     QString m_problem;
     QByteArray m_socketPath;
 };

@@ -5,7 +5,9 @@
 #include "core/entrypath.h"
 #include "core/mask.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QLocale>
 #include <QSet>
 
 #include <dirent.h>
@@ -99,8 +101,14 @@ Collected collect(const QList<QByteArray> &paths, const QStringList &mediaPatter
 
 QString problemText(const QStringList &problems)
 {
-    return QStringLiteral("These could not be opened or added to the playlist:\n") +
-           problems.join(QLatin1Char('\n'));
+    // A screenful at most: the first names, and how many more there are.
+    constexpr qsizetype kListed = 20;
+    QString text = QStringLiteral("These could not be opened or added to the playlist:\n") +
+                   problems.mid(0, kListed).join(QLatin1Char('\n'));
+    if (problems.size() > kListed)
+        text += QLatin1Char('\n') + QCoreApplication::translate("commandfiles", "and %1 more")
+                                        .arg(QLocale().toString(problems.size() - kListed));
+    return text;
 }
 
 } // namespace commandfiles

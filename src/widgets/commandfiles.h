@@ -42,7 +42,7 @@ struct Options
 Collected collect(const QList<QByteArray> &paths, const QStringList &mediaPatterns,
                   const Options &options = {});
 
-// The message that lists the problems of a collection.
+// The message that lists the problems of a collection: the first 20, and how many more.
 QString problemText(const QStringList &problems);
 
 } // namespace commandfiles
