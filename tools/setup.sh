@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-run}
 
-build_packages=(build-essential cmake ninja-build pkg-config ccache qt6-base-dev
+build_packages=(build-essential cmake ninja-build pkg-config ccache qt6-base-dev qt6-tools-dev
+    qt6-l10n-tools qt6-translations-l10n
     libqt6opengl6-dev libmpv-dev libglib2.0-dev libxcb1-dev libfontconfig-dev fonts-dejavu-core
     qt6-qpa-plugins libgl1-mesa-dri shared-mime-info)
 test_packages=(xvfb xauth openbox trayer xdotool wmctrl x11-utils imagemagick ffmpeg mpv

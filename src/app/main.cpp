@@ -59,6 +59,7 @@ int main(int argc, char **argv)
             qputenv("QT_QPA_PLATFORM", "xcb");
     }
     TApplication app(argc, argv);
+    InstallTranslations(app);
     // The application object has taken out its own options (such as -display); the rest must
     // be known.
     const CommandLine command = ParseCommandLine(app.arguments());

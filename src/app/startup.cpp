@@ -6,8 +6,12 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cerrno>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -99,4 +103,23 @@ void TOpenRequests::deliver()
     m_busy = false;
     if (!m_queue.isEmpty())
         QMetaObject::invokeMethod(this, &TOpenRequests::deliver, Qt::QueuedConnection);
+}
+
+void InstallTranslations(QCoreApplication &app)
+{
+    for (const QString &name : QLocale().uiLanguages()) {
+        const QLocale language(name);
+        if (language.language() == QLocale::English || language.language() == QLocale::C)
+            return;
+        auto own = std::make_unique<QTranslator>(&app);
+        if (!own->load(QStringLiteral("velloren_") + QLocale::languageToCode(language.language()),
+                       QStringLiteral(":/i18n")))
+            continue;
+        app.installTranslator(own.release());
+        auto qt = std::make_unique<QTranslator>(&app);
+        if (qt->load(language, QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            app.installTranslator(qt.release());
+        return;
+    }
 }

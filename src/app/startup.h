@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -21,6 +22,12 @@ CommandLine ParseCommandLine(const QStringList &args);
 // The file names of the command line (argv as the application object left it), made absolute
 // from the working folder, in their bytes; empty names are left out.
 QList<QByteArray> FileArguments(int argc, char **argv);
+
+// Puts the user's language in place, for the first of the user's languages (LANGUAGE, then
+// LC_ALL, LC_MESSAGES, LANG) that the program speaks: its own texts and those of Qt's dialogs.
+// English, the texts the program is written in, needs nothing; a language without a translation
+// is passed over for the next one.
+void InstallTranslations(QCoreApplication &app);
 
 // Hands file names to the main window once it can take them: once all the windows exist, one
 // request at a time, and none while a dialog is open (they wait until it closes).
