@@ -40,6 +40,42 @@ foreach(line "Exec=velloren %F" "Icon=velloren" "Name=Velloren"
     endif()
 endforeach()
 
+# The entry offers Velloren for playlists only: every type it names is, after the shared MIME
+# database's aliases, one whose file names are all playlist names (a video type would make it an
+# offered application for every such video). A type the database does not know names no files.
+set(playlist_globs *.asx *.wax *.wvx *.wmx *.m3u *.m3u8 *.vlc *.pls *.xspf *.wpl)
+set(mime_dir /usr/share/mime)
+if(EXISTS ${mime_dir}/globs2 AND EXISTS ${mime_dir}/aliases)
+    file(STRINGS ${mime_dir}/globs2 globs)
+    file(STRINGS ${mime_dir}/aliases aliases)
+    list(FILTER entry INCLUDE REGEX "^MimeType=")
+    string(REGEX REPLACE "^MimeType=" "" types "${entry}")
+    string(REPLACE ";" " " types "${types}")
+    separate_arguments(types)
+    if(NOT types)
+        message(FATAL_ERROR "desktop entry names no MimeType")
+    endif()
+    foreach(type ${types})
+        set(canonical ${type})
+        string(REGEX REPLACE "([.+])" "\\\\\\1" pattern "${type}")
+        foreach(alias ${aliases})
+            if(alias MATCHES "^${pattern} (.+)$")
+                set(canonical ${CMAKE_MATCH_1})
+            endif()
+        endforeach()
+        string(REGEX REPLACE "([.+])" "\\\\\\1" pattern "${canonical}")
+        foreach(glob ${globs})
+            if(glob MATCHES "^[0-9]+:${pattern}:([^:]+)")
+                list(FIND playlist_globs "${CMAKE_MATCH_1}" found)
+                if(found EQUAL -1)
+                    message(FATAL_ERROR
+                            "desktop entry type ${type} also names ${CMAKE_MATCH_1} files")
+                endif()
+            endif()
+        endforeach()
+    endforeach()
+endif()
+
 # Each icon really is a square PNG of its size.
 foreach(size 16 32 48 256)
     file(READ ${PREFIX}/${DATADIR}/icons/hicolor/${size}x${size}/apps/velloren.png header

@@ -14,7 +14,7 @@ endif()
 
 # The dependencies were read from the binary, with those loaded at run time named: all are there.
 execute_process(COMMAND dpkg-deb --field ${debs} Depends OUTPUT_VARIABLE depends)
-foreach(library libmpv libqt6core6 libqt6widgets6 libc6 qt6-qpa-plugins)
+foreach(library libmpv libqt6core6 libqt6gui6 libqt6widgets6 libc6 libglib2.0-0)
     if(NOT depends MATCHES "${library}")
         message(FATAL_ERROR "Depends lacks ${library}: ${depends}")
     endif()

@@ -13,16 +13,17 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VELLOREN_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the program and its preview engine link come from the binaries (libmpv from the
-# engine's); the X11 platform plugin and the desktop's application library (libgio-2.0.so.0,
-# opened by the launch button) are loaded at run time, so they are named here.
+# engine's); the desktop's application library (libgio-2.0.so.0, opened by the launch button) is
+# loaded at run time, so it is named here. The X11 platform plugin comes with libqt6gui6, which
+# the program links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libglib2.0-0")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libglib2.0-0")
 # The summary is the synopsis line; this is the text below it.
 set(CPACK_PACKAGE_DESCRIPTION
     "Velloren is a small skinned desktop tool that makes playlists. Browse
 folders for media files, collect them into a playlist, reorder or shuffle
 it, and preview any entry in a floating video window with its own pause,
-play and stop buttons. Playlists are saved as ASX files and opened again
-for editing; Velloren opens playlists and media files from the file
+play and stop buttons. Playlists are saved as ASX, M3U8, XSPF or PLS
+files and opened again for editing; Velloren opens playlists and media files from the file
 manager and lives in the notification area.")
 include(CPack)

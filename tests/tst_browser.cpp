@@ -119,9 +119,9 @@ void tst_Browser::masks_data()
     // Sorted without regard to case; hidden files, folders and dangling links are left out;
     // a link to a file counts as the file.
     QTest::newRow("1 media files")
-        << 1 << QStringList{"a.m2v",  "B.MOV", "d.rmi", "e.m3u", "f.aif",
-                            "g.AIFF", "h.mp3", "i.mpe", "k.mid", "link.mp3"};
-    QTest::newRow("2 movie files") << 2 << QStringList{"a.m2v", "B.MOV", "i.mpe"};
+        << 1 << QStringList{"a.m2v",  "B.MOV", "c.mpeg", "d.rmi", "e.m3u", "f.aif",
+                            "g.AIFF", "h.mp3", "i.mpe",  "j.mp2", "k.mid", "link.mp3"};
+    QTest::newRow("2 movie files") << 2 << QStringList{"a.m2v", "B.MOV", "c.mpeg", "i.mpe"};
     QTest::newRow("5 midi") << 5 << QStringList{"d.rmi", "k.mid"};
     QTest::newRow("8 mpeg") << 8 << QStringList{"a.m2v", "c.mpeg", "i.mpe", "j.mp2"};
     QTest::newRow("12 all files") << 12
@@ -267,7 +267,7 @@ void tst_Browser::drives()
     QCOMPARE(drives->currentIndex(), home);
     drives->SetDrive(root);
     QCOMPARE(frmVelloren->DirectoryListBox->Directory(), m_dir->path());
-    QCOMPARE(shownFiles().size(), 10);
+    QCOMPARE(shownFiles().size(), 12);
 }
 
 QTEST_MAIN(tst_Browser)

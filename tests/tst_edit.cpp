@@ -779,7 +779,7 @@ void tst_Edit::filters()
     const auto &list = mask::filters();
     QCOMPARE(list.size(), 12);
     QCOMPARE(list[0].label, QStringLiteral("Media Files (All Types)"));
-    QCOMPARE(mask::patterns(list[0].mask).size(), 36);
+    QCOMPARE(mask::patterns(list[0].mask).size(), 48);
     QCOMPARE(mask::patterns(list[7].mask),
              QStringList({"*.mlv", "*.mp2", "*.mpa", "*.mpe", "*.mpg", "*.mpeg", "*.m2v"}));
     QCOMPARE(list[11].label, QStringLiteral("All Files (*.*)"));
@@ -811,12 +811,17 @@ void tst_Edit::filterShows_data()
     for (const char *name : {"song.m4a", "song.mka", "song.ogg", "song.oga", "song.opus",
                              "song.flac", "song.aac", "Song.FLAC"})
         QTest::newRow(name) << QString::fromLatin1(name) << QStringList{media, audio, all};
+    // The kinds that play and that Linux users keep: Windows Media, transport streams of
+    // camcorders and broadcasts, DVD video, Flash video and the lossless and Musepack sounds.
+    for (const char *name :
+         {"clip.wmv", "clip.ts", "clip.m2ts", "CLIP.MTS", "vts_01_1.vob", "clip.flv"})
+        QTest::newRow(name) << QString::fromLatin1(name) << QStringList{media, movie, all};
+    for (const char *name : {"song.wma", "song.wv", "song.ape", "song.mpc", "SONG.WMA"})
+        QTest::newRow(name) << QString::fromLatin1(name) << QStringList{media, audio, all};
     // The filters named after their extensions keep just those.
-    QTest::newRow("mpeg") << "old.mpeg"
-                          << QStringList{
-                                 QStringLiteral("Mpeg File (*.mlv, *.mp2, *.mpa, *.mpe, *.mpg, "
-                                                "*.mpeg)"),
-                                 all};
+    const QString mpeg = QStringLiteral("Mpeg File (*.mlv, *.mp2, *.mpa, *.mpe, *.mpg, *.mpeg)");
+    QTest::newRow("mpeg") << "old.mpeg" << QStringList{media, movie, mpeg, all};
+    QTest::newRow("mp2") << "old.mp2" << QStringList{media, audio, mpeg, all};
     QTest::newRow("mp3") << "old.mp3"
                          << QStringList{media, audio, QStringLiteral("Mp3 (*.mp3, *.m3u)"), all};
     QTest::newRow("avi") << "old.avi"

@@ -281,7 +281,7 @@ void tst_Keyboard::accessibleNames()
         {f->btnSelectAll, QStringLiteral("Select All Files")},
         {f->btnUnSelectAll, QStringLiteral("UnSelect All Files")},
         {f->btnRandomize, QStringLiteral("Randomize Music List")},
-        {f->btnLaunch, QStringLiteral("Launch Windows Media Player")},
+        {f->btnLaunch, QStringLiteral("Launch Media Player")},
         {f->btnAbout, QStringLiteral("About")},
         {f->btnClose, QStringLiteral("Exit Program")},
         {f->DriveComboBox, QStringLiteral("Drive")},

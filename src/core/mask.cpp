@@ -76,14 +76,18 @@ const QList<Filter> &filters()
          QStringLiteral("*.asf;*.mlv;*.mpa;*.mpe;*.mpg;*.m2v;*.mov;*.qt;*.ra;*.rm;*.ram;*.rmm;"
                         "*.avi;*.wav;*.snd;*.au;*.aif;*.aifc;*.aiff;*.mid;*.rmi;*.mp3;*.m3u;"
                         "*.mp4;*.m4v;*.mkv;*.webm;*.ogv;*.3gp;"
-                        "*.m4a;*.mka;*.ogg;*.oga;*.opus;*.flac;*.aac")},
+                        "*.wmv;*.mpeg;*.ts;*.m2ts;*.mts;*.vob;*.flv;"
+                        "*.m4a;*.mka;*.ogg;*.oga;*.opus;*.flac;*.aac;"
+                        "*.wma;*.mp2;*.wv;*.ape;*.mpc")},
         {QStringLiteral("All Movie Files (All Types)"),
          QStringLiteral(
              "*.asf;*.mlv;*.mpa;*.mpe;*.mpg;*.m2v;*.mov;*.qt;*.ra;*.rm;*.ram;*.rmm;*.avi;"
-             "*.mp4;*.m4v;*.mkv;*.webm;*.ogv;*.3gp")},
+             "*.mp4;*.m4v;*.mkv;*.webm;*.ogv;*.3gp;"
+             "*.wmv;*.mpeg;*.ts;*.m2ts;*.mts;*.vob;*.flv")},
         {QStringLiteral("All Audio Files (All Types)"),
          QStringLiteral("*.wav;*.snd;*.au;*.aif;*.aifc;*.aiff;*.mid;*.rmi;*.mp3;*.m3u;"
-                        "*.m4a;*.mka;*.ogg;*.oga;*.opus;*.flac;*.aac")},
+                        "*.m4a;*.mka;*.ogg;*.oga;*.opus;*.flac;*.aac;"
+                        "*.wma;*.mp2;*.wv;*.ape;*.mpc")},
         {QStringLiteral("Wave Audio Files (*.wav, *.snd, *.au, *.aif, *.aifc, *.aiff)"),
          QStringLiteral("*.wav;*.snd;*.au;*.aif;*.aifc;*.aiff")},
         {QStringLiteral("Midi File (*.mid, *.rmi)"), QStringLiteral("*.mid;*.rmi")},

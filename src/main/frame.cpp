@@ -139,7 +139,7 @@ void TfrmVelloren::CreateComponents()
     btnRandomize = button("btn_randomize", QStringLiteral("Randomize Music List"), 736, 24, 33);
     btnUnSelectAll = button("btn_unselectall", QStringLiteral("UnSelect All Files"), 688, 24, 33);
     btnSelectAll = button("btn_selectall", QStringLiteral("Select All Files"), 640, 24, 33);
-    btnLaunch = button("btn_launch", QStringLiteral("Launch Windows Media Player"), 552, 56, 81);
+    btnLaunch = button("btn_launch", tr("Launch Media Player"), 552, 56, 81);
     btnSave = button("btn_save", QStringLiteral("Save File"), 512, 24, 33);
     btnSave->SetVisible(false);
     btnOpen = button("btn_open", QStringLiteral("Open File"), 464, 24, 33);

@@ -13,7 +13,7 @@ void TfrmVelloren::btnLaunchClick()
                                   QByteArrayLiteral("video/x-ms-asf")};
     if (LaunchDefaultApplication(types, QByteArrayLiteral("velloren.desktop")))
         return;
-    MessageBox(QStringLiteral("Unable to Find Media Player 2 program"),
-               QStringLiteral("Unable to RUN Program"), MB_OK);
+    MessageBox(tr("No media player is set up for ASX playlists on this desktop."),
+               tr("Unable to RUN Program"), MB_OK);
     btnLaunch->SetEnabled(false);
 }

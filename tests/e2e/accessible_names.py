@@ -16,7 +16,7 @@ EXPECTED = [
     (pyatspi.ROLE_PUSH_BUTTON, "Select All Files"),
     (pyatspi.ROLE_PUSH_BUTTON, "UnSelect All Files"),
     (pyatspi.ROLE_PUSH_BUTTON, "Randomize Music List"),
-    (pyatspi.ROLE_PUSH_BUTTON, "Launch Windows Media Player"),
+    (pyatspi.ROLE_PUSH_BUTTON, "Launch Media Player"),
     (pyatspi.ROLE_LIST, "Folders"),
     (pyatspi.ROLE_LIST, "Files"),
     (pyatspi.ROLE_LIST, "Playlist"),

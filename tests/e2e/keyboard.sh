@@ -36,7 +36,7 @@ xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "
 $at "$VELLOREN_PID" focus "Drive" || fail "the window does not open with the focus on the drives"
 for name in "Folders" "File Type" "Files" "Playlist" "Clear List" "Open File" \
     "Select All Files" "UnSelect All Files" "Randomize Music List" \
-    "Launch Windows Media Player" "Drive"; do
+    "Launch Media Player" "Drive"; do
     xdotool key Tab
     $at "$VELLOREN_PID" focus "$name" || fail "Tab did not reach $name"
 done

@@ -105,7 +105,8 @@ void checkFailedStartDisablesTheButton(const LauncherFixture &desktop)
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     QCOMPARE(dialogs::asked().size(), 1);
     const dialogs::Question q = dialogs::asked().first();
-    QCOMPARE(q.text, QStringLiteral("Unable to Find Media Player 2 program"));
+    QCOMPARE(q.text,
+             QStringLiteral("No media player is set up for ASX playlists on this desktop."));
     QCOMPARE(q.caption, QStringLiteral("Unable to RUN Program"));
     QCOMPARE(q.flags, unsigned(MB_OK));
     QVERIFY(!button->Enabled());

@@ -33,6 +33,24 @@ clip clip.avi -f lavfi -i testsrc=size=160x120:rate=25 -t 20 -c:v mpeg4 -an
 # one frame of it scaled to 316 x 236, the panel inside a 320 x 240 preview's sunken edge.
 clip bars.mp4 -f lavfi -i smptebars=duration=10:size=320x240:rate=25 -c:v mpeg4 -q:v 2
 clip bars-316x236.png -i "$work/bars.mp4" -frames:v 1 -vf scale=316:236
+# One short clip for each kind of file the "All Types" filters list beyond the first ones, under
+# its usual name. ffmpeg has no Monkey's Audio or Musepack encoder: those two tones are kept
+# beside this script (made with jmac and mpcenc).
+mkdir "$work/kinds"
+video="-f lavfi -i testsrc=duration=1:size=160x120:rate=25"
+sound="-f lavfi -i sine=frequency=440:duration=1"
+clip kinds/clip.wmv $video -c:v wmv2 -an
+clip kinds/clip.wma $sound -c:a wmav2
+clip kinds/clip.mpeg $video -c:v mpeg2video -f mpeg
+clip kinds/clip.mp2 $sound -c:a mp2
+clip kinds/clip.ts $video -c:v mpeg2video -f mpegts
+clip kinds/clip.m2ts $video -c:v mpeg2video -f mpegts -mpegts_m2ts_mode 1
+clip kinds/clip.mts $video -c:v mpeg2video -f mpegts -mpegts_m2ts_mode 1
+clip kinds/clip.vob $video $sound -c:v mpeg2video -c:a mp2 -f vob
+clip kinds/clip.flv $video -c:v flv -an
+clip kinds/clip.wv $sound -c:a wavpack
+cp "$(dirname "$0")/media/tone.ape" "$work/kinds/clip.ape"
+cp "$(dirname "$0")/media/tone.mpc" "$work/kinds/clip.mpc"
 echo "$stamp" >"$work/.made-by"
 rm -rf "$target"
 mv "$work" "$target"
