@@ -31,4 +31,26 @@
         <translation>Persönlicher Ordner</translation>
     </message>
 </context>
+<context>
+    <name>TfrmVelloren</name>
+    <message>
+        <source>Launch Media Player</source>
+        <translation>Medienspieler starten</translation>
+    </message>
+    <message>
+        <source>No media player is set up for ASX playlists on this desktop.</source>
+        <translation>Auf diesem Desktop ist kein Medienspieler für ASX-Wiedergabelisten eingerichtet.</translation>
+    </message>
+    <message>
+        <source>Unable to RUN Program</source>
+        <translation>Programm kann nicht gestartet werden</translation>
+    </message>
+</context>
+<context>
+    <name>commandfiles</name>
+    <message>
+        <source>and %1 more</source>
+        <translation>und %1 weitere</translation>
+    </message>
+</context>
 </TS>

@@ -31,4 +31,26 @@
         <translation>Carpeta personal</translation>
     </message>
 </context>
+<context>
+    <name>TfrmVelloren</name>
+    <message>
+        <source>Launch Media Player</source>
+        <translation>Iniciar el reproductor multimedia</translation>
+    </message>
+    <message>
+        <source>No media player is set up for ASX playlists on this desktop.</source>
+        <translation>No hay ningún reproductor multimedia configurado para las listas ASX en este escritorio.</translation>
+    </message>
+    <message>
+        <source>Unable to RUN Program</source>
+        <translation>No se puede ejecutar el programa</translation>
+    </message>
+</context>
+<context>
+    <name>commandfiles</name>
+    <message>
+        <source>and %1 more</source>
+        <translation>y %1 más</translation>
+    </message>
+</context>
 </TS>

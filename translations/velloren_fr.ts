@@ -31,4 +31,26 @@
         <translation>Dossier personnel</translation>
     </message>
 </context>
+<context>
+    <name>TfrmVelloren</name>
+    <message>
+        <source>Launch Media Player</source>
+        <translation>Lancer le lecteur multimédia</translation>
+    </message>
+    <message>
+        <source>No media player is set up for ASX playlists on this desktop.</source>
+        <translation>Aucun lecteur multimédia n’est configuré pour les listes de lecture ASX sur ce bureau.</translation>
+    </message>
+    <message>
+        <source>Unable to RUN Program</source>
+        <translation>Impossible de lancer le programme</translation>
+    </message>
+</context>
+<context>
+    <name>commandfiles</name>
+    <message>
+        <source>and %1 more</source>
+        <translation>et %1 de plus</translation>
+    </message>
+</context>
 </TS>
