@@ -98,10 +98,12 @@ EntryList &EntryList::operator=(const EntryList &other)
     if (this == &other)
         return *this;
     clear();
+    if (other.m_playlistMeta)
+        m_playlistMeta = std::make_unique<PlaylistMeta>(*other.m_playlistMeta);
     if (other.m_gap != 0) { // in the middle of a removal: copy entry by entry
         reserve(other.size(), other.liveBytes());
         for (qsizetype i = 0; i < other.size(); ++i)
-            append(other.at(i));
+            appendFrom(other, other.refAt(i));
         return *this;
     }
     // Two block copies; the removed bytes come along, as they may be needed again.
@@ -135,6 +137,7 @@ EntryList &EntryList::operator=(EntryList &&other) noexcept
     std::swap(m_spareUsed, other.m_spareUsed);
     std::swap(m_gapAt, other.m_gapAt);
     std::swap(m_gap, other.m_gap);
+    std::swap(m_playlistMeta, other.m_playlistMeta);
     return *this;
 }
 
@@ -194,9 +197,114 @@ void EntryList::append(QByteArrayView entry)
     growBytes(length);
     if (length > 0)
         std::memcpy(m_bytes + m_used, entry.data(), size_t(length));
-    m_refs[m_count++] = Ref{std::uint64_t(m_used), std::uint64_t(length)};
+    m_refs[m_count++] = Ref::make(m_used, length);
     m_used += length;
     m_live += length;
+}
+
+void EntryList::append(QByteArrayView entry, const EntryMetaView &meta)
+{
+    if (meta.isEmpty())
+        return append(entry);
+    const qsizetype length = std::min(entry.size(), kMaxEntry);
+    const qsizetype record = metarecord::encodedSize(meta);
+    growRefs(1);
+    growBytes(length + record);
+    if (length > 0)
+        std::memcpy(m_bytes + m_used, entry.data(), size_t(length));
+    metarecord::encode(m_bytes + m_used + length, meta);
+    m_refs[m_count++] = Ref::make(m_used, length, true);
+    m_used += length + record;
+    m_live += length + record;
+}
+
+void EntryList::appendFrom(const EntryList &source, Ref r)
+{
+    const qsizetype bytes = source.span(r);
+    if (bytes > 0)
+        std::memcpy(m_bytes + m_used, source.m_bytes + r.offset, size_t(bytes));
+    m_refs[m_count++] = Ref::make(m_used, qsizetype(r.length), r.meta);
+    m_used += bytes;
+    m_live += bytes;
+}
+
+EntryMetaView EntryList::metaView(qsizetype index) const
+{
+    const Ref r = refAt(index);
+    if (!r.meta)
+        return {};
+    return metarecord::decode(m_bytes + r.offset + r.length);
+}
+
+void EntryList::setMeta(qsizetype index, const EntryMetaView &meta)
+{
+    const qsizetype slot = index < m_gapAt ? index : index + m_gap;
+    const Ref r = m_refs[slot];
+    const qsizetype old = span(r);
+    if (meta.isEmpty()) {
+        // The location stays where it is; the record's bytes are left behind.
+        m_refs[slot] = Ref::make(qsizetype(r.offset), qsizetype(r.length));
+        m_live -= old - qsizetype(r.length);
+        compactIfWasteful();
+        return;
+    }
+    // Views into this list's own block would not outlive its growing: they are copied first.
+    const auto inside = [this](QByteArrayView text) {
+        return !text.isEmpty() && text.data() >= m_bytes && text.data() < m_bytes + m_byteCapacity;
+    };
+    if (inside(meta.title) || inside(meta.artist) || inside(meta.album) ||
+        inside(meta.attributes) || inside(meta.kept) || inside(meta.original)) {
+        const EntryMeta held(meta);
+        return setMeta(index, held.view());
+    }
+    // The location is copied to the end of the block with the new record beside it; its old
+    // bytes are left behind.
+    const qsizetype length = qsizetype(r.length);
+    const qsizetype record = metarecord::encodedSize(meta);
+    growBytes(length + record);
+    if (length > 0)
+        std::memmove(m_bytes + m_used, m_bytes + r.offset, size_t(length));
+    metarecord::encode(m_bytes + m_used + length, meta);
+    m_refs[slot] = Ref::make(m_used, length, true);
+    m_used += length + record;
+    m_live += length + record - old;
+    compactIfWasteful();
+}
+
+bool EntryList::fillIn(qsizetype index, const EntryMetaView &found)
+{
+    const EntryMetaView was = metaView(index);
+    const quint8 wanted = found.known & EntryMetaView::AllFields & quint8(~was.fromFile);
+    if (wanted == 0)
+        return false;
+    EntryMeta now(was);
+    const auto fill = [&](EntryMetaView::Field field, auto apply) {
+        if (wanted & field)
+            apply();
+    };
+    fill(EntryMetaView::Title, [&] { now.setTitle(found.title.toByteArray()); });
+    fill(EntryMetaView::Artist, [&] { now.setArtist(found.artist.toByteArray()); });
+    fill(EntryMetaView::Album, [&] { now.setAlbum(found.album.toByteArray()); });
+    fill(EntryMetaView::Duration, [&] { now.setDurationMs(found.durationMs); });
+    fill(EntryMetaView::Track, [&] { now.setTrack(found.track); });
+    if (now == EntryMeta(was))
+        return false;
+    setMeta(index, now);
+    return true;
+}
+
+const PlaylistMeta &EntryList::playlistMeta() const
+{
+    static const PlaylistMeta kNone;
+    return m_playlistMeta ? *m_playlistMeta : kNone;
+}
+
+void EntryList::setPlaylistMeta(PlaylistMeta meta)
+{
+    if (meta.isEmpty())
+        m_playlistMeta.reset();
+    else
+        m_playlistMeta = std::make_unique<PlaylistMeta>(std::move(meta));
 }
 
 void EntryList::insert(qsizetype row, const QList<QByteArray> &entries)
@@ -221,10 +329,10 @@ void EntryList::insert(qsizetype row, const EntryList &source, qsizetype first, 
     const qsizetype end = m_count;
     qsizetype bytes = 0;
     for (qsizetype i = first; i < first + count; ++i)
-        bytes += source.at(i).size();
+        bytes += source.span(source.refAt(i));
     reserve(count, bytes);
     for (qsizetype i = first; i < first + count; ++i)
-        append(source.at(i));
+        appendFrom(source, source.refAt(i));
     std::rotate(m_refs + row, m_refs + end, m_refs + m_count);
 }
 
@@ -312,6 +420,7 @@ void EntryList::clear()
     m_used = m_byteCapacity = m_live = m_count = m_refCapacity = 0;
     m_gapAt = kNoGap;
     m_gap = 0;
+    m_playlistMeta.reset();
 }
 
 void EntryList::clearKeepingRoom()
@@ -320,6 +429,7 @@ void EntryList::clearKeepingRoom()
     m_used = m_live = m_count = 0;
     m_gapAt = kNoGap;
     m_gap = 0;
+    m_playlistMeta.reset();
 }
 
 qsizetype EntryList::removeMarked(const std::vector<bool> &marked,
@@ -356,7 +466,7 @@ qsizetype EntryList::removeRuns(const Runs &runs,
         if (before)
             before(kept, kept + run.count - 1);
         for (qsizetype k = i; k < end; ++k)
-            removedBytes += qsizetype(m_refs[k].length);
+            removedBytes += span(m_refs[k]);
         next = end;
         m_gap = next - kept;
         m_count = n - m_gap;
@@ -406,7 +516,7 @@ qsizetype EntryList::removeSpan(const Runs &runs, const SpanCallbacks &callbacks
     for (size_t r = 0; r < runs.size(); ++r) {
         const qsizetype end = runs[r].first + runs[r].count;
         for (qsizetype i = runs[r].first; i < end; ++i)
-            removedBytes += qsizetype(m_refs[i].length);
+            removedBytes += span(m_refs[i]);
         const qsizetype stayEnd = r + 1 < runs.size() ? runs[r + 1].first : end;
         for (qsizetype i = end; i < stayEnd; ++i)
             m_refs[kept++] = m_refs[i];
@@ -442,7 +552,7 @@ EntryList EntryList::takeRuns(const Runs &runs, const SpanCallbacks &callbacks)
     for (const Run &run : runs) {
         total += run.count;
         for (qsizetype i = run.first; i < run.first + run.count; ++i)
-            bytes += qsizetype(m_refs[i].length);
+            bytes += span(m_refs[i]);
     }
     if (total == 0)
         return out;
@@ -464,9 +574,10 @@ EntryList EntryList::takeRuns(const Runs &runs, const SpanCallbacks &callbacks)
         for (const Run &run : runs) {
             for (qsizetype i = run.first; i < run.first + run.count; ++i) {
                 const Ref r = m_refs[i];
-                copyEntry(at, end, m_bytes + r.offset, fromEnd, size_t(r.length));
-                *to++ = Ref{std::uint64_t(at - out.m_bytes), r.length};
-                at += r.length;
+                const qsizetype bytes = span(r);
+                copyEntry(at, end, m_bytes + r.offset, fromEnd, size_t(bytes));
+                *to++ = Ref::make(at - out.m_bytes, qsizetype(r.length), r.meta);
+                at += bytes;
             }
         }
         out.m_used = bytes;
@@ -539,9 +650,8 @@ qsizetype EntryList::moveBlock(const std::vector<bool> &marked, qsizetype target
     for (qsizetype i = lo; contentChanged && i <= hi && !*contentChanged; ++i) {
         const Ref &was = old[size_t(i - lo)];
         const Ref &now = m_refs[i];
-        if (was.offset != now.offset &&
-            QByteArrayView(m_bytes + was.offset, qsizetype(was.length)) !=
-                QByteArrayView(m_bytes + now.offset, qsizetype(now.length)))
+        if (was.offset != now.offset && QByteArrayView(m_bytes + was.offset, span(was)) !=
+                                            QByteArrayView(m_bytes + now.offset, span(now)))
             *contentChanged = true;
     }
     *changedFirst = lo;
@@ -603,15 +713,16 @@ void EntryList::restoreRuns(const Runs &runs, const EntryList &source,
     }
     qsizetype bytes = 0;
     for (qsizetype i = 0; i < total; ++i)
-        bytes += source.at(i).size();
+        bytes += source.span(source.refAt(i));
     reserve(hi + 1 - lo, bytes);
     std::vector<Ref> back(static_cast<size_t>(total));
     for (qsizetype i = 0; i < total; ++i) {
-        const QByteArrayView entry = source.at(i);
-        if (!entry.isEmpty())
-            std::memcpy(m_bytes + m_used, entry.data(), size_t(entry.size()));
-        back[size_t(i)] = Ref{std::uint64_t(m_used), std::uint64_t(entry.size())};
-        m_used += entry.size();
+        const Ref r = source.refAt(i);
+        const qsizetype size = source.span(r);
+        if (size > 0)
+            std::memcpy(m_bytes + m_used, source.m_bytes + r.offset, size_t(size));
+        back[size_t(i)] = Ref::make(m_used, qsizetype(r.length), r.meta);
+        m_used += size;
     }
     m_live += bytes;
     if (callbacks.beforeInsert)
@@ -647,9 +758,10 @@ EntryList EntryList::compacted() const
         char *at = compact.m_bytes + offset;
         for (qsizetype i = first; i < last; ++i) {
             const Ref r = m_refs[i];
-            copyEntry(at, end, m_bytes + r.offset, fromEnd, size_t(r.length));
-            compact.m_refs[i] = Ref{std::uint64_t(at - compact.m_bytes), r.length};
-            at += r.length;
+            const qsizetype bytes = span(r);
+            copyEntry(at, end, m_bytes + r.offset, fromEnd, size_t(bytes));
+            compact.m_refs[i] = Ref::make(at - compact.m_bytes, qsizetype(r.length), r.meta);
+            at += bytes;
         }
     };
     const char *blockEnd = compact.m_bytes + compact.m_byteCapacity;
@@ -658,7 +770,7 @@ EntryList EntryList::compacted() const
         const qsizetype half = m_count / 2;
         qsizetype offset = 0;
         for (qsizetype i = 0; i < half; ++i)
-            offset += qsizetype(m_refs[i].length);
+            offset += span(m_refs[i]);
         sideBySide([&] { copyRange(0, half, 0, compact.m_bytes + offset); },
                    [&] { copyRange(half, m_count, offset, blockEnd); });
     } else {
@@ -671,8 +783,11 @@ EntryList EntryList::compacted() const
 
 void EntryList::compactIfWasteful()
 {
-    if (wasteful(m_used - m_live, m_live))
-        *this = compacted();
+    if (!wasteful(m_used - m_live, m_live))
+        return;
+    std::unique_ptr<PlaylistMeta> playlist = std::move(m_playlistMeta);
+    *this = compacted();
+    m_playlistMeta = std::move(playlist);
 }
 
 QList<QByteArray> EntryList::toList() const

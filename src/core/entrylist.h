@@ -1,5 +1,6 @@
 #pragma once
 
+#include "entrymeta.h"
 #include "largeblock.h"
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace edit {
@@ -18,6 +20,11 @@ namespace edit {
 // heap block of its own; clearing frees two blocks. Reordering moves references only; removed
 // entries' bytes stay in the block (a later command can bring them back) until they outweigh the
 // live ones, when the block is rewritten.
+//
+// An entry may carry what is known about it beside its location (EntryMeta: title, duration, the
+// source's text kept verbatim...): stored right after the location's bytes and flagged in its
+// reference, so every command that moves or copies the entry carries it along, and an entry
+// without any costs nothing more. at() gives the location alone.
 //
 // Commands that change the row count report each changed run through callbacks, before and after
 // the change, with the list consistent at every call: a view's model can turn them into
@@ -39,9 +46,34 @@ public:
     bool isEmpty() const { return m_count == 0; }
     QByteArrayView at(qsizetype index) const
     {
-        const Ref r = m_refs[index < m_gapAt ? index : index + m_gap];
+        const Ref r = refAt(index);
         return {m_bytes + r.offset, qsizetype(r.length)};
     }
+    // Whether entries `a` and `b` hold the same location and carry the same.
+    bool sameEntry(qsizetype a, qsizetype b) const
+    {
+        const Ref ra = refAt(a), rb = refAt(b);
+        return (ra.offset == rb.offset && ra.meta == rb.meta) ||
+               QByteArrayView(m_bytes + ra.offset, span(ra)) ==
+                   QByteArrayView(m_bytes + rb.offset, span(rb));
+    }
+    // Whether entry `index` carries anything beside its location, and what.
+    bool hasMeta(qsizetype index) const { return refAt(index).meta; }
+    EntryMeta meta(qsizetype index) const { return EntryMeta(metaView(index)); }
+    // The same as views into the list's block: valid until the list next changes.
+    EntryMetaView metaView(qsizetype index) const;
+    // Gives entry `index` `meta` in place of what it carried (nothing: an empty one). Not a
+    // command of its own: no row moves. Views of the list's bytes are no longer valid.
+    void setMeta(qsizetype index, const EntryMetaView &meta);
+    void setMeta(qsizetype index, const EntryMeta &meta) { setMeta(index, meta.view()); }
+    // Fills in the facts of `found` (title, artist, album, duration, track: those it knows)
+    // that entry `index` did not get from its playlist file; those it did are kept. Returns
+    // whether anything changed.
+    bool fillIn(qsizetype index, const EntryMetaView &found);
+    bool fillIn(qsizetype index, const EntryMeta &found) { return fillIn(index, found.view()); }
+    // What the playlist carries beside its entries (see PlaylistMeta).
+    const PlaylistMeta &playlistMeta() const;
+    void setPlaylistMeta(PlaylistMeta meta);
     // Bytes held for the entries, removed ones included, and the live entries' own bytes.
     qsizetype heldBytes() const { return m_used; }
     qsizetype liveBytes() const { return m_live; }
@@ -54,6 +86,9 @@ public:
     // Gives back the room reserved beyond what is used.
     void squeeze();
     void append(QByteArrayView entry);
+    // An entry with what is known about it (nothing: as append(entry)).
+    void append(QByteArrayView entry, const EntryMetaView &meta);
+    void append(QByteArrayView entry, const EntryMeta &meta) { append(entry, meta.view()); }
     // The same, for an entry in a buffer that may be read up to `readable`: a short entry is
     // copied as a fixed 64 bytes where both sides reach that far, without a call (a reader
     // appends a million of them).
@@ -64,7 +99,7 @@ public:
         if (!entry.isEmpty() && entry.size() <= kShort && readable - entry.data() >= kShort &&
             m_count < m_refCapacity && m_byteCapacity - m_used >= kShort) {
             std::memcpy(m_bytes + m_used, entry.data(), size_t(kShort));
-            m_refs[m_count++] = Ref{std::uint64_t(m_used), std::uint64_t(entry.size())};
+            m_refs[m_count++] = Ref::make(m_used, entry.size());
             m_used += entry.size();
             m_live += entry.size();
             return;
@@ -151,12 +186,30 @@ public:
     static EntryList fromList(const QList<QByteArray> &entries);
 
 private:
+    // An entry's place: its location's bytes from `offset` on, followed by its EntryMeta's
+    // record when `meta` is set.
     struct Ref
     {
-        std::uint64_t offset : 40;
+        std::uint64_t offset : 39;
+        std::uint64_t meta : 1;
         std::uint64_t length : 24;
+        static Ref make(qsizetype offset, qsizetype length, bool meta = false)
+        {
+            return Ref{std::uint64_t(offset), std::uint64_t(meta), std::uint64_t(length)};
+        }
     };
     static_assert(sizeof(Ref) == 8);
+
+    Ref refAt(qsizetype index) const { return m_refs[index < m_gapAt ? index : index + m_gap]; }
+    // The bytes of an entry in the block: its location and its record.
+    qsizetype span(Ref r) const
+    {
+        return qsizetype(r.length) +
+               (r.meta ? metarecord::recordSize(m_bytes + r.offset + r.length) : 0);
+    }
+    // Appends entry `r` of `source` (this list or another), its record with it; the room is
+    // there.
+    void appendFrom(const EntryList &source, Ref r);
 
     template <typename Index> void reorderRefs(const Index *order, qsizetype count, qsizetype from);
     // removeMarked and removeMarkedSpan for the runs of marked entries, leaving the removed bytes
@@ -190,6 +243,8 @@ private:
     // While a removal runs: the entries from m_gapAt on are found m_gap references further on.
     qsizetype m_gapAt = INTPTR_MAX;
     qsizetype m_gap = 0;
+    // What the playlist carries, when it carries anything.
+    std::unique_ptr<PlaylistMeta> m_playlistMeta;
 };
 
 } // namespace edit

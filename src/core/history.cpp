@@ -134,7 +134,7 @@ bool History::applyOrder(EntryList &list, Order order, const RowSignals &rows)
     // The first and the last row that get other bytes, each looked for from its end of the list:
     // a shuffle finds them at once.
     const auto moves = [&](qsizetype i) {
-        return order[size_t(i)] != i && list.at(order[size_t(i)]) != list.at(i);
+        return order[size_t(i)] != i && !list.sameEntry(qsizetype(order[size_t(i)]), i);
     };
     const qsizetype count = qsizetype(order.size());
     qsizetype first = 0;
