@@ -31,6 +31,8 @@ foreach(ts ${ts_files})
     endforeach()
 endforeach()
 if(problems)
-    message(FATAL_ERROR "Translations behind the sources (run the update_translations target, "
-                        "then translate):${problems}")
+    message(FATAL_ERROR "Translations behind the sources. A text added or changed in the sources "
+                        "needs its translation in every language: run `cmake --build build --target "
+                        "update_translations`, then write each file's translation of the texts "
+                        "below (and drop their type=\"unfinished\"):${problems}")
 endif()
