@@ -15,6 +15,8 @@ private slots:
     void fileArguments();
     void absolutePath_data();
     void absolutePath();
+    void nameArgument_data();
+    void nameArgument();
     void handoverRoundTrip_data();
     void handoverRoundTrip();
     void handoverMalformed_data();
@@ -110,6 +112,31 @@ void tst_Arguments::absolutePath()
     QCOMPARE(arguments::absolutePath(path, cwd), absolute);
 }
 
+void tst_Arguments::nameArgument_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("taken");
+    QTest::newRow("relative file") << QByteArray("a.mp3") << QByteArray("/work/a.mp3");
+    QTest::newRow("http URL as written") << QByteArray("http://radio.example/live?x=1")
+                                         << QByteArray("http://radio.example/live?x=1");
+    QTest::newRow("rtsp URL") << QByteArray("rtsp://cam:554/s") << QByteArray("rtsp://cam:554/s");
+    QTest::newRow("unknown scheme kept, to be refused with its reason")
+        << QByteArray("gopher://h/1") << QByteArray("gopher://h/1");
+    QTest::newRow("file URL as its path")
+        << QByteArray("file:///m/My%20Song.mp3") << QByteArray("/m/My Song.mp3");
+    QTest::newRow("file URL with dots cleaned")
+        << QByteArray("file:///m/x/../a.mp3") << QByteArray("/m/a.mp3");
+    QTest::newRow("a colon in a file name is no URL")
+        << QByteArray("track:1.mp3") << QByteArray("/work/track:1.mp3");
+}
+
+void tst_Arguments::nameArgument()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, taken);
+    QCOMPARE(arguments::nameArgument(name, "/work"), taken);
+}
+
 void tst_Arguments::handoverRoundTrip_data()
 {
     QTest::addColumn<Paths>("paths");
@@ -119,6 +146,7 @@ void tst_Arguments::handoverRoundTrip_data()
     QTest::newRow("any byte but zero") << Paths{"/m/line\nbreak \"quoted\" \xff\xfe\x01.wav"};
     QTest::newRow("the root") << Paths{"/"};
     QTest::newRow("long name") << Paths{'/' + QByteArray(100000, 'n')};
+    QTest::newRow("URLs beside paths") << Paths{"/m/a.mp3", "http://h/s", "smb://nas/x.flac"};
 }
 
 void tst_Arguments::handoverRoundTrip()
@@ -141,6 +169,7 @@ void tst_Arguments::handoverMalformed_data()
     QTest::newRow("header without line end") << QByteArray("velloren-open 1/m/a.mp3") + '\0';
     QTest::newRow("name not terminated") << good.chopped(1);
     QTest::newRow("relative name") << arguments::encodeHandover({"m/a.mp3"});
+    QTest::newRow("relative name with a colon") << arguments::encodeHandover({"m:/a.mp3"});
     QTest::newRow("empty name") << good + '\0';
     QTest::newRow("good name, then a bad one") << good + "x.mp3" + '\0';
     QTest::newRow("too long") << arguments::encodeHandover(

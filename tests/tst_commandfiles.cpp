@@ -167,6 +167,16 @@ void tst_CommandFiles::dropOptions()
              QStringList{m_dir->path() + "/lists/two.PLS: not a playlist Velloren can read"});
     QCOMPARE(found.load(), 5);
     QVERIFY(!got.cancelled);
+    // URLs of schemes no player streams are refused with the reason; the scheme is written
+    // in lower case.
+    commandfiles::Options urls;
+    urls.acceptUrls = true;
+    const commandfiles::Collected checked = commandfiles::collect(
+        {"gopher://h/1", "HTTPS://ok.example/x", "http://"}, mediaPatterns(), urls);
+    QCOMPARE(checked.entries, Paths{"https://ok.example/x"});
+    QCOMPARE(checked.problems,
+             (QStringList{"gopher://h/1: \"gopher:\" is not a scheme a player streams",
+                          "http://: it names no server"}));
     // Without the option a URL is no file.
     QCOMPARE(commandfiles::collect({"http://host/a.mp3"}, mediaPatterns()).problems.size(), 1);
 

@@ -99,7 +99,7 @@ void tst_PlaylistMenu::menu()
                 enabled.append(a->text());
         }
     QCOMPARE(texts,
-             (QStringList{"Undo", "Redo", "Remove Duplicates", "Remove Missing Files",
+             (QStringList{"Undo", "Redo", "Add URL...", "Remove Duplicates", "Remove Missing Files",
                           "Sort by Name", "Sort by Path", "Reverse", "Open Containing Folder",
                           "Copy Playlist and Files to Folder..."}));
     // Nothing is recorded to undo yet.

@@ -23,14 +23,16 @@ constexpr int kRetryMs = 250;
 CommandLine ParseCommandLine(const QStringList &args)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Makes playlists of media files. A playlist file (.asx, .wax, .wvx, "
-                       ".m3u, .m3u8, .pls, .xspf, .wpl) is opened; other files are added to "
-                       "the playlist, and so are the media files of folders and their "
-                       "subfolders. When Velloren runs already, the files go to it."));
-    parser.addPositionalArgument(QStringLiteral("files"),
-                                 QStringLiteral("Playlist to open, media files or folders to add."),
-                                 QStringLiteral("[FILE...]"));
+    parser.setApplicationDescription(QStringLiteral(
+        "Makes playlists of media files. A playlist file (.asx, .wax, .wvx, "
+        ".m3u, .m3u8, .pls, .xspf, .wpl) is opened; other files are added to "
+        "the playlist, and so are the media files of folders and their "
+        "subfolders; URLs of streams (http, https, rtsp, rtmp, mms, ftp, smb...) are "
+        "added as they are. When Velloren runs already, the files go to it."));
+    parser.addPositionalArgument(
+        QStringLiteral("files"),
+        QStringLiteral("Playlist to open, media files, folders or URLs to add."),
+        QStringLiteral("[FILE...]"));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const bool parsed = parser.parse(args);
@@ -68,7 +70,7 @@ QList<QByteArray> FileArguments(int argc, char **argv)
     QList<QByteArray> files;
     for (const QByteArray &name : arguments::fileArguments(args)) {
         if (!name.isEmpty())
-            files.append(arguments::absolutePath(name, cwd));
+            files.append(arguments::nameArgument(name, cwd));
     }
     return files;
 }

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QTimer>
 
-// The command line: `velloren [FILE...]`, with --help and --version.
+// The command line: `velloren [FILE...]` (a FILE may be a URL), with --help and --version.
 struct CommandLine
 {
     enum Action { Run, Help, Version, Error };
@@ -20,7 +20,8 @@ struct CommandLine
 CommandLine ParseCommandLine(const QStringList &args);
 
 // The file names of the command line (argv as the application object left it), made absolute
-// from the working folder, in their bytes; empty names are left out.
+// from the working folder, in their bytes; URLs stay as written (arguments::nameArgument); empty
+// names are left out.
 QList<QByteArray> FileArguments(int argc, char **argv);
 
 // Puts the user's language in place, for the first of the user's languages (LANGUAGE, then

@@ -1,5 +1,7 @@
 #include "arguments.h"
 
+#include "entrypath.h"
+
 #include <array>
 
 namespace arguments {
@@ -55,6 +57,18 @@ QByteArray absolutePath(const QByteArray &path, const QByteArray &cwd)
     return '/' + parts.join('/');
 }
 
+QByteArray nameArgument(const QByteArray &name, const QByteArray &cwd)
+{
+    if (name.size() > 5 && name.first(5).toLower() == "file:") {
+        const QByteArray path = entrypath::pathOfFileUrl(name);
+        if (!path.isEmpty())
+            return absolutePath(path, "/");
+    }
+    if (entrypath::isUrl(name))
+        return name;
+    return absolutePath(name, cwd);
+}
+
 QByteArray encodeHandover(const QList<QByteArray> &paths)
 {
     QByteArray message = kHeader.toByteArray();
@@ -73,7 +87,7 @@ std::optional<QList<QByteArray>> decodeHandover(QByteArrayView message)
     QList<QByteArray> paths;
     while (!rest.isEmpty()) {
         const qsizetype end = rest.indexOf('\0');
-        if (end < 0 || !rest.startsWith('/'))
+        if (end < 0 || !(rest.startsWith('/') || entrypath::isUrl(rest.first(end))))
             return std::nullopt;
         paths.append(rest.first(end).toByteArray());
         rest = rest.sliced(end + 1);

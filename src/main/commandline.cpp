@@ -28,7 +28,9 @@ void TfrmVelloren::OpenArguments(const QList<QByteArray> &Paths)
     raise();
     activateWindow();
 
-    const commandfiles::Collected files = commandfiles::collect(Paths, mediaPatterns());
+    commandfiles::Options options;
+    options.acceptUrls = true;
+    const commandfiles::Collected files = commandfiles::collect(Paths, mediaPatterns(), options);
     if (!files.playlist.isEmpty()) {
         if (!AskToSaveList())
             return;

@@ -84,6 +84,7 @@ TfrmVelloren::TfrmVelloren(QWidget *owner)
     ConnectEvents();
     ConnectKeyboard();
     SetUpPlaylistMenu();
+    SetUpPlaylistSearch();
     move(0, 0);
     Player = new TMediaPlayer(this);
     ControlsLocked = true;

@@ -105,6 +105,10 @@ void TfrmVelloren::lstFilesContextMenu(QPoint Pos)
         RedoPlaylist();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     PlaylistMenu->addSeparator();
+    add(QStringLiteral("Add URL..."), true, [this] {
+        AddUrl();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    PlaylistMenu->addSeparator();
     add(QStringLiteral("Remove Duplicates"), any, [this] { RemoveDuplicates(); });
     add(QStringLiteral("Remove Missing Files"), any, [this] { RemoveMissingFiles(); });
     PlaylistMenu->addSeparator();

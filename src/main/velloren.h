@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QString>
 #include <QSystemTrayIcon>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -233,6 +234,16 @@ public:
     // The folder chooser and the desktop's file manager (replaceable for tests).
     static QString (*ChooseFolder)(QWidget *Parent);
     static bool (*OpenFolder)(const QString &Folder);
+
+    // Adding URLs by hand and finding entries (playlistsearch.cpp).
+    void SetUpPlaylistSearch();
+    // Add URL... (Ctrl+U): asks for URLs, one a line, and appends those streamurl::check takes
+    // through AddToPlaylist; the refused lines are asked again with their reasons.
+    void AddUrl();
+    // The Add URL dialog: the text to start with and why those lines were refused; nullopt
+    // when cancelled (replaceable for tests).
+    static std::optional<QString> (*AskUrls)(QWidget *Parent, const QString &Text,
+                                             const QString &Problems);
 
 signals:
     // What the main window asks of the other windows; the window set connects them.

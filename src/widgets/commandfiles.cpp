@@ -4,6 +4,7 @@
 #include "core/arguments.h"
 #include "core/entrypath.h"
 #include "core/mask.h"
+#include "core/streamurl.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -77,7 +78,11 @@ Collected collect(const QList<QByteArray> &paths, const QStringList &mediaPatter
             break;
         struct stat st;
         if (options.acceptUrls && entrypath::isUrl(path)) {
-            out.entries.append(path);
+            const streamurl::Checked url = streamurl::check(path);
+            if (url.entry.isEmpty())
+                walk.problem(path, url.reason);
+            else
+                out.entries.append(url.entry);
         } else if (::stat(path.constData(), &st) != 0) {
             walk.problem(path, QStringLiteral("no such file or folder"));
         } else if (S_ISDIR(st.st_mode)) {

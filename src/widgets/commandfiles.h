@@ -25,7 +25,8 @@ struct Options
     // When set, a playlist file's entries are read through it (false: the file is no playlist)
     // and added in its place, and any number of playlists can be named.
     std::function<bool(const QByteArray &file, QList<QByteArray> &entries)> readPlaylist;
-    // "scheme://..." names are entries as they are.
+    // "scheme://..." names are entries as streamurl::check gives them; those it refuses are
+    // problems, with its reason.
     bool acceptUrls = false;
     // Polled between files: the collection stops, `cancelled` set.
     const std::atomic<bool> *cancel = nullptr;
