@@ -122,7 +122,9 @@ void tst_Document::transitions_data()
         << Steps{changed(2), saved(kList), historyAway(QString(), 1)}
         << state(false, true, {}, true);
     QTest::newRow("shown with unsaved entries")
-        << Steps{changed(3), shown(3)} << state(false, true, {}, false);
+        << Steps{changed(3), shown(3)} << state(false, true, {}, true);
+    QTest::newRow("shown with saved entries")
+        << Steps{changed(3), saved(kList), shown(3)} << state(true, false, kList, true);
     QTest::newRow("shown empty") << Steps{shown(0)} << state(false, false, {}, false);
 }
 

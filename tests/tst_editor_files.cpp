@@ -169,7 +169,7 @@ void tst_EditorFiles::overwriteQuestion()
     frmVelloren->SavePlaylist();
     QCOMPARE(dialogs::asked().size(), 1);
     QCOMPARE(dialogs::asked()[0].text, QStringLiteral("File Already Exists! Overwrite?"));
-    QCOMPARE(dialogs::asked()[0].caption, QStringLiteral("Error"));
+    QCOMPARE(dialogs::asked()[0].caption, QStringLiteral("Velloren"));
     QCOMPARE(dialogs::asked()[0].flags, unsigned(MB_YESNO));
     QCOMPARE(contents(path("party.asx")), QByteArray("old"));
     QVERIFY(frmVelloren->Modified && !frmVelloren->FileNamed);
@@ -261,7 +261,7 @@ void tst_EditorFiles::readOnlyFolder()
     }
     QCOMPARE(dialogs::asked().size(), 1);
     QCOMPARE(dialogs::asked()[0].text, QStringLiteral("Error Creating File!"));
-    QCOMPARE(dialogs::asked()[0].caption, QStringLiteral("Error"));
+    QCOMPARE(dialogs::asked()[0].caption, QStringLiteral("Velloren"));
     QCOMPARE(dialogs::asked()[0].flags, unsigned(MB_OK));
     QCOMPARE(contents(path(name)), QByteArray("old playlist"));
     QCOMPARE(folder(), QStringList{name});
@@ -493,7 +493,8 @@ void tst_EditorFiles::openQuestion_data()
     QTest::newRow("modified but empty") << true << 0 << 0 << false << true;
     QTest::newRow("No") << true << 2 << int(IDNO) << false << true;
     QTest::newRow("Cancel") << true << 2 << int(IDCANCEL) << false << false;
-    QTest::newRow("Yes, then the save dialog cancelled") << true << 2 << int(IDYES) << true << true;
+    QTest::newRow("Yes, then the save dialog cancelled")
+        << true << 2 << int(IDYES) << true << false;
 }
 
 void tst_EditorFiles::openQuestion()
@@ -536,7 +537,8 @@ void tst_EditorFiles::openCancelled_data()
     QTest::newRow("unsaved list, Yes, save dialog cancelled") << true << int(IDYES);
 }
 
-// Cancelling the open dialog leaves the playlist, its flags and its file as they were.
+// Cancelling the open dialog, or the save that Yes leads to, leaves the playlist, its flags and
+// its file as they were; a save that did not complete brings no open dialog.
 void tst_EditorFiles::openCancelled()
 {
     QFETCH(bool, modified);
@@ -554,7 +556,8 @@ void tst_EditorFiles::openCancelled()
     dialogs::answerNextFile({false, {}, 1});
     frmVelloren->btnOpenClick();
     QCOMPARE(dialogs::asked().size(), answer ? 1 : 0);
-    QCOMPARE(dialogs::fileRequests().size(), answer == IDYES ? 2 : 1);
+    QCOMPARE(dialogs::fileRequests().size(), 1);
+    QCOMPARE(dialogs::fileRequests()[0].save, answer == IDYES);
     QCOMPARE(frmVelloren->lstFiles->Items(), kEntries);
     QCOMPARE(frmVelloren->lstFiles->ItemIndex(), 1);
     QCOMPARE(frmVelloren->FileNamed, !modified);

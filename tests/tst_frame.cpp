@@ -28,7 +28,7 @@ private slots:
     void windowShape();
     void controlShapes_data();
     void controlShapes();
-    void saveButtonHiddenAfterEveryShow();
+    void saveButtonAfterEveryShow();
     void titleStripMoves_data();
     void titleStripMoves();
     void closeWithoutChanges();
@@ -188,16 +188,21 @@ void tst_Frame::controlShapes()
     QCOMPARE(controls[control]->mask().contains(pixel), inside);
 }
 
-void tst_Frame::saveButtonHiddenAfterEveryShow()
+void tst_Frame::saveButtonAfterEveryShow()
 {
+    // Empty: no Save.
     QVERIFY(!frmVelloren->btnSave->isVisible());
+    frmVelloren->SetVisible(false);
+    frmVelloren->SetVisible(true);
+    QVERIFY(!frmVelloren->btnSave->isVisible());
+    // With entries Save is offered again after every showing, whatever it was before.
     frmVelloren->lstFiles->Add("/m/a.mp3");
-    frmVelloren->btnSave->SetVisible(true);
+    frmVelloren->btnSave->SetVisible(false);
     const QPoint placed = frmVelloren->pos();
     frmVelloren->move(placed + QPoint(13, 7));
     frmVelloren->SetVisible(false);
     frmVelloren->SetVisible(true);
-    QVERIFY(!frmVelloren->btnSave->isVisible());
+    QVERIFY(frmVelloren->btnSave->isVisible());
     // Later showings leave the window where it was.
     QCOMPARE(frmVelloren->pos(), placed + QPoint(13, 7));
 }
@@ -260,35 +265,81 @@ void closeBy(const QString &route)
 
 } // namespace
 
+namespace {
+
+// How the save that Yes leads to ends: its dialog cancelled, a name whose file cannot be
+// created, an existing file the user will not overwrite, or saved.
+enum class SaveEnd { Cancelled, CannotCreate, OverwriteRefused, Saved };
+
+// Scripts the answers of the save that Yes leads to, into `dir`.
+void scriptSave(SaveEnd end, const QTemporaryDir &dir)
+{
+    switch (end) {
+    case SaveEnd::Cancelled:
+        dialogs::answerNextFile({false, {}, 1});
+        break;
+    case SaveEnd::CannotCreate:
+        dialogs::answerNextFile({true, dir.filePath("no such folder/list.asx"), 1});
+        break;
+    case SaveEnd::OverwriteRefused: {
+        QFile old(dir.filePath("old.asx"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        dialogs::answerNextFile({true, old.fileName(), 1});
+        dialogs::answerNext(IDNO);
+        break;
+    }
+    case SaveEnd::Saved:
+        dialogs::answerNextFile({true, dir.filePath("list.asx"), 1});
+        break;
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(SaveEnd)
+
 void tst_Frame::closePrompt_data()
 {
     QTest::addColumn<QString>("route");
     QTest::addColumn<int>("answer");
+    QTest::addColumn<SaveEnd>("saveEnd");
     QTest::addColumn<bool>("closed");
     QTest::addColumn<int>("saveDialogs");
     for (const char *route : {"close tile", "window manager", "exit"}) {
-        QTest::addRow("%s: cancel keeps everything", route) << route << int(IDCANCEL) << false << 0;
-        QTest::addRow("%s: no closes without saving", route) << route << int(IDNO) << true << 0;
-        QTest::addRow("%s: yes saves, then closes", route) << route << int(IDYES) << true << 1;
+        QTest::addRow("%s: cancel keeps everything", route)
+            << route << int(IDCANCEL) << SaveEnd::Cancelled << false << 0;
+        QTest::addRow("%s: no closes without saving", route)
+            << route << int(IDNO) << SaveEnd::Cancelled << true << 0;
+        QTest::addRow("%s: yes, save dialog cancelled: stays open", route)
+            << route << int(IDYES) << SaveEnd::Cancelled << false << 1;
+        QTest::addRow("%s: yes, file not created: stays open", route)
+            << route << int(IDYES) << SaveEnd::CannotCreate << false << 1;
+        QTest::addRow("%s: yes, overwrite refused: stays open", route)
+            << route << int(IDYES) << SaveEnd::OverwriteRefused << false << 1;
+        QTest::addRow("%s: yes saves, then closes", route)
+            << route << int(IDYES) << SaveEnd::Saved << true << 1;
     }
 }
 
-// Every close asks the same question and takes the same steps, whichever way it came.
+// Every close asks the same question and takes the same steps, whichever way it came; it ends
+// the program only once the list is saved or given up.
 void tst_Frame::closePrompt()
 {
     QFETCH(QString, route);
     QFETCH(int, answer);
+    QFETCH(SaveEnd, saveEnd);
     QFETCH(bool, closed);
     QFETCH(int, saveDialogs);
+    QTemporaryDir dir;
     QVERIFY(QTest::qWaitForWindowExposed(frmVelloren));
-    frmVelloren->lstFiles->Add("/m/a.mp3");
-    frmVelloren->Modified = true;
+    frmVelloren->AddToPlaylist(-1, {"/m/a.mp3"});
     dialogs::answerNext(answer);
-    // The save dialog that Yes leads to is cancelled: the close goes on all the same.
+    if (answer == IDYES)
+        scriptSave(saveEnd, dir);
     closeBy(route);
-    QCOMPARE(dialogs::asked().size(), 1);
+    QVERIFY(!dialogs::asked().isEmpty());
     QCOMPARE(dialogs::asked()[0].text, QString("Do you wish to save changes before exiting"));
-    QCOMPARE(dialogs::asked()[0].caption, QString("Error"));
+    QCOMPARE(dialogs::asked()[0].caption, QString("Velloren"));
     QCOMPARE(dialogs::asked()[0].flags, unsigned(MB_YESNOCANCEL));
     QCOMPARE(frmVelloren->Closed(), closed);
     QCOMPARE(frmVelloren->isVisible(), !closed);
@@ -297,8 +348,20 @@ void tst_Frame::closePrompt()
     for (const auto &request : dialogs::fileRequests())
         saves += request.save ? 1 : 0;
     QCOMPARE(saves, saveDialogs);
-    QVERIFY(frmVelloren->Modified);
-    QCOMPARE(frmVelloren->lstFiles->Count(), 1);
+    const bool saved = answer == IDYES && saveEnd == SaveEnd::Saved;
+    QCOMPARE(frmVelloren->Modified, !saved);
+    QCOMPARE(frmVelloren->lstFiles->Items(), QList<QByteArray>{"/m/a.mp3"});
+    QCOMPARE(QFileInfo::exists(dir.filePath("list.asx")), saved);
+    if (closed)
+        return;
+    // Left open, the list is as it was: unsaved, Save offered, and the next close asks again.
+    QVERIFY(!frmVelloren->FileNamed);
+    QVERIFY(frmVelloren->btnSave->isVisible());
+    dialogs::clearRecord();
+    dialogs::answerNext(IDNO);
+    closeBy(route);
+    QCOMPARE(dialogs::asked().size(), 1);
+    QVERIFY(frmVelloren->Closed());
 }
 
 void tst_Frame::sessionEnding_data()
@@ -306,35 +369,46 @@ void tst_Frame::sessionEnding_data()
     QTest::addColumn<bool>("modified");
     QTest::addColumn<bool>("mayAsk");
     QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("saveTo"); // the save dialog's answer; empty: cancelled
     QTest::addColumn<bool>("mayEnd");
     QTest::addColumn<int>("questions");
-    QTest::newRow("nothing unsaved") << false << true << int(IDCANCEL) << true << 0;
-    QTest::newRow("cancel stops the logout") << true << true << int(IDCANCEL) << false << 1;
-    QTest::newRow("no ends without saving") << true << true << int(IDNO) << true << 1;
-    QTest::newRow("yes saves") << true << true << int(IDYES) << true << 1;
-    QTest::newRow("not allowed to ask") << true << false << int(IDCANCEL) << true << 0;
+    QTest::newRow("nothing unsaved") << false << true << int(IDCANCEL) << "" << true << 0;
+    QTest::newRow("cancel stops the logout") << true << true << int(IDCANCEL) << "" << false << 1;
+    QTest::newRow("no ends without saving") << true << true << int(IDNO) << "" << true << 1;
+    QTest::newRow("yes saves") << true << true << int(IDYES) << "list.asx" << true << 1;
+    QTest::newRow("yes, save dialog cancelled: the logout stops")
+        << true << true << int(IDYES) << "" << false << 1;
+    QTest::newRow("yes, file not created: the logout stops")
+        << true << true << int(IDYES) << "no such folder/list.asx" << false << 2;
+    QTest::newRow("not allowed to ask") << true << false << int(IDCANCEL) << "" << true << 0;
 }
 
 // A logout asks before the session ends; once answered, the close that ends the program asks
-// nothing more, and a cancelled logout leaves the program as it was.
+// nothing more, and a cancelled logout (or a save that did not complete) leaves the program as
+// it was.
 void tst_Frame::sessionEnding()
 {
     QFETCH(bool, modified);
     QFETCH(bool, mayAsk);
     QFETCH(int, answer);
+    QFETCH(QString, saveTo);
     QFETCH(bool, mayEnd);
     QFETCH(int, questions);
+    QTemporaryDir dir;
     QVERIFY(QTest::qWaitForWindowExposed(frmVelloren));
     frmVelloren->lstFiles->Add("/m/a.mp3");
     frmVelloren->Modified = modified;
     dialogs::answerNext(answer);
+    dialogs::answerNextFile({!saveTo.isEmpty(), dir.filePath(saveTo), 1});
     QCOMPARE(frmVelloren->SessionEnding(mayAsk), mayEnd);
     QCOMPARE(dialogs::asked().size(), questions);
     QVERIFY(!frmVelloren->Closed());
     QVERIFY(frmVelloren->isVisible());
     QCOMPARE(frmVelloren->lstFiles->Count(), 1);
-    if (!mayEnd)
+    if (!mayEnd) {
+        QVERIFY(frmVelloren->Modified);
         return;
+    }
     frmVelloren->windowHandle()->close();
     QVERIFY(frmVelloren->Closed());
     QCOMPARE(dialogs::asked().size(), questions);

@@ -23,6 +23,8 @@ private slots:
     void cleanup();
     void iconAndMenuAtStartUp();
     void minimizeAndRestore();
+    void restoreKeepsSave_data();
+    void restoreKeepsSave();
     void lockedControls_data();
     void lockedControls();
     void exit_data();
@@ -100,16 +102,54 @@ void tst_Tray::minimizeAndRestore()
     frmVelloren->mnuMin->trigger();
     checkInvariants();
 
-    frmVelloren->btnSave->SetVisible(true);
+    frmVelloren->btnSave->SetVisible(false);
     frmVelloren->mnuMax->trigger();
     QVERIFY(frmVelloren->isVisible());
     QCOMPARE(frmVelloren->pos(), QPoint(120, 80));
-    QVERIFY(!frmVelloren->btnSave->isVisible()); // the show step ran
+    QVERIFY(frmVelloren->btnSave->isVisible()); // the show step ran
     QVERIFY(frmCtlRight->Visible());
     QCOMPARE(frmCtlRight->pos(), QPoint(120, 80));
     checkInvariants();
     frmVelloren->mnuMax->trigger();
     checkInvariants();
+}
+
+void tst_Tray::restoreKeepsSave_data()
+{
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("unsaved entries") << false;
+    QTest::newRow("entries saved") << true;
+}
+
+// Files added, Minimize, Restore: the Save tile is there again, and Ctrl+S saves; the same with a
+// list that was saved before.
+void tst_Tray::restoreKeepsSave()
+{
+    QFETCH(bool, saved);
+    QTemporaryDir dir;
+    frmVelloren->AddToPlaylist(-1, {"/media/a.avi", "/media/b.avi"});
+    if (saved) {
+        dialogs::answerNextFile({true, dir.filePath("list.asx"), 1});
+        QVERIFY(frmVelloren->SavePlaylist());
+        QVERIFY(!frmVelloren->btnSave->isVisibleTo(frmVelloren));
+    }
+    frmVelloren->mnuMin->trigger();
+    frmVelloren->mnuMax->trigger();
+    QVERIFY(frmVelloren->isVisible());
+    QVERIFY(frmVelloren->btnSave->isVisible());
+    QCOMPARE(frmVelloren->Modified, !saved);
+    dialogs::clearRecord();
+    dialogs::answerNextFile({true, dir.filePath("again.asx"), 1});
+    // What is on disk goes, so that only a save now brings it back.
+    QFile::remove(dir.filePath("list.asx"));
+    frmVelloren->lstFiles->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmVelloren));
+    QTest::keySequence(frmVelloren->lstFiles, QKeySequence::Save);
+    // A named list is written again without the dialog; an unnamed one asks for its name.
+    QCOMPARE(dialogs::fileRequests().size(), saved ? 0 : 1);
+    QVERIFY(QFileInfo::exists(dir.filePath(saved ? "list.asx" : "again.asx")));
+    QVERIFY(!frmVelloren->Modified);
+    QVERIFY(!frmVelloren->btnSave->isVisible());
 }
 
 void tst_Tray::lockedControls_data()

@@ -47,10 +47,11 @@ void Document::historyMoved(const QString &file, bool atSaved, qsizetype count)
     m_state.saveShown = m_state.modified;
 }
 
-void Document::shown(qsizetype)
+void Document::shown(qsizetype count)
 {
-    // Every showing draws the window without Save.
-    m_state.saveShown = false;
+    // A showing (a restore from the tray, say) offers Save again whenever there are entries, as
+    // an edit does.
+    m_state.saveShown = count > 0;
 }
 
 playlistwrite::Target Document::saveTarget() const

@@ -44,7 +44,7 @@ public:
     // Undo or redo moved the list's history to a state with `count` entries and the file `file`
     // (empty: none); `atSaved` when that is the state last opened or saved.
     void historyMoved(const QString &file, bool atSaved, qsizetype count);
-    // The window was shown with `count` entries in the list.
+    // The window was shown with `count` entries in the list: Save is offered when there are any.
     void shown(qsizetype count);
 
     // Whether replacing a list of `count` entries asks "Do you wish to save current list".

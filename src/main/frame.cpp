@@ -389,9 +389,9 @@ bool TfrmVelloren::CloseQuery()
     case IDCANCEL:
         return false;
     case IDYES:
-        // The close follows whatever the save did, also a cancelled save dialog.
-        SavePlaylist();
-        return true;
+        // The window closes only once the list is saved: a cancelled save dialog, a refused
+        // overwrite or a file that could not be written keep it open with the list as it was.
+        return SavePlaylist();
     default:
         return true;
     }

@@ -28,8 +28,8 @@ bool TfrmVelloren::AskToSaveList()
     switch (
         MessageBox(QStringLiteral("Do you wish to save current list"), QString(), MB_YESNOCANCEL)) {
     case IDYES:
-        SavePlaylist();
-        return true;
+        // Only a list that is on disk now may be replaced.
+        return SavePlaylist();
     case IDNO:
         return true;
     default:

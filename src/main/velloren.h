@@ -144,10 +144,12 @@ public:
     void btnSaveClick();
 
     // Writer (writer.cpp) and reader (reader.cpp)
-    void SavePlaylist();
+    // Saves the playlist (asking for a name when it has none); true when it is saved or empty,
+    // false when the dialog was cancelled, the overwrite refused or the file not written.
+    bool SavePlaylist();
     void btnOpenClick();
     // Asks "Do you wish to save current list" when there are unsaved entries (Yes saves first);
-    // false when the user cancelled.
+    // false when the user cancelled or the save did not complete.
     bool AskToSaveList();
     // Replaces the playlist by the entries of the playlist file FileName.
     void OpenPlaylist(const QString &FileName);

@@ -10,10 +10,10 @@
 
 #include <QFileInfo>
 
-void TfrmVelloren::SavePlaylist()
+bool TfrmVelloren::SavePlaylist()
 {
     if (lstFiles->Count() == 0)
-        return;
+        return true;
     SaveDialog->SetFileName(QString());
     SaveDialog->SetFilterIndex(1);
     playlistwrite::Target target;
@@ -21,19 +21,20 @@ void TfrmVelloren::SavePlaylist()
         target = Document.saveTarget();
     } else {
         if (!SaveDialog->Execute())
-            return;
+            return false;
         target = playlistwrite::savedTarget(SaveDialog->FileName(), SaveDialog->FilterIndex());
     }
     const QString name = target.name;
     if (QFileInfo::exists(name) && name != CurrentFile &&
         MessageBox(QStringLiteral("File Already Exists! Overwrite?"), QString(), MB_YESNO) != IDYES)
-        return;
+        return false;
     // The old file is replaced only by a complete new one, so a failure loses nothing.
     if (!playlistfile::saveAside(name, lstFiles->Entries(), target.format)) {
         MessageBox(QStringLiteral("Error Creating File!"), QString(), MB_OK);
-        return;
+        return false;
     }
     Document.saved(name);
     ShowDocument();
     lstFiles->MarkSaved();
+    return true;
 }

@@ -115,7 +115,7 @@ int runBox(const QString &text, const QString &caption, unsigned flags)
 
 int MessageBox(const QString &text, const QString &caption, unsigned flags)
 {
-    const QString shown = caption.isNull() ? QStringLiteral("Error") : caption;
+    const QString shown = caption.isEmpty() ? QStringLiteral("Velloren") : caption;
     dialogs::g_asked.append({text, shown, flags});
     if (dialogs::g_scripted)
         return dialogs::g_answers.isEmpty() ? closingAnswer(flags) : dialogs::g_answers.dequeue();

@@ -3,7 +3,8 @@
 #include <QList>
 #include <QString>
 
-// Message boxes as the program asks them: text, caption (a null caption shows "Error") and the
+// Message boxes as the program asks them: text, caption (without one the box is titled with the
+// program's name, "Velloren") and the
 // buttons and icon flags below. The first button is the default.
 enum MessageBoxFlags : unsigned {
     MB_OK = 0x0,

@@ -51,7 +51,7 @@ kill -0 "$VELLOREN_PID" 2>/dev/null || fail "the first instance ended"
 
 # The playlist now has unsaved changes: opening one asks first.
 later_start list.asx
-box=$(wait_window '^Error$') || fail "no save question appeared"
+box=$(wait_other_window '^Velloren$' "$win") || fail "no save question appeared"
 xdotool windowactivate --sync "$box" key --clearmodifiers n
 wait_row 1 1 || fail "the playlist handed over was not opened"
 wait_row 2 0 || fail "the playlist kept entries of the old list"

@@ -73,6 +73,20 @@ wait_window() {
     echo "$id"
 }
 
+# Waits for a visible window managed by the window manager whose name matches $1, other than
+# window $2 (a box titled like the main window, say); prints its id.
+wait_other_window() {
+    local id=""
+    find_other() {
+        for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+            [ "$id" != "$2" ] && is_managed "$id" && return 0
+        done
+        return 1
+    }
+    wait_for find_other "$1" "$2" || return 1
+    echo "$id"
+}
+
 # Share of yellow (entry text) pixels in playlist row $3 of screenshot $4, the main window's
 # top-left corner being at ($1, $2).
 playlist_row_text() {

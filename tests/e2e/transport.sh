@@ -123,7 +123,7 @@ open_menu || fail "a second click on the tray icon showed no menu"
 read -r mx my mw mh <<<"$menu"
 xdotool mousemove $((mx + mw / 2)) $((my + mh - 10)) click 1
 # The playlist is not saved: Exit asks as the close tile does, and No ends the program.
-box=$(wait_window '^Error') || fail "Exit with an unsaved playlist asked nothing"
+box=$(wait_other_window '^Velloren$' "$win") || fail "Exit with an unsaved playlist asked nothing"
 xdotool windowactivate --sync "$box" key n
 wait_exit "$VELLOREN_PID" 5 || fail "Exit did not end the program"
 echo "transport: ok"
