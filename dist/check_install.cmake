@@ -8,6 +8,7 @@ if(NOT result EQUAL 0)
 endif()
 
 set(expected ${BINDIR}/velloren ${LIBEXECDIR}/velloren/velloren-engine
+    ${LIBEXECDIR}/velloren/velloren-tagreader
     ${DATADIR}/applications/velloren.desktop
     ${DATADIR}/metainfo/${METAINFO} ${MANDIR}/man1/velloren.1.gz ${DOCDIR}/copyright
     ${DOCDIR}/changelog.Debian.gz)

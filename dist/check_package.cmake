@@ -14,7 +14,8 @@ endif()
 
 # The dependencies were read from the binary, with those loaded at run time named: all are there.
 execute_process(COMMAND dpkg-deb --field ${debs} Depends OUTPUT_VARIABLE depends)
-foreach(library libmpv libqt6core6 libqt6gui6 libqt6widgets6 libc6 libglib2.0-0)
+foreach(library libmpv libqt6core6 libqt6gui6 libqt6widgets6 libc6 libglib2.0-0 libtag1v5
+        libavformat)
     if(NOT depends MATCHES "${library}")
         message(FATAL_ERROR "Depends lacks ${library}: ${depends}")
     endif()
@@ -22,6 +23,7 @@ endforeach()
 
 execute_process(COMMAND dpkg-deb --contents ${debs} OUTPUT_VARIABLE contents)
 foreach(path ./usr/bin/velloren ./usr/libexec/velloren/velloren-engine
+        ./usr/libexec/velloren/velloren-tagreader
         ./usr/share/applications/velloren.desktop
         ./usr/share/metainfo/ ./usr/share/icons/hicolor/256x256/apps/velloren.png
         ./usr/share/doc/velloren/copyright ./usr/share/doc/velloren/changelog.Debian.gz

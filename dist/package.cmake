@@ -12,10 +12,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELLOREN_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VELLOREN_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries the program and its preview engine link come from the binaries (libmpv from the
-# engine's); the desktop's application library (libgio-2.0.so.0, opened by the launch button) is
-# loaded at run time, so it is named here. The X11 platform plugin comes with libqt6gui6, which
-# the program links.
+# The libraries the program, its preview engine and its tag reader link come from the binaries
+# (libmpv from the engine's, TagLib and libavformat from the tag reader's); the desktop's
+# application library (libgio-2.0.so.0, opened by the launch button) is loaded at run time, so it
+# is named here. The X11 platform plugin comes with libqt6gui6, which the program links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libglib2.0-0")
 # The summary is the synopsis line; this is the text below it.

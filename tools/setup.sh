@@ -7,7 +7,8 @@ mode=${1:-run}
 
 build_packages=(build-essential cmake ninja-build pkg-config ccache qt6-base-dev qt6-tools-dev
     qt6-l10n-tools qt6-translations-l10n
-    libqt6opengl6-dev libmpv-dev libglib2.0-dev libxcb1-dev libfontconfig-dev fonts-dejavu-core
+    libqt6opengl6-dev libmpv-dev libtag1-dev libavformat-dev libglib2.0-dev libxcb1-dev
+    libfontconfig-dev fonts-dejavu-core
     qt6-qpa-plugins libgl1-mesa-dri shared-mime-info)
 test_packages=(xvfb xauth openbox trayer xdotool wmctrl x11-utils imagemagick ffmpeg mpv
     desktop-file-utils lintian appstream dpkg-dev python3-gi gir1.2-totemplparser-1.0

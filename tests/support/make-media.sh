@@ -51,6 +51,29 @@ clip kinds/clip.flv $video -c:v flv -an
 clip kinds/clip.wv $sound -c:a wavpack
 cp "$(dirname "$0")/media/tone.ape" "$work/kinds/clip.ape"
 cp "$(dirname "$0")/media/tone.mpc" "$work/kinds/clip.mpc"
+# Short tagged files in each format the tag reader is asked about, and one without tags.
+mkdir -p "$work/tags"
+tagged() {
+    out=$1
+    shift
+    clip "tags/$out" "$@" -metadata title="Title of $out" -metadata artist="Ärtist $out" \
+        -metadata album="Album"
+}
+sound="-f lavfi -i sine=frequency=330:duration=1.5"
+picture="-f lavfi -i testsrc=duration=2:size=64x48:rate=10"
+tagged tagged.mp3 $sound -b:a 32k
+tagged tagged.flac $sound
+tagged tagged.ogg $sound -c:a libvorbis
+tagged tagged.opus $sound -c:a libopus -b:a 16k
+tagged tagged.m4a $sound -c:a aac -b:a 32k
+tagged tagged.wav $sound
+tagged tagged.mp4 $picture $sound -c:v libx264 -preset ultrafast -c:a aac -b:a 16k
+tagged tagged.mkv $picture $sound -c:v libx264 -preset ultrafast -c:a libvorbis
+tagged tagged.webm $picture $sound -c:v libvpx -deadline realtime -c:a libopus -b:a 16k
+tagged tagged.avi $picture $sound -c:v mpeg4 -c:a libmp3lame -b:a 32k
+tagged tagged.mov $picture -c:v mpeg4
+clip tags/untagged.mp3 $sound -b:a 32k -map_metadata -1
+clip tags/stream.ts $picture $sound -c:v mpeg2video -c:a mp2
 echo "$stamp" >"$work/.made-by"
 rm -rf "$target"
 mv "$work" "$target"
