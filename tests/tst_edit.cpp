@@ -43,6 +43,8 @@ private slots:
     void matches();
     void filters();
     void folderOrderAndMasks();
+    void localeOrder_data();
+    void localeOrder();
     void filterShows_data();
     void filterShows();
 };
@@ -684,6 +686,38 @@ void tst_Edit::entryListMoveAmongEqual()
     QCOMPARE(list.toList(), QList<QByteArray>({"a", "b", "a"}));
 }
 
+void tst_Edit::localeOrder_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("order");
+    // Accented letters among their base letters, case ignored, names equal but for case by
+    // their bytes (capitals first).
+    QTest::newRow("English") << "en_US" << QStringList{"apple", "Ecole", "ecole", "École",
+                                                       "Eden",  "émile", "Fa",    "zebra"};
+    QTest::newRow("French") << "fr_FR" << QStringList{"École", "Ete", "été", "fête", "Fin"};
+    QTest::newRow("German") << "de_DE" << QStringList{"Apfel", "Äpfel", "Birne", "Öl", "Zug"};
+    // Where the language puts the letter after Z, so does the list.
+    QTest::newRow("Swedish") << "sv_SE" << QStringList{"Apfel", "Birne", "Zug", "Äpfel"};
+}
+
+void tst_Edit::localeOrder()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, order);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+    std::vector<folderlist::Name> names;
+    for (qsizetype i = order.size() - 1; i >= 0; --i) // reversed, then one swapped
+        names.push_back({order[i].toUtf8(), order[i], folderlist::sortKey(order[i])});
+    std::swap(names.front(), names[names.size() / 2]);
+    folderlist::sortNames(names);
+    QStringList sorted;
+    for (const folderlist::Name &name : names)
+        sorted << name.shown;
+    QCOMPARE(sorted, order);
+}
+
 void tst_Edit::folderOrderAndMasks()
 {
     const QStringList pieces = {
@@ -700,16 +734,29 @@ void tst_Edit::folderOrderAndMasks()
             name += pieces[int(random() % pieces.size())];
         names.push_back({name.toUtf8(), name, folderlist::sortKey(name)});
     }
-    std::vector<folderlist::Name> sorted = names;
-    folderlist::sortNames(sorted);
-    std::vector<folderlist::Name> expected = names;
-    std::sort(expected.begin(), expected.end(),
-              [](const folderlist::Name &a, const folderlist::Name &b) {
-                  const int c = a.shown.compare(b.shown, Qt::CaseInsensitive);
-                  return c != 0 ? c < 0 : a.bytes < b.bytes;
-              });
-    for (size_t i = 0; i < sorted.size(); ++i)
-        QCOMPARE(sorted[i].bytes, expected[i].bytes);
+    // In the C locale, the case-insensitive comparison; in a language's, the language's
+    // comparison of whole names, taken one pair at a time, and then the case-insensitive one.
+    // Names equal by both go by their bytes.
+    const QLocale before;
+    const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+    for (const QLocale &locale : {QLocale::c(), QLocale(QStringLiteral("en_US"))}) {
+        QLocale::setDefault(locale);
+        std::vector<folderlist::Name> sorted = names;
+        folderlist::sortNames(sorted);
+        std::vector<folderlist::Name> expected = names;
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        const bool c = locale.language() == QLocale::C;
+        std::sort(expected.begin(), expected.end(),
+                  [&](const folderlist::Name &a, const folderlist::Name &b) {
+                      int order = c ? 0 : collator.compare(a.shown, b.shown);
+                      if (order == 0)
+                          order = a.shown.compare(b.shown, Qt::CaseInsensitive);
+                      return order != 0 ? order < 0 : a.bytes < b.bytes;
+                  });
+        for (size_t i = 0; i < sorted.size(); ++i)
+            QCOMPARE(sorted[i].bytes, expected[i].bytes);
+    }
 
     QStringList masks;
     for (const mask::Filter &f : mask::filters())

@@ -124,10 +124,13 @@ void tst_Editor::dropFiles_data()
     QTest::addColumn<QByteArray>("after");
     QTest::addColumn<bool>("modified");
     QTest::addColumn<bool>("saveShown");
+    // Dropped files keep the file list's order, before the entry dropped on.
     QTest::newRow("three files on C")
-        << QByteArray("ABC") << QList<int>{0, 1, 2} << 2 << QByteArray("AB321C") << true << true;
+        << QByteArray("ABC") << QList<int>{0, 1, 2} << 2 << QByteArray("AB123C") << true << true;
     QTest::newRow("two files on the first entry")
-        << QByteArray("AB") << QList<int>{0, 1} << 0 << QByteArray("21AB") << true << true;
+        << QByteArray("AB") << QList<int>{0, 1} << 0 << QByteArray("12AB") << true << true;
+    QTest::newRow("files apart on the last entry")
+        << QByteArray("ABC") << QList<int>{0, 2} << 2 << QByteArray("AB13C") << true << true;
     QTest::newRow("on blank area, in file-list order")
         << QByteArray("ABC") << QList<int>{0, 2} << -1 << QByteArray("ABC13") << true << true;
     QTest::newRow("into an empty playlist")

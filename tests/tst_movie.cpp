@@ -9,6 +9,9 @@
 #include "widgets/image.h"
 #include "widgets/panel.h"
 
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 class tst_Movie : public QObject
@@ -26,6 +29,11 @@ private slots:
     void trackerChangeFollowsPositionChangesOnly_data();
     void trackerChangeFollowsPositionChangesOnly();
     void trackerChangeWithoutMediaDoesNothing();
+    void keys_data();
+    void keys();
+    void clickOnBarJumpsThere_data();
+    void clickOnBarJumpsThere();
+    void pressOnThumbDrags();
 };
 
 void tst_Movie::startsSmallHiddenAndShaped()
@@ -158,6 +166,99 @@ void tst_Movie::trackerChangeWithoutMediaDoesNothing()
     frmMovie->Tracker->SetPosition(3000); // runs the seek logic: no media, no engine
     QCOMPARE(frmVelloren->Player->DeviceID(), 0);
     QVERIFY(!frmVelloren->Player->EngineStarted());
+}
+
+void tst_Movie::keys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("asked"); // pause, seek or nothing
+    QTest::addColumn<int>("to");        // the bar's position afterwards
+    QTest::newRow("space pauses and plays") << int(Qt::Key_Space) << 10000 << "pause" << 10000;
+    QTest::newRow("left seeks back 5 s") << int(Qt::Key_Left) << 10000 << "seek" << 5000;
+    QTest::newRow("right seeks on 5 s") << int(Qt::Key_Right) << 10000 << "seek" << 15000;
+    QTest::newRow("left stops at the start") << int(Qt::Key_Left) << 3000 << "seek" << 0;
+    QTest::newRow("right stops at the end") << int(Qt::Key_Right) << 18000 << "seek" << 20000;
+    QTest::newRow("right at the end") << int(Qt::Key_Right) << 20000 << "nothing" << 20000;
+    QTest::newRow("other keys") << int(Qt::Key_Up) << 10000 << "nothing" << 10000;
+}
+
+void tst_Movie::keys()
+{
+    QFETCH(int, key);
+    QFETCH(int, from);
+    QFETCH(QString, asked);
+    QFETCH(int, to);
+    frmMovie->ShowMedia(QSize(320, 240), 20000);
+    frmMovie->FollowPlayback(from);
+    QSignalSpy pause(frmMovie, &TfrmMovie::PauseRequested);
+    QSignalSpy seek(frmMovie, &TfrmMovie::SeekRequested);
+    QTest::keyClick(frmMovie, Qt::Key(key));
+    QCOMPARE(pause.count(), asked == "pause" ? 1 : 0);
+    QCOMPARE(seek.count(), asked == "seek" ? 1 : 0);
+    if (asked == "seek")
+        QCOMPARE(seek.first().first().toInt(), to);
+    QCOMPARE(frmMovie->Tracker->Position(), to);
+    // Ctrl with a key is not the key.
+    QTest::keyClick(frmMovie, Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(pause.count() + seek.count(), asked == "nothing" ? 0 : 1);
+}
+
+void tst_Movie::clickOnBarJumpsThere_data()
+{
+    QTest::addColumn<double>("fraction"); // of the bar's width, where the click lands
+    QTest::newRow("a quarter") << 0.25;
+    QTest::newRow("three quarters") << 0.75;
+    QTest::newRow("the left end") << 0.0;
+    QTest::newRow("the right end") << 0.999;
+}
+
+void tst_Movie::clickOnBarJumpsThere()
+{
+    QFETCH(double, fraction);
+    const int length = 100000;
+    frmMovie->ShowMedia(QSize(320, 240), length);
+    QVERIFY(QTest::qWaitForWindowExposed(frmMovie));
+    TTrackBar *bar = frmMovie->Tracker;
+    frmMovie->FollowPlayback(length / 2);
+    QSignalSpy seek(frmMovie, &TfrmMovie::SeekRequested);
+    const QPoint at(qRound(fraction * (bar->width() - 1)), bar->height() / 2);
+    if (QStyle::sliderValueFromPosition(0, length, at.x(), bar->width()) == length / 2)
+        QSKIP("the click lands on the thumb");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+    // Not a page (Length/25) towards the click but the point itself: within the few pixels the
+    // thumb's half takes at the ends, and a pixel's worth of the length elsewhere.
+    const int want = qRound(fraction * length);
+    const int pixel = length / bar->width() + 1;
+    QVERIFY2(qAbs(bar->Position() - want) <= 20 * pixel,
+             qPrintable(QStringLiteral("%1 for %2").arg(bar->Position()).arg(want)));
+    QCOMPARE(seek.count(), 1);
+    QCOMPARE(seek.first().first().toInt(), bar->Position());
+}
+
+void tst_Movie::pressOnThumbDrags()
+{
+    const int length = 100000;
+    frmMovie->ShowMedia(QSize(320, 240), length);
+    QVERIFY(QTest::qWaitForWindowExposed(frmMovie));
+    TTrackBar *bar = frmMovie->Tracker;
+    frmMovie->FollowPlayback(length / 2);
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Horizontal;
+    option.minimum = bar->Min();
+    option.maximum = bar->Max();
+    option.sliderPosition = option.sliderValue = bar->Position();
+    const QRect thumb =
+        bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar);
+    QVERIFY(!thumb.isEmpty());
+    // A press on the thumb moves nothing; the drag then carries it.
+    QTest::mousePress(bar, Qt::LeftButton, {}, thumb.center());
+    QCOMPARE(bar->Position(), length / 2);
+    QTest::mouseMove(bar, thumb.center() + QPoint(bar->width() / 4, 0));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, thumb.center() + QPoint(bar->width() / 4, 0));
+    QVERIFY2(bar->Position() > length / 2 + length / 8,
+             qPrintable(QString::number(bar->Position())));
 }
 
 QTEST_MAIN(tst_Movie)

@@ -19,13 +19,6 @@ QByteArray browserEntry(const QByteArray &directory, const QByteArray &fileName)
     return entry;
 }
 
-Entries droppedOrder(qsizetype target, const Entries &files)
-{
-    if (target < 0)
-        return files;
-    return Entries(files.crbegin(), files.crend());
-}
-
 qsizetype moveBlock(Entries &entries, const Marks &marked, qsizetype target)
 {
     Entries block;

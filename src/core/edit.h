@@ -19,11 +19,6 @@ using Marks = std::vector<bool>;
 // this gives two slashes in a row.
 QByteArray browserEntry(const QByteArray &directory, const QByteArray &fileName);
 
-// Files dropped on the entry at `target` are each inserted before that entry in turn, so they
-// end up there in reverse order; with target -1 (blank area) they are appended in order. This is
-// the dropped files in the order they stand in the list afterwards, as one block.
-Entries droppedOrder(qsizetype target, const Entries &files);
-
 // Entries dragged inside the list: the marked entries, in order, are taken out and put back as
 // one block before the entry that stood at `target` before the move, counted in the shortened
 // list; past its end, or with target -1, the block goes to the end. Returns the index of the

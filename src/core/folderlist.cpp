@@ -2,7 +2,10 @@
 
 #include "mask.h"
 
+#include <QCollator>
+
 #include <algorithm>
+#include <numeric>
 
 namespace folderlist {
 
@@ -25,12 +28,47 @@ QString sortKey(QStringView name)
     return key;
 }
 
+namespace {
+
+void permute(std::vector<Name> &names, const std::vector<size_t> &order)
+{
+    std::vector<Name> sorted;
+    sorted.reserve(names.size());
+    for (size_t i : order)
+        sorted.push_back(std::move(names[i]));
+    names = std::move(sorted);
+}
+
+} // namespace
+
 void sortNames(std::vector<Name> &names)
 {
-    std::sort(names.begin(), names.end(), [](const Name &a, const Name &b) {
-        const int c = QStringView(a.key).compare(QStringView(b.key), Qt::CaseSensitive);
-        return c != 0 ? c < 0 : a.bytes < b.bytes;
+    const auto folded = [&names](size_t a, size_t b) {
+        const int c =
+            QStringView(names[a].key).compare(QStringView(names[b].key), Qt::CaseSensitive);
+        return c != 0 ? c < 0 : names[a].bytes < names[b].bytes;
+    };
+    std::vector<size_t> order(names.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    // The C locale has no order of its own beyond the characters' (and Qt's keys for it would
+    // not fold case): the case-folded keys.
+    if (QLocale().language() == QLocale::C) {
+        std::sort(order.begin(), order.end(), folded);
+        permute(names, order);
+        return;
+    }
+    // The collation keys are made once per name; sorting compares keys only.
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(names.size());
+    for (const Name &name : names)
+        keys.push_back(collator.sortKey(name.shown));
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const int c = keys[a].compare(keys[b]);
+        return c != 0 ? c < 0 : folded(a, b);
     });
+    permute(names, order);
 }
 
 MaskMatcher::MaskMatcher(const QStringList &patterns)

@@ -25,8 +25,8 @@ struct Name
     QString key; // sortKey(shown)
 };
 
-// Sorts without regard to case, names that differ only in case by their bytes: the order of
-// QString::compare(..., Qt::CaseInsensitive), then the bytes.
+// Sorts in the user's locale order without regard to case, as file managers do ("École" among
+// the E's); names the locale holds equal by their case-folded keys, then by their bytes.
 void sortNames(std::vector<Name> &names);
 
 // mask::matchesMask with the patterns taken apart once: a pattern "*.ext" (no wildcard, no

@@ -140,7 +140,8 @@ void TfrmVelloren::lstFilesDragDrop(QObject *Source, int X, int Y)
         // A new order is a change; a block dropped where it stood is none.
         PlaylistEdited(lstFiles->MoveSelected(target));
     } else if (Source == FileListBox) {
-        AddToPlaylist(target, edit::droppedOrder(target, SelectedBrowserFiles()));
+        // The files go in as one block, in the file list's order, before the entry dropped on.
+        AddToPlaylist(target, SelectedBrowserFiles());
         // A drop from the file list counts as a change even when it brought nothing in.
         PlaylistEdited(true);
     }

@@ -7,6 +7,7 @@
 #include "widgets/panel.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 
@@ -47,6 +48,10 @@ TfrmMovie::TfrmMovie(QWidget *owner)
         MovieScreenMouseDown(MovieScreen, b, s, x, y);
     };
     Tracker->OnChange = [this] { TrackerChange(); };
+    // The window takes the keys, the bar among them: its own arrows would move it by a
+    // millisecond.
+    Tracker->setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
 
     move(338, 110);
     resize(623 + 2 * ClientEdge, 486 + 2 * ClientEdge);
@@ -100,6 +105,30 @@ void TfrmMovie::LayoutComponents()
                              qMax(0, client.width() - left - right), middle);
     Tracker->setGeometry(client.left() + 24, client.bottom() + 1 - 16,
                          qMax(0, client.width() - 24 - 22), 17);
+}
+
+void TfrmMovie::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        TForm::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Space:
+        emit PauseRequested();
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        // Moving the bar seeks, as a move by the user does; it stops at either end.
+        const int step = event->key() == Qt::Key_Left ? -KeySeekMs : KeySeekMs;
+        Tracker->SetPosition(qBound(Tracker->Min(), Tracker->Position() + step, Tracker->Max()));
+        break;
+    }
+    default:
+        TForm::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 void TfrmMovie::resizeEvent(QResizeEvent *event)

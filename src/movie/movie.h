@@ -38,6 +38,8 @@ public:
 
     // The sunken edge drawn just inside the window's outline, around the client area.
     static constexpr int ClientEdge = 2;
+    // How far Left and Right move playback, in milliseconds.
+    static constexpr int KeySeekMs = 5000;
 
 signals:
     // A right click on the window: pause the preview, or resume it.
@@ -46,6 +48,9 @@ signals:
     void SeekRequested(int Position);
 
 protected:
+    // Space pauses and plays, Left and Right seek back and on (Escape, which stops, is the
+    // program's own shortcut in every window).
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 

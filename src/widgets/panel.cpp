@@ -1,6 +1,8 @@
 #include "panel.h"
 
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 TPanel::TPanel(QWidget *parent, const QColor &color)
     : QFrame(parent)
@@ -34,6 +36,28 @@ TTrackBar::TTrackBar(QWidget *parent)
         if (OnChange)
             OnChange();
     });
+}
+
+void TTrackBar::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && maximum() > minimum()) {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        const QRect handle =
+            style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+        const QPoint at = event->position().toPoint();
+        if (!handle.contains(at)) {
+            const QRect groove =
+                style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+            // The thumb's centre goes to the pointer: the value at the thumb's left edge half a
+            // thumb before it, over the span the left edge travels.
+            const int span = groove.width() - handle.width();
+            const int x = at.x() - handle.width() / 2 - groove.left();
+            setSliderPosition(
+                QStyle::sliderValueFromPosition(minimum(), maximum(), x, span, option.upsideDown));
+        }
+    }
+    QSlider::mousePressEvent(event);
 }
 
 void TTrackBar::SetMin(int min)

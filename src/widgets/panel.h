@@ -39,4 +39,9 @@ public:
     void SetPosition(int position) { setValue(position); }
 
     std::function<void()> OnChange;
+
+protected:
+    // A left press beside the thumb moves it under the pointer at once (the thumb can then be
+    // dragged on); a press on the thumb drags it.
+    void mousePressEvent(QMouseEvent *event) override;
 };
