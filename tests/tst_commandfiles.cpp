@@ -148,7 +148,7 @@ void tst_CommandFiles::dropOptions()
 {
     commandfiles::Options options;
     options.acceptUrls = true;
-    options.readPlaylist = [this](const QByteArray &file, Paths &entries) {
+    options.readPlaylist = [this](const QByteArray &file, Paths &entries, QString *) {
         if (file != path("lists/one.asx"))
             return false;
         entries << "/from/one.mp3";

@@ -9,6 +9,8 @@
 #include "widgets/dialogs.h"
 #include "widgets/listbox.h"
 
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QtTest>
 
 #include <atomic>
@@ -41,8 +43,8 @@ private slots:
     void fullDisk_data();
     void fullDisk();
     void largeRoundTrip();
-    void longOpenPaintsItsStart_data();
-    void longOpenPaintsItsStart();
+    void longOpenPaintsWhole_data();
+    void longOpenPaintsWhole();
     void openOverAnother_data();
     void openOverAnother();
     void openRoundTrip();
@@ -50,8 +52,11 @@ private slots:
     void openQuestion();
     void openCancelled_data();
     void openCancelled();
-    void openUnusable_data();
-    void openUnusable();
+    void openUnreadable_data();
+    void openUnreadable();
+    void openNotUtf8Name_data();
+    void openNotUtf8Name();
+    void openLongShowsProgress();
 
 private:
     QString m_mounted; // a small file system mounted for a test, unmounted after it
@@ -387,17 +392,17 @@ private:
 
 } // namespace
 
-void tst_EditorFiles::longOpenPaintsItsStart_data()
+void tst_EditorFiles::longOpenPaintsWhole_data()
 {
     QTest::addColumn<bool>("cleared"); // the list opened before is cleared first
     QTest::newRow("into an empty list") << true;
     QTest::newRow("over a list") << false;
 }
 
-// A playlist of several read pieces is painted with the entries of its start before the rest is
-// read; once opened, the list holds the file's entries once each, in order, with nothing to undo,
-// as after the open of a short file. Painted lists are the file's start or the whole of it.
-void tst_EditorFiles::longOpenPaintsItsStart()
+// A playlist of several read pieces comes in whole: while it is read the list shown is the one
+// before, untouched, and then the whole file's entries, once each, in order, with nothing to
+// undo. No paint shows a part of it.
+void tst_EditorFiles::longOpenPaintsWhole()
 {
     QFETCH(bool, cleared);
     const Entries many = manyEntries(60000);
@@ -410,6 +415,7 @@ void tst_EditorFiles::longOpenPaintsItsStart()
     const int shortIndex = frmVelloren->lstFiles->ItemIndex();
     if (cleared)
         frmVelloren->btnClearClick();
+    const Entries before = frmVelloren->lstFiles->Items();
 
     PaintedEntries paints(frmVelloren->lstFiles);
     dialogs::answerNextFile({true, path("long.asx"), 1});
@@ -421,14 +427,8 @@ void tst_EditorFiles::longOpenPaintsItsStart()
     QCOMPARE(frmVelloren->CurrentFile, path("long.asx"));
     QVERIFY(!frmVelloren->Modified);
     QVERIFY(!saveShown());
-    const QList<Entries> during = paints.painted;
-    QVERIFY(!during.isEmpty());
-    const Entries &start = during.front();
-    QVERIFY2(!start.isEmpty() && start.size() < many.size(),
-             qPrintable(QString::number(start.size())));
-    for (const Entries &shown : during)
-        if (!shown.isEmpty())
-            QCOMPARE(shown, many.first(shown.size()));
+    for (const Entries &shown : paints.painted)
+        QVERIFY2(shown == before || shown == many, qPrintable(QString::number(shown.size())));
 }
 
 void tst_EditorFiles::openOverAnother_data()
@@ -566,23 +566,95 @@ void tst_EditorFiles::openCancelled()
     QCOMPARE(saveShown(), modified);
 }
 
-void tst_EditorFiles::openUnusable_data()
+namespace {
+
+// What an open that does not take place must leave as it was: the entries, the current one, the
+// history, the flags and the file.
+struct PlaylistState
 {
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("missing file") << "missing";
-    QTest::newRow("folder") << "folder";
-    QTest::newRow("named pipe") << "fifo";
+    Entries items;
+    int itemIndex;
+    bool canUndo;
+    bool fileNamed;
+    bool modified;
+    QString currentFile;
+    bool saveShown;
+
+    static PlaylistState now()
+    {
+        const TfrmVelloren *w = frmVelloren;
+        return {w->lstFiles->Items(),
+                w->lstFiles->ItemIndex(),
+                w->lstFiles->CanUndo(),
+                w->FileNamed,
+                w->Modified,
+                w->CurrentFile,
+                w->btnSave->isVisibleTo(frmVelloren)};
+    }
+    bool operator==(const PlaylistState &) const = default;
+};
+
+char *toString(const PlaylistState &s)
+{
+    return QTest::toString(QStringLiteral("%1 entries, index %2, undo %3, named %4, modified %5, "
+                                          "file \"%6\", save %7")
+                               .arg(s.items.size())
+                               .arg(s.itemIndex)
+                               .arg(s.canUndo)
+                               .arg(s.fileNamed)
+                               .arg(s.modified)
+                               .arg(s.currentFile)
+                               .arg(s.saveShown));
 }
 
-// Names that cannot be opened as a playlist file: the playlist stays empty, unnamed, and
-// nothing is reported.
-void tst_EditorFiles::openUnusable()
+// A playlist with a file of its own, an unsaved edit to undo and a current entry.
+void setUpEditedPlaylist(const QString &file)
+{
+    frmVelloren->lstFiles->Assign(kEntries, -1);
+    frmVelloren->CurrentFile = file;
+    frmVelloren->FileNamed = true;
+    frmVelloren->lstFiles->Add("/m/added.mp3");
+    frmVelloren->Modified = true;
+    frmVelloren->btnSave->SetVisible(true);
+    frmVelloren->lstFiles->SetItemIndex(1);
+    QVERIFY(frmVelloren->lstFiles->CanUndo());
+}
+
+} // namespace
+
+void tst_EditorFiles::openUnreadable_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing file") << "missing"
+                                  << "there is no such file";
+    QTest::newRow("folder") << "folder"
+                            << "it is a folder, not a file";
+    QTest::newRow("named pipe") << "fifo"
+                                << "it is a named pipe, not a file";
+    QTest::newRow("/dev/zero") << "/dev/zero"
+                               << "it is a device, not a file";
+    QTest::newRow("link to a device") << "link"
+                                      << "it is a device, not a file";
+    QTest::newRow("file without read permission") << "unreadable"
+                                                  << "permission denied";
+    QTest::newRow("folder without search permission") << "locked"
+                                                      << "permission denied";
+    QTest::newRow("name longer than the system allows") << "long"
+                                                        << "file name too long";
+}
+
+// Names that cannot be read as a playlist file: one message names the file and the reason, and
+// the playlist, its history, its flags and its file stay as they were.
+void tst_EditorFiles::openUnreadable()
 {
     QFETCH(QString, kind);
-    const QString name = path("list.asx");
+    QFETCH(QString, reason);
+    QString name = path("list.asx");
     const QByteArray native = QFile::encodeName(name);
     std::atomic<bool> done = false;
     std::thread writer;
+    PermissionChecks checks;
     if (kind == "folder") {
         QVERIFY(QDir(m_dir->path()).mkdir("list.asx"));
     } else if (kind == "fifo") {
@@ -601,18 +673,139 @@ void tst_EditorFiles::openUnusable()
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
         });
+    } else if (kind == "/dev/zero") {
+        name = kind;
+    } else if (kind == "link") {
+        QCOMPARE(::symlink("/dev/zero", native.constData()), 0);
+    } else if (kind == "unreadable" || kind == "locked") {
+        QVERIFY(checks.active());
+        write(name, asx::playlistText({"/m/hidden.mp3"}));
+        if (kind == "unreadable") {
+            QCOMPARE(::chmod(native.constData(), 0200), 0);
+        } else {
+            QVERIFY(QDir(m_dir->path()).mkdir("locked"));
+            name = path("locked/list.asx");
+            write(name, asx::playlistText({"/m/hidden.mp3"}));
+            QCOMPARE(::chmod(QFile::encodeName(path("locked")).constData(), 0600), 0);
+        }
+    } else if (kind == "long") {
+        name = path(QString(300, QLatin1Char('x')) + ".asx");
     }
-    setPlaylist(kEntries);
+    setUpEditedPlaylist(path("mine.asx"));
+    const PlaylistState before = PlaylistState::now();
+    dialogs::answerNext(IDNO); // to the save question
     dialogs::answerNextFile({true, name, 1});
     frmVelloren->btnOpenClick();
     done = true;
     if (writer.joinable())
         writer.join();
-    QCOMPARE(frmVelloren->lstFiles->Count(), 0);
-    QVERIFY(!frmVelloren->FileNamed);
-    QVERIFY(frmVelloren->CurrentFile.isEmpty());
-    QVERIFY(!saveShown());
+    QCOMPARE(dialogs::asked().size(), 2);
+    QCOMPARE(dialogs::asked()[1].text,
+             QStringLiteral("%1 cannot be opened: %2.").arg(name, reason));
+    QCOMPARE(dialogs::asked()[1].flags, unsigned(MB_OK));
+    QCOMPARE(PlaylistState::now(), before);
+    QVERIFY(!frmVelloren->PlaylistStream.isOpen());
+    QVERIFY(!frmVelloren->OpenBusy());
+}
+
+void tst_EditorFiles::openNotUtf8Name_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("open dialog, the name as the dialog shows it") << "dialog shown";
+    QTest::newRow("open dialog, the name typed as read on Windows") << "dialog typed";
+    QTest::newRow("command line") << "command line";
+    QTest::newRow("drop") << "drop";
+}
+
+// A playlist whose own name is not UTF-8 opens like any other, from every way in; a relative
+// entry in it names a file beside it, under its folder's bytes.
+void tst_EditorFiles::openNotUtf8Name()
+{
+    QFETCH(QString, way);
+    QVERIFY(QDir(m_dir->path()).mkdir("d"));
+    const QByteArray folder = QFile::encodeName(path("d")) + "/caf\xe9";
+    QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    const QByteArray file = folder + "/list\xe9.m3u";
+    {
+        // Written under its bytes: the name as text reaches no file.
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        const QByteArray text = "#EXTM3U\nsong.mp3\n/m/other.mp3\n";
+        QCOMPARE(::write(fd, text.constData(), size_t(text.size())), ssize_t(text.size()));
+        ::close(fd);
+        QVERIFY(!QFile::exists(QFile::decodeName(file)));
+    }
+    const Entries entries = {folder + "/song.mp3", "/m/other.mp3"};
+    if (way == "dialog shown" || way == "dialog typed") {
+        const QString typed = way == "dialog shown"
+                                  ? QFile::decodeName(file)
+                                  : path("d") + QStringLiteral("/caf\u00e9/list\u00e9.m3u");
+        dialogs::answerNextFile({true, typed, 1});
+        frmVelloren->btnOpenClick();
+        QCOMPARE(frmVelloren->lstFiles->Items(), entries);
+    } else if (way == "command line") {
+        frmVelloren->OpenArguments({file});
+        QCOMPARE(frmVelloren->lstFiles->Items(), entries);
+    } else {
+        // A drop adds the playlist's entries.
+        setPlaylist({"/m/first.mp3"});
+        frmVelloren->AddDropped(-1, "file://" + QByteArray(file).toPercentEncoding("/") + "\r\n");
+        QCOMPARE(frmVelloren->lstFiles->Items(), Entries({"/m/first.mp3"}) + entries);
+    }
     QVERIFY(dialogs::asked().isEmpty());
+    if (way != "drop") {
+        QVERIFY(frmVelloren->FileNamed);
+        QVERIFY(!frmVelloren->Modified);
+    }
+}
+
+// An open that takes long shows the bytes read of the file's size with Cancel; meanwhile the
+// playlist's own input waits; Cancel leaves the playlist, its history, its flags and its file as
+// they were.
+void tst_EditorFiles::openLongShowsProgress()
+{
+    // A playlist of a terabyte, almost all of it a hole in the file that reads as zeros: a line
+    // far too long, skipped. Its reading would take minutes.
+    const QString name = path("huge.m3u");
+    write(name, "#EXTM3U\n/m/a.mp3\n");
+    QVERIFY(QFile::resize(name, qint64(1) << 40));
+    setUpEditedPlaylist(path("mine.asx"));
+    const PlaylistState before = PlaylistState::now();
+
+    enum { Waiting, Cancelled } step = Waiting;
+    QString label;
+    bool listHeld = false;
+    QElapsedTimer since;
+    since.start();
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto *progress = frmVelloren->findChild<QProgressDialog *>();
+        if (step == Waiting && progress && progress->isVisible() &&
+            progress->labelText().contains(QLatin1String("MB read"))) {
+            label = progress->labelText();
+            QTest::keyClick(frmVelloren->lstFiles, Qt::Key_Delete);
+            listHeld = frmVelloren->lstFiles->Items() == before.items;
+            auto *cancel = progress->findChild<QPushButton *>();
+            QVERIFY(cancel);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            step = Cancelled;
+        } else if (step == Waiting && since.elapsed() > 20000) {
+            QFile::resize(name, 0); // no progress came: the reading ends this way
+        }
+    });
+    poll.start();
+    dialogs::answerNext(IDNO); // to the save question
+    dialogs::answerNextFile({true, name, 1});
+    frmVelloren->btnOpenClick();
+    poll.stop();
+    QCOMPARE(step, Cancelled);
+    QVERIFY2(label.startsWith(QStringLiteral("Opening %1\n").arg(name)), qPrintable(label));
+    QVERIFY2(label.endsWith(QStringLiteral(" of 1,048,576.0 MB read")), qPrintable(label));
+    QVERIFY(listHeld);
+    QCOMPARE(dialogs::asked().size(), 1); // the save question alone
+    QCOMPARE(PlaylistState::now(), before);
+    QVERIFY(!frmVelloren->OpenBusy());
     QVERIFY(!frmVelloren->PlaylistStream.isOpen());
 }
 

@@ -1,5 +1,6 @@
 #include "app/windowset.h"
 #include "core/asx.h"
+#include "core/playlistimport.h"
 #include "core/playlistwrite.h"
 #include "filesizelimit.h"
 #include "main/velloren.h"
@@ -32,6 +33,8 @@ private slots:
     void open();
     void openNotAPlaylist_data();
     void openNotAPlaylist();
+    void openSkipsLongLines_data();
+    void openSkipsLongLines();
 };
 
 namespace {
@@ -214,6 +217,43 @@ void tst_EditorFormats::openNotAPlaylist()
     frmVelloren->SavePlaylist();
     QCOMPARE(dialogs::fileRequests().size(), 2);
     QCOMPARE(contents(path(name)), text);
+}
+
+void tst_EditorFormats::openSkipsLongLines_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("one") << 1 << "1 line was left out of %1: it is longer";
+    QTest::newRow("three") << 3 << "3 lines were left out of %1: each is longer";
+}
+
+// Lines longer than the reader takes are left out with one message per open that says how many
+// and why; the rest of the file is the playlist.
+void tst_EditorFormats::openSkipsLongLines()
+{
+    QFETCH(int, lines);
+    QFETCH(QString, told);
+    QByteArray text = "#EXTM3U\n/m/a.mp3\n";
+    for (int i = 0; i < lines; ++i)
+        text += "/m/" + QByteArray(playlistimport::Reader::kMaxLine, 'x') + ".mp3\n/m/b.mp3\n";
+    write(path("long.m3u"), text);
+    Entries entries = {"/m/a.mp3"};
+    for (int i = 0; i < lines; ++i)
+        entries << "/m/b.mp3";
+    const QString message =
+        told.arg(path("long.m3u")) +
+        QStringLiteral(" than 65536 bytes, more than any file name or address.");
+    for (int open = 1; open <= 2; ++open) {
+        dialogs::answerNextFile({true, path("long.m3u"), 1});
+        frmVelloren->btnOpenClick();
+        QCOMPARE(frmVelloren->lstFiles->Items(), entries);
+        QCOMPARE(frmVelloren->CurrentFile, path("long.m3u"));
+        QVERIFY(frmVelloren->FileNamed);
+        QVERIFY(!frmVelloren->Modified);
+        QCOMPARE(dialogs::asked().size(), open);
+        QCOMPARE(dialogs::asked().back().text, message);
+        QCOMPARE(dialogs::asked().back().flags, unsigned(MB_OK));
+    }
 }
 
 QTEST_MAIN(tst_EditorFormats)

@@ -23,6 +23,8 @@ private slots:
     void onDisk_data();
     void onDisk();
     void manyEntriesInPieces();
+    void skippedLines_data();
+    void skippedLines();
 };
 
 namespace {
@@ -319,6 +321,52 @@ void tst_PlaylistImport::manyEntriesInPieces()
     QCOMPARE(result.entries.size(), 50000);
     QCOMPARE(result.entries[0], QByteArray("/home/u/lists/folder 0/song 0.mp3"));
     QCOMPARE(result.entries[49999], QByteArray("/home/u/lists/folder 5/song 49999.mp3"));
+}
+
+void tst_PlaylistImport::skippedLines_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<Entries>("entries");
+    QTest::addColumn<qsizetype>("skipped");
+    constexpr qsizetype kMax = playlistimport::Reader::kMaxLine;
+    const QByteArray atMost = QByteArray(kMax - 4, 'x') + ".mp3";
+    const QByteArray tooLong = QByteArray(kMax - 3, 'x') + ".mp3";
+    QTest::newRow("none") << QByteArray("#EXTM3U\na.mp3\n") << Entries{"/home/u/lists/a.mp3"}
+                          << qsizetype(0);
+    QTest::newRow("a line of the longest length kept")
+        << QByteArray("#EXTM3U\n/" + atMost.sliced(1) + "\n") << Entries{"/" + atMost.sliced(1)}
+        << qsizetype(0);
+    QTest::newRow("two long entries and a long comment between the others")
+        << QByteArray("#EXTM3U\na.mp3\n" + tooLong + "\n#EXTINF:1," + tooLong + "\r\nb.mp3\n" +
+                      tooLong + "\r\n")
+        << Entries{"/home/u/lists/a.mp3", "/home/u/lists/b.mp3"} << qsizetype(3);
+    QTest::newRow("the last line, without its line feed")
+        << QByteArray("#EXTM3U\na.mp3\n" + tooLong) << Entries{"/home/u/lists/a.mp3"}
+        << qsizetype(1);
+    QTest::newRow("PLS") << QByteArray("[playlist]\nFile1=a.mp3\nFile2=" + tooLong + "\n")
+                         << Entries{"/home/u/lists/a.mp3"} << qsizetype(1);
+    QTest::newRow("a file without header is no playlist, with nothing skipped")
+        << QByteArray("a.mp3\n" + tooLong + "\n") << Entries{} << qsizetype(0);
+}
+
+// Lines too long for any path or URL are left out and counted, whatever the pieces of the read.
+void tst_PlaylistImport::skippedLines()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(Entries, entries);
+    QFETCH(qsizetype, skipped);
+    for (const qsizetype piece : {qsizetype(1), qsizetype(4093), qsizetype(1) << 20}) {
+        if (piece == 1 && file.size() > 1000 && skipped > 1)
+            continue; // a byte at a time over 200 KiB adds nothing to the 4 KiB pieces
+        playlistimport::Reader reader(kFolder);
+        edit::EntryList list;
+        reader.setSink(&list);
+        for (qsizetype at = 0; at < file.size(); at += piece)
+            reader.feed(QByteArrayView(file).sliced(at, std::min(piece, file.size() - at)));
+        reader.finish();
+        QCOMPARE(list.toList() + reader.entries(), entries);
+        QCOMPARE(reader.skippedLines(), skipped);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_PlaylistImport)

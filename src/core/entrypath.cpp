@@ -273,6 +273,14 @@ QByteArray folderOf(const QString &fileName)
     return QFile::encodeName(QFileInfo(fileName).absolutePath());
 }
 
+QByteArray folderOf(const QByteArray &fileName)
+{
+    if (!fileName.startsWith('/'))
+        return folderOf(QFile::decodeName(fileName));
+    const qsizetype slash = fileName.lastIndexOf('/');
+    return slash == 0 ? QByteArray("/") : fileName.first(slash);
+}
+
 QByteArrayView insideFolder(QByteArrayView path, QByteArrayView folder)
 {
     if (folder.endsWith('/'))

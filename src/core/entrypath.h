@@ -42,6 +42,8 @@ bool isClean(QByteArrayView path);
 
 // The folder of the playlist file `fileName`, as the bytes of an absolute path.
 QByteArray folderOf(const QString &fileName);
+// The same for the file's name as bytes.
+QByteArray folderOf(const QByteArray &fileName);
 
 // `path` relative to `folder` when it lies inside it or below; empty otherwise.
 QByteArrayView insideFolder(QByteArrayView path, QByteArrayView folder);

@@ -805,11 +805,13 @@ void Reader::add(QByteArrayView raw, Kind kind)
 }
 
 // A line longer than any path or URL: a file without #EXTM3U is no playlist; in the others the
-// line is skipped.
+// line is skipped, and counted.
 void Reader::lineTooLong()
 {
     if (m_form == Form::Undecided || (m_form == Form::M3u && !m_m3uHeader))
         notAPlaylist();
+    else
+        ++m_skippedLines;
 }
 
 void Reader::notAPlaylist()

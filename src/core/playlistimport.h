@@ -58,6 +58,8 @@ public:
     // After finish: whether the input was a playlist in any form (perhaps one without entries).
     bool isPlaylist() const { return m_form != Form::NotAPlaylist && m_form != Form::Undecided; }
     QList<QByteArray> &entries() { return m_entries; }
+    // Lines of a line form (M3U, PLS, [Reference]) left out for being longer than kMaxLine.
+    qsizetype skippedLines() const { return m_skippedLines; }
     // The entries go straight into `list` (kept by the caller, empty), with no block of their
     // own, instead of entries(); those of the numbered forms (PLS, [Reference]) are still in
     // entries() after finish.
@@ -104,6 +106,7 @@ private:
     // Lines
     QByteArray m_line;
     bool m_lineTooLong = false;
+    qsizetype m_skippedLines = 0;
     bool m_m3uHeader = false;
     QList<qint64> m_numbers; // FileN= and RefN= numbers, in file order
     bool m_inOrder = true;

@@ -5,6 +5,7 @@
 #include "widgets/dialogs.h"
 
 #include <QFile>
+#include <QTimer>
 
 namespace {
 
@@ -22,6 +23,10 @@ QStringList mediaPatterns()
 
 void TfrmVelloren::OpenArguments(const QList<QByteArray> &Paths)
 {
+    if (OpenBusy()) { // handed over while a playlist is read: taken once it is in
+        QTimer::singleShot(100, this, [this, Paths] { OpenArguments(Paths); });
+        return;
+    }
     if (!isVisible())
         mnuMaxClick();
     setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -34,7 +39,7 @@ void TfrmVelloren::OpenArguments(const QList<QByteArray> &Paths)
     if (!files.playlist.isEmpty()) {
         if (!AskToSaveList())
             return;
-        OpenPlaylist(QFile::decodeName(files.playlist));
+        OpenPlaylistFile(files.playlist);
     }
     AddToPlaylist(-1, files.entries);
     if (!files.problems.isEmpty())

@@ -69,6 +69,8 @@ void TfrmVelloren::ShowDocument()
 
 void TfrmVelloren::AddToPlaylist(int Index, const QList<QByteArray> &Files)
 {
+    if (OpenBusy())
+        return; // the list shown is about to be replaced
     QList<QByteArray> held;
     QStringList refused;
     for (const QByteArray &file : Files) {
@@ -156,7 +158,7 @@ void TfrmVelloren::lstFilesDropUris(const QByteArray &UriList, int X, int Y)
 
 void TfrmVelloren::AddDropped(int Index, const QByteArray &UriList)
 {
-    if (m_dropBusy) { // one drop at a time: this one follows the one being looked at
+    if (m_dropBusy || OpenBusy()) { // one at a time: this drop follows what is running
         QTimer::singleShot(100, this, [this, Index, UriList] { AddDropped(Index, UriList); });
         return;
     }
@@ -168,13 +170,19 @@ void TfrmVelloren::AddDropped(int Index, const QByteArray &UriList)
     options.acceptUrls = true;
     options.cancel = &cancel;
     options.found = &found;
-    options.readPlaylist = [](const QByteArray &file, QList<QByteArray> &entries) {
+    options.readPlaylist = [](const QByteArray &file, QList<QByteArray> &entries, QString *why) {
         QFile stream;
-        QList<QByteArray> read;
-        bool isPlaylist = false;
-        if (!playlistfile::load(stream, QFile::decodeName(file), read, &isPlaylist) || !isPlaylist)
+        edit::EntryList read;
+        playlistfile::LoadReport report;
+        if (!playlistfile::load(stream, file, read, &report)) {
+            *why = report.error;
             return false;
-        entries.append(read);
+        }
+        if (!report.isPlaylist) {
+            *why = QStringLiteral("not a playlist Velloren can read");
+            return false;
+        }
+        entries.append(read.toList());
         return true;
     };
     commandfiles::Collected files;
@@ -223,6 +231,8 @@ void TfrmVelloren::lstFilesKeyDown(int Key, Qt::KeyboardModifiers)
 
 void TfrmVelloren::btnRandomizeClick()
 {
+    if (OpenBusy())
+        return;
     if (lstFiles->Count() < 2)
         return;
     lstFiles->Shuffle(static_cast<quint32>(QDateTime::currentSecsSinceEpoch()));
@@ -231,6 +241,8 @@ void TfrmVelloren::btnRandomizeClick()
 
 void TfrmVelloren::btnClearClick()
 {
+    if (OpenBusy())
+        return;
     stopPreview(Player);
     lstFiles->Clear(FileNamed ? CurrentFile : QString());
     Document.cleared();
@@ -250,6 +262,8 @@ void TfrmVelloren::RedoPlaylist()
 
 void TfrmVelloren::StepPlaylistHistory(bool Forward)
 {
+    if (OpenBusy())
+        return;
     QString name = FileNamed ? CurrentFile : QString();
     if (!(Forward ? lstFiles->Redo(&name) : lstFiles->Undo(&name)))
         return;

@@ -1,6 +1,8 @@
 #include "velloren.h"
 
 #include "core/entrylist.h"
+#include "core/playlistimport.h"
+#include "core/playlistopen.h"
 #include "platform/playlistfile.h"
 #include "widgets/bitbtn.h"
 #include "widgets/dialogs.h"
@@ -9,10 +11,19 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
+#include <QEvent>
+#include <QEventLoop>
+#include <QLocale>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
 
 void TfrmVelloren::btnOpenClick()
 {
+    if (OpenBusy())
+        return; // one open at a time
     if (!AskToSaveList())
         return;
     // The playlist is replaced only once a file has been chosen: cancelling keeps it as it was.
@@ -39,68 +50,152 @@ bool TfrmVelloren::AskToSaveList()
 
 void TfrmVelloren::OpenPlaylist(const QString &FileName)
 {
-    // The old list goes with its history; the new one is read into its memory.
-    edit::EntryList room = lstFiles->Take();
-    Document.discarded();
-    ShowDocument();
-    LoadPlaylist(FileName, std::move(room));
-    lstFiles->ForgetHistory();
+    OpenPlaylistFile(playlistopen::nativeName(FileName));
 }
-
-namespace {
-constexpr qint64 kLoadSlice = 25; // milliseconds
-// A file longer than this is read in more than a moment: what its start holds is shown first.
-constexpr qint64 kShowStartAbove = 1 << 20; // bytes
-} // namespace
 
 void TfrmVelloren::LoadPlaylist(const QString &FileName)
 {
-    LoadPlaylist(FileName, edit::EntryList());
+    OpenPlaylistFile(playlistopen::nativeName(FileName));
 }
 
-void TfrmVelloren::LoadPlaylist(const QString &FileName, edit::EntryList room)
+namespace {
+
+// An open that takes longer than this shows its progress, with Cancel.
+constexpr int kProgressAfterMs = 1000;
+constexpr int kProgressTickMs = 100;
+constexpr int kProgressSteps = 1000;
+
+// While a playlist is read, the playlist's own input (clicks, keys, drops, its menu) is held
+// back: the list shown is the one the open replaces. Everything else goes on as usual.
+class PlaylistInputHold : public QObject
 {
-    edit::EntryList entries = std::move(room);
-    entries.clearKeepingRoom();
-    bool isPlaylist = false;
-    // A long file is read in pieces; between them the windows go on painting. Input and other
-    // requests (a socket's) wait until the list is filled.
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
-    // Into an empty list, the entries of the first piece are shown and painted at once, so the
-    // list is on the screen as soon as the file's start is read; the whole list replaces them
-    // when it is read, before any input is taken.
-    bool showStart = lstFiles->Count() == 0 && QFileInfo(FileName).size() > kShowStartAbove;
-    bool startShown = false;
-    const auto between = [&] {
-        if (showStart && !entries.isEmpty()) {
-            showStart = false;
-            startShown = true;
-            edit::EntryList start;
-            start.insert(0, entries, 0, entries.size());
-            lstFiles->Append(std::move(start));
-        } else if (sinceEvents.elapsed() < kLoadSlice) {
-            return;
+public:
+    explicit PlaylistInputHold(QWidget *list, QWidget *viewport)
+        : m_list(list)
+        , m_viewport(viewport)
+    {
+        m_list->installEventFilter(this);
+        m_viewport->installEventFilter(this);
+    }
+    ~PlaylistInputHold() override
+    {
+        m_list->removeEventFilter(this);
+        m_viewport->removeEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            event->ignore();
+            return true;
+        default:
+            return false;
         }
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                        QEventLoop::ExcludeSocketNotifiers);
-        sinceEvents.restart();
-    };
-    const bool read = playlistfile::load(PlaylistStream, FileName, entries, &isPlaylist, between);
-    if (read)
-        between(); // the list is filled in one go, after a last turn
-    // Nothing is painted between the start going and the whole list coming in.
-    if (startShown)
-        lstFiles->Clear();
-    if (!read)
+    }
+
+private:
+    QWidget *m_list;
+    QWidget *m_viewport;
+};
+
+QString megabytes(qint64 bytes)
+{
+    return QLocale().toString(double(bytes) / (1024.0 * 1024.0), 'f', 1);
+}
+
+} // namespace
+
+void TfrmVelloren::OpenPlaylistFile(const QByteArray &FileName)
+{
+    if (m_openBusy)
         return;
-    if (!isPlaylist) {
-        MessageBox(QFileInfo(FileName).fileName() +
-                       QStringLiteral(" is not a playlist Velloren can read"),
-                   QString(), MB_OK);
+    // The file is read into a list of its own on a worker thread while the window goes on
+    // handling input; the playlist, its flags and its file stay as they are until the whole
+    // file is in, and stay so when it cannot be read or the user cancels.
+    edit::EntryList entries;
+    playlistfile::LoadReport report;
+    bool read = false;
+    std::atomic<bool> cancel = false;
+    std::atomic<qint64> done = 0;
+    std::atomic<qint64> size = 0;
+    const auto work = [&] {
+        read = playlistfile::load(PlaylistStream, FileName, entries, &report,
+                                  [&](qint64 bytes, qint64 total) {
+                                      done.store(bytes, std::memory_order_relaxed);
+                                      size.store(total, std::memory_order_relaxed);
+                                      return !cancel.load(std::memory_order_relaxed);
+                                  });
+    };
+
+    QProgressDialog progress(this);
+    progress.setWindowTitle(QCoreApplication::applicationName());
+    progress.setCancelButtonText(QStringLiteral("Cancel"));
+    progress.setRange(0, kProgressSteps);
+    progress.setMinimumDuration(kProgressAfterMs);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    connect(&progress, &QProgressDialog::canceled, &progress, [&] { cancel.store(true); });
+    QElapsedTimer since;
+    since.start();
+    const auto tick = [&] {
+        if (since.elapsed() < kProgressAfterMs || cancel.load())
+            return;
+        const qint64 total = size.load(std::memory_order_relaxed);
+        const qint64 bytes = done.load(std::memory_order_relaxed);
+        progress.setLabelText(
+            QStringLiteral("Opening %1\n%2 of %3 MB read")
+                .arg(playlistopen::shownName(FileName), megabytes(bytes), megabytes(total)));
+        progress.setValue(total > 0 ? int(bytes * kProgressSteps / total) : 0);
+        if (!progress.isVisible())
+            progress.show();
+    };
+
+    m_openBusy = true;
+    {
+        const PlaylistInputHold hold(lstFiles, lstFiles->viewport());
+        QThread *worker = QThread::create(work);
+        QEventLoop loop;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, &loop, tick);
+        connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+        timer.start(kProgressTickMs);
+        worker->start();
+        loop.exec();
+        // Left early (the program is closing): the reading stops at its next piece.
+        cancel.store(true);
+        worker->wait();
+        delete worker;
+    }
+    m_openBusy = false;
+    progress.hide();
+    if (m_closed || report.stopped)
+        return;
+    if (!read) {
+        MessageBox(playlistopen::cannotOpenText(FileName, report.error), QString(), MB_OK);
         return;
     }
+    if (!report.isPlaylist) {
+        MessageBox(playlistopen::notAPlaylistText(FileName), QString(), MB_OK);
+        return;
+    }
+    // The old list goes with its history; nothing is painted between.
+    lstFiles->Take();
     lstFiles->Append(std::move(entries));
-    Document.opened(FileName);
+    lstFiles->ForgetHistory();
+    Document.opened(QFile::decodeName(FileName));
     ShowDocument();
+    if (report.skippedLines > 0)
+        MessageBox(playlistopen::skippedLinesText(FileName, report.skippedLines,
+                                                  playlistimport::Reader::kMaxLine),
+                   QString(), MB_OK);
 }

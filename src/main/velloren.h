@@ -151,9 +151,19 @@ public:
     // Asks "Do you wish to save current list" when there are unsaved entries (Yes saves first);
     // false when the user cancelled or the save did not complete.
     bool AskToSaveList();
-    // Replaces the playlist by the entries of the playlist file FileName.
+    // Replaces the playlist by the entries of the playlist file FileName (as a file dialog gives
+    // it: a name that is not UTF-8 is found on disk, see playlistopen::nativeName).
     void OpenPlaylist(const QString &FileName);
     void LoadPlaylist(const QString &FileName);
+    // The same for the file's name as bytes. The file is read on a worker thread while the window
+    // goes on handling input (only the playlist's own input waits); a read that takes more than
+    // a second shows its progress with Cancel. The playlist, its flags and CurrentFile change
+    // only once the whole file is in: a file that cannot be read is reported by name with the
+    // reason, and it and Cancel leave everything as it was.
+    void OpenPlaylistFile(const QByteArray &FileName);
+    // Whether a playlist file is being read; commands that change the playlist wait or do
+    // nothing meanwhile.
+    bool OpenBusy() const { return m_openBusy; }
 
     // Files named on the command line or handed over by a later start (commandline.cpp): brings
     // the window to the front, opens the playlist file among `Paths` as Open does (after the save
@@ -279,9 +289,6 @@ private:
     void ForgetMinimized();
     // The lamps' state for a player Mode (only while media is open: otherwise stopped).
     static lamps::State LampStateOf(int Mode);
-    // LoadPlaylist, the entries read into `room` (emptied first): the memory of a list that
-    // went before is filled again instead of new memory.
-    void LoadPlaylist(const QString &FileName, edit::EntryList room);
 
     bool m_placed = false;
     bool m_closed = false;
@@ -290,4 +297,5 @@ private:
     bool m_trayAvailable = false;
     QObject *m_missing = nullptr; // the check of missing files (missingfiles.cpp)
     bool m_dropBusy = false;
+    bool m_openBusy = false;
 };

@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,30 +21,67 @@ constexpr qsizetype kChunk = 1 << 20;
 // Reading goes in smaller pieces, so that the window's turns between them come often.
 constexpr qsizetype kReadPiece = 256 << 10;
 
+// The system's text for `error`, starting in lower case as the rest of a sentence.
+QString systemText(int error)
+{
+    QString text = QString::fromLocal8Bit(std::strerror(error));
+    if (!text.isEmpty())
+        text[0] = text[0].toLower();
+    return text;
+}
+
+// Why a file of mode `mode` cannot be read as a playlist; empty for a regular file.
+QString notRegular(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return {};
+    if (S_ISDIR(mode))
+        return QStringLiteral("it is a folder, not a file");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("it is a named pipe, not a file");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("it is a device, not a file");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("it is a socket, not a file");
+    return QStringLiteral("it is not a regular file");
+}
+
 // Opens `fileName` for reading when it is a regular file. Anything else (a folder, a named pipe,
 // a device) cannot be opened as a playlist: a pipe with no writer would block the reading for
-// good. The open itself does not wait, and the type is checked again on what was opened, so a
-// file replaced in between is refused too.
-bool openRegular(QFile &stream, const QString &fileName)
+// good, a device may never end. The open itself does not wait, and the type is checked again on
+// what was opened, so a file replaced in between is refused too. False with the reason in `why`;
+// `size` is the file's size.
+bool openRegular(QFile &stream, const QByteArray &fileName, QString *why, qint64 *size)
 {
-    if (!QFileInfo(fileName).isFile())
-        return false;
-    const int fd =
-        ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
     struct stat st;
+    if (::stat(fileName.constData(), &st) != 0) {
+        *why = errno == ENOENT ? QStringLiteral("there is no such file") : systemText(errno);
+        return false;
+    }
+    if (*why = notRegular(st.st_mode); !why->isEmpty())
+        return false;
+    const int fd = ::open(fileName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *why = systemText(errno);
+        return false;
+    }
     const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    if (::fstat(fd, &st) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        *why = systemText(errno);
         ::close(fd);
         return false;
     }
-    stream.setFileName(fileName);
+    if (*why = notRegular(st.st_mode); !why->isEmpty()) {
+        ::close(fd);
+        return false;
+    }
+    stream.setFileName(QFile::decodeName(fileName));
     if (!stream.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        *why = stream.errorString();
         ::close(fd);
         return false;
     }
+    *size = st.st_size;
     return true;
 }
 
@@ -166,25 +204,43 @@ bool save(const QString &fileName, const edit::EntryList &entries, playlistwrite
 
 namespace {
 
-// Feeds the file to `reader`, piece by piece, and finishes it.
-bool readInto(playlistimport::Reader &reader, QFile &stream, const QString &fileName,
-              const std::function<void()> &between)
+// Feeds the file to `reader`, piece by piece, and finishes it. False when the file could not be
+// opened or read to its end (the reason in `report`), or when `between` stopped the reading.
+bool readInto(playlistimport::Reader &reader, QFile &stream, const QByteArray &fileName,
+              LoadReport *report, const std::function<bool(qint64, qint64)> &between)
 {
     if (stream.isOpen())
         stream.close();
-    if (!openRegular(stream, fileName))
+    qint64 size = 0;
+    if (!openRegular(stream, fileName, &report->error, &size))
         return false;
     QByteArray buffer(kReadPiece, Qt::Uninitialized);
+    qint64 done = 0;
+    bool read = true;
     while (!reader.stopped()) {
         const qint64 n = stream.read(buffer.data(), buffer.size());
-        if (n <= 0)
+        if (n < 0) {
+            report->error =
+                QStringLiteral("it could not be read to its end (%1)").arg(stream.errorString());
+            read = false;
             break;
+        }
+        if (n == 0)
+            break;
+        done += n;
         reader.feed(QByteArrayView(buffer.constData(), n));
-        if (between)
-            between();
+        if (between && !between(done, size)) {
+            report->stopped = true;
+            read = false;
+            break;
+        }
     }
-    reader.finish();
     stream.close();
+    if (!read)
+        return false;
+    reader.finish();
+    report->isPlaylist = reader.isPlaylist();
+    report->skippedLines = reader.skippedLines();
     return true;
 }
 
@@ -193,17 +249,39 @@ bool readInto(playlistimport::Reader &reader, QFile &stream, const QString &file
 bool load(QFile &stream, const QString &fileName, QList<QByteArray> &entries, bool *isPlaylist,
           const std::function<void()> &between)
 {
-    playlistimport::Reader reader(entrypath::folderOf(fileName));
-    if (!readInto(reader, stream, fileName, between))
+    const QByteArray native = QFile::encodeName(fileName);
+    playlistimport::Reader reader(entrypath::folderOf(native));
+    LoadReport report;
+    const auto each = [&](qint64, qint64) {
+        if (between)
+            between();
+        return true;
+    };
+    if (!readInto(reader, stream, native, &report, each))
         return false;
     entries = std::move(reader.entries());
     if (isPlaylist)
-        *isPlaylist = reader.isPlaylist();
+        *isPlaylist = report.isPlaylist;
     return true;
 }
 
 bool load(QFile &stream, const QString &fileName, edit::EntryList &entries, bool *isPlaylist,
           const std::function<void()> &between)
+{
+    LoadReport report;
+    const bool read =
+        load(stream, QFile::encodeName(fileName), entries, &report, [&](qint64, qint64) {
+            if (between)
+                between();
+            return true;
+        });
+    if (read && isPlaylist)
+        *isPlaylist = report.isPlaylist;
+    return read;
+}
+
+bool load(QFile &stream, const QByteArray &fileName, edit::EntryList &entries, LoadReport *report,
+          const std::function<bool(qint64, qint64)> &between)
 {
     playlistimport::Reader reader(entrypath::folderOf(fileName));
     // The entries go straight into the blocks (those of PLS and [Reference] files, which are put
@@ -218,23 +296,30 @@ bool load(QFile &stream, const QString &fileName, edit::EntryList &entries, bool
     // file again) is kept when it holds an eighth of the guess: growing it on the guess would
     // move a block away from its pages, copy what it held and leave the next entries to fresh
     // pages, each a fault.
-    const qint64 size = QFileInfo(fileName).size();
+    struct stat st;
+    const qint64 size =
+        ::stat(fileName.constData(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
     const auto wanted = [](qsizetype room, qsizetype guess) {
         return room * 8 >= guess ? 0 : guess;
     };
     entries.reserve(wanted(entries.entryRoom(), qsizetype(std::min<qint64>(size / 64, 1 << 22))),
                     wanted(entries.byteRoom(), qsizetype(std::min<qint64>(size, 256 << 20))));
     reader.setSink(&entries);
-    const bool read = readInto(reader, stream, fileName, between);
+    LoadReport own;
+    LoadReport &out = report ? *report : own;
+    out = {};
+    const bool read = readInto(reader, stream, fileName, &out, between);
+    if (!read) {
+        entries.clear();
+        return false;
+    }
     // Entries of the numbered forms move into the block, their own heap blocks going one by one.
     for (QByteArray &entry : reader.entries()) {
         entries.append(entry);
         entry = QByteArray();
     }
     entries.squeeze();
-    if (read && isPlaylist)
-        *isPlaylist = reader.isPlaylist();
-    return read;
+    return true;
 }
 
 } // namespace playlistfile

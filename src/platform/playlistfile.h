@@ -25,9 +25,30 @@ bool save(const QString &fileName, const QList<QByteArray> &entries,
 bool save(const QString &fileName, const edit::EntryList &entries,
           playlistwrite::Format format = playlistwrite::Format::Asx);
 
+// How the read of a playlist file went, beside the entries it gave.
+struct LoadReport
+{
+    // Why the file could not be read (not opened, not a regular file, a read that failed); empty
+    // when it was read, also when the reading was stopped.
+    QString error;
+    // The reading was stopped by `between` before the end.
+    bool stopped = false;
+    // The file was a playlist in any form Velloren reads.
+    bool isPlaylist = false;
+    // Lines left out for their length (playlistimport::Reader::skippedLines).
+    qsizetype skippedLines = 0;
+};
+
+// Reads the entries of the playlist file `fileName` (its name's bytes) into `entries` through
+// `stream`, which is opened, read and closed again. True when the whole file was read; otherwise
+// `entries` is emptied and `report` says why. `between` runs after every piece read with the bytes
+// read so far and the file's size; when it returns false the reading stops there.
+bool load(QFile &stream, const QByteArray &fileName, edit::EntryList &entries, LoadReport *report,
+          const std::function<bool(qint64 read, qint64 size)> &between = {});
+
 // Reads the entries of the playlist file `fileName` through `stream`, which is opened, read and
-// closed again. False when the file cannot be opened, or is not a regular file (a folder, a named
-// pipe, a device); a read error ends the reading and keeps the entries read before it.
+// closed again. False when the file cannot be opened, is not a regular file (a folder, a named
+// pipe, a device) or cannot be read to its end.
 // `isPlaylist` tells whether the file was a playlist in any form Velloren reads; `between` runs
 // after every piece read.
 bool load(QFile &stream, const QString &fileName, QList<QByteArray> &entries,

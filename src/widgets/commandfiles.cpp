@@ -92,8 +92,10 @@ Collected collect(const QList<QByteArray> &paths, const QStringList &mediaPatter
         } else if (!arguments::isPlaylistName(path)) {
             out.entries.append(path);
         } else if (options.readPlaylist) {
-            if (!options.readPlaylist(path, out.entries))
-                walk.problem(path, QStringLiteral("not a playlist Velloren can read"));
+            QString why;
+            if (!options.readPlaylist(path, out.entries, &why))
+                walk.problem(
+                    path, why.isEmpty() ? QStringLiteral("not a playlist Velloren can read") : why);
         } else if (out.playlist.isEmpty()) {
             out.playlist = path;
         } else {

@@ -22,9 +22,11 @@ struct Collected
 // How a collection treats what it is given, beyond the command line's way.
 struct Options
 {
-    // When set, a playlist file's entries are read through it (false: the file is no playlist)
-    // and added in its place, and any number of playlists can be named.
-    std::function<bool(const QByteArray &file, QList<QByteArray> &entries)> readPlaylist;
+    // When set, a playlist file's entries are read through it (false: the file cannot be read
+    // or is no playlist, and `why` says which) and added in its place, and any number of
+    // playlists can be named.
+    std::function<bool(const QByteArray &file, QList<QByteArray> &entries, QString *why)>
+        readPlaylist;
     // "scheme://..." names are entries as streamurl::check gives them; those it refuses are
     // problems, with its reason.
     bool acceptUrls = false;
