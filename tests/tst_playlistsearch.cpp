@@ -3,7 +3,10 @@
 #include "playlistfiles.h"
 #include "widgets/bitbtn.h"
 #include "widgets/dialogs.h"
+#include "widgets/findbox.h"
 #include "widgets/listbox.h"
+
+#include <QLineEdit>
 
 #include <QMenu>
 #include <QtTest>
@@ -19,6 +22,8 @@ private slots:
     void addUrl();
     void addUrlKeyAndMenu();
     void commandLineUrls();
+    void find();
+    void findFollowsChanges();
 };
 
 namespace {
@@ -152,6 +157,123 @@ void tst_PlaylistSearch::commandLineUrls()
         dialogs::asked().first().text,
         QStringLiteral("These could not be opened or added to the playlist:\n"
                        "gopher://old.example/1: \"gopher:\" is not a scheme a player streams"));
+}
+
+namespace {
+
+// Entries as "location|title|artist".
+edit::EntryList entriesOf(const QList<QByteArray> &rows)
+{
+    edit::EntryList list;
+    for (const QByteArray &row : rows) {
+        const QList<QByteArray> fields = row.split('|');
+        edit::EntryMeta meta;
+        if (fields.size() > 1)
+            meta.setTitle(fields[1]);
+        if (fields.size() > 2)
+            meta.setArtist(fields[2]);
+        list.append(fields[0], meta);
+    }
+    return list;
+}
+
+std::vector<int> selectedRows()
+{
+    std::vector<int> rows;
+    for (int i = 0; i < frmVelloren->lstFiles->Count(); ++i)
+        if (frmVelloren->lstFiles->Selected(i))
+            rows.push_back(i);
+    return rows;
+}
+
+} // namespace
+
+// Ctrl+F, typing, Enter, F3 and Shift+F3 around the ends, Escape, as a user does them.
+void tst_PlaylistSearch::find()
+{
+    QList<QByteArray> rows;
+    for (int i = 0; i < 100; ++i)
+        rows.append("/m/song " + QByteArray::number(i) + ".mp3");
+    rows[3] = "/m/x.mp3|Halo|Beyonc\xc3\xa9";
+    rows[50] = "/m/BEYONCE - Crazy.mp3";
+    rows[97] = "/m/y.flac|Single Ladies|beyonce";
+    TListBox *list = frmVelloren->lstFiles;
+    list->Assign(entriesOf(rows), 10);
+    list->SetSelected(20, true);
+    TFindBox *box = frmVelloren->FindBox;
+    QVERIFY(!box->isVisible());
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(box->isVisible());
+    QVERIFY(box->Edit()->hasFocus());
+    // It lies over the playlist.
+    QVERIFY(list->geometry().contains(box->geometry()));
+
+    QTest::keyClicks(box->Edit(), QStringLiteral("BEYONCÉ"));
+    QCOMPARE(selectedRows(), (std::vector<int>{3, 50, 97}));
+    QCOMPARE(list->ItemIndex(), 3);
+    QCOMPARE(box->Count(), QStringLiteral("1 of 3"));
+    QTest::keyClick(box->Edit(), Qt::Key_Return);
+    QCOMPARE(list->ItemIndex(), 50);
+    QCOMPARE(box->Count(), QStringLiteral("2 of 3"));
+    QTest::keyClick(box->Edit(), Qt::Key_F3);
+    QCOMPARE(list->ItemIndex(), 97);
+    QVERIFY(list->visualRect(list->model()->index(97, 0)).intersects(list->viewport()->rect()));
+    QTest::keyClick(box->Edit(), Qt::Key_F3); // around the end
+    QCOMPARE(list->ItemIndex(), 3);
+    QCOMPARE(box->Count(), QStringLiteral("1 of 3"));
+    QTest::keyClick(box->Edit(), Qt::Key_F3, Qt::ShiftModifier); // back around the start
+    QCOMPARE(list->ItemIndex(), 97);
+    QCOMPARE(box->Count(), QStringLiteral("3 of 3"));
+    QTest::keyClick(box->Edit(), Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(list->ItemIndex(), 50);
+
+    // A title found, then nothing.
+    box->Edit()->clear();
+    QTest::keyClicks(box->Edit(), QStringLiteral("ladies"));
+    QCOMPARE(selectedRows(), std::vector<int>{97});
+    QTest::keyClicks(box->Edit(), QStringLiteral("x"));
+    QCOMPARE(selectedRows(), std::vector<int>{});
+    QCOMPARE(box->Count(), QStringLiteral("No matches"));
+    QTest::keyClick(box->Edit(), Qt::Key_Backspace);
+    QCOMPARE(selectedRows(), std::vector<int>{97});
+
+    // Escape closes the box and keeps the selection; F3 does nothing then.
+    QTest::keyClick(box->Edit(), Qt::Key_Escape);
+    QVERIFY(!box->isVisible());
+    QCOMPARE(selectedRows(), std::vector<int>{97});
+    QVERIFY(list->hasFocus());
+    const int current = list->ItemIndex();
+    QTest::keyClick(list, Qt::Key_F3);
+    QCOMPARE(list->ItemIndex(), current);
+    // Opened again, the text is there, selected, and found again.
+    QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(box->Edit()->selectedText(), QStringLiteral("ladies"));
+    QCOMPARE(selectedRows(), std::vector<int>{97});
+    // F3 with the focus in the list goes on while the box is open.
+    list->setFocus();
+    box->Edit()->setText(QStringLiteral("beyonce"));
+    QTest::keyClick(list, Qt::Key_F3);
+    QCOMPARE(list->ItemIndex(), 50);
+}
+
+// Entries added, removed or moved while the box is open are found where they now are.
+void tst_PlaylistSearch::findFollowsChanges()
+{
+    TListBox *list = frmVelloren->lstFiles;
+    list->Assign(entriesOf({"/m/a.mp3", "/m/needle 1.mp3", "/m/b.mp3"}), 0);
+    frmVelloren->FindInPlaylist();
+    TFindBox *box = frmVelloren->FindBox;
+    QTest::keyClicks(box->Edit(), QStringLiteral("needle"));
+    QCOMPARE(selectedRows(), std::vector<int>{1});
+    frmVelloren->AddToPlaylist(0, {"/m/needle 2.mp3"});
+    QTest::keyClick(box->Edit(), Qt::Key_Return);
+    QCOMPARE(selectedRows(), (std::vector<int>{0, 2}));
+    QCOMPARE(box->Count(), QStringLiteral("2 of 2"));
+    QCOMPARE(list->ItemIndex(), 2);
+    frmVelloren->ReversePlaylist();
+    QTest::keyClick(box->Edit(), Qt::Key_Return);
+    QCOMPARE(selectedRows(), (std::vector<int>{1, 3}));
 }
 
 QTEST_MAIN(tst_PlaylistSearch)

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>PlaylistFind</name>
+    <message>
+        <source>No matches</source>
+        <translation>Sin coincidencias</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 de %2</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>&amp;Yes</source>
@@ -29,6 +40,17 @@
     <message>
         <source>Home</source>
         <translation>Carpeta personal</translation>
+    </message>
+</context>
+<context>
+    <name>TFindBox</name>
+    <message>
+        <source>Find:</source>
+        <translation>Buscar:</translation>
+    </message>
+    <message>
+        <source>Find in the playlist</source>
+        <translation>Buscar en la lista de reproducción</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
+    <name>PlaylistFind</name>
+    <message>
+        <source>No matches</source>
+        <translation>Aucun résultat</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 sur %2</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>&amp;Yes</source>
@@ -29,6 +40,17 @@
     <message>
         <source>Home</source>
         <translation>Dossier personnel</translation>
+    </message>
+</context>
+<context>
+    <name>TFindBox</name>
+    <message>
+        <source>Find:</source>
+        <translation>Rechercher :</translation>
+    </message>
+    <message>
+        <source>Find in the playlist</source>
+        <translation>Rechercher dans la liste de lecture</translation>
     </message>
 </context>
 <context>

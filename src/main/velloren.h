@@ -19,6 +19,7 @@ class TDirectoryListBox;
 class TDriveComboBox;
 class TFileDialog;
 class TFileListBox;
+class TFindBox;
 class TFilterComboBox;
 class TImage;
 class TListBox;
@@ -256,6 +257,12 @@ public:
     // when cancelled (replaceable for tests).
     static std::optional<QString> (*AskUrls)(QWidget *Parent, const QString &Text,
                                              const QString &Problems);
+    // Find (Ctrl+F): opens the find box over the playlist. Typing selects the entries whose
+    // location, title or artist holds the text (case and accents aside) and goes to the first;
+    // Enter or F3 goes to the next, Shift+F3 to the one before, around the ends; Escape closes
+    // the box and keeps the selection.
+    void FindInPlaylist();
+    TFindBox *FindBox = nullptr;
 
 signals:
     // What the main window asks of the other windows; the window set connects them.
@@ -296,6 +303,7 @@ private:
     bool m_trayChecked = false;
     bool m_trayAvailable = false;
     QObject *m_missing = nullptr; // the check of missing files (missingfiles.cpp)
+    QObject *m_find = nullptr;    // find in the playlist (playlistsearch.cpp)
     bool m_dropBusy = false;
     bool m_openBusy = false;
 };

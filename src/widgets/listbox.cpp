@@ -221,6 +221,11 @@ public:
         for (const QItemSelectionRange &range : selection)
             if (range.isValid() && range.model() == model())
                 rows.push_back({range.top(), range.bottom()});
+        selectRows(rows, command);
+    }
+    // The same for runs of rows, without a model index for each.
+    void selectRows(const std::vector<edit::RowSelection::Rows> &rows, SelectionFlags command)
+    {
         const edit::RowSelection::Rows touched = m_rows.select(rows, command);
         mirror();
         if (touched.first <= touched.last && m_changed)
@@ -396,7 +401,12 @@ TByteListView::TByteListView(QWidget *parent)
     Q_UNUSED(accessible);
     setModel(m_model);
     m_selection = new TRowSelectionModel(
-        m_model, [this](qsizetype first, qsizetype last) { repaintRows(first, last); }, this);
+        m_model,
+        [this](qsizetype first, qsizetype last) {
+            repaintRows(first, last);
+            emit SelectionChanged();
+        },
+        this);
     QItemSelectionModel *initial = selectionModel();
     setSelectionModel(m_selection);
     delete initial;
@@ -704,6 +714,20 @@ void TByteListView::SetAllSelected(bool selected)
         return;
     selectionModel()->select(QItemSelection(m_model->index(0), m_model->index(Count() - 1)),
                              QItemSelectionModel::Select);
+}
+
+void TByteListView::SelectRows(const std::vector<qsizetype> &rows)
+{
+    std::vector<edit::RowSelection::Rows> runs;
+    for (const qsizetype row : rows) {
+        if (row < 0 || row >= Count())
+            continue;
+        if (!runs.empty() && runs.back().last + 1 == row)
+            runs.back().last = row;
+        else
+            runs.push_back({row, row});
+    }
+    m_selection->selectRows(runs, QItemSelectionModel::ClearAndSelect);
 }
 
 std::vector<bool> TByteListView::SelectedMask() const

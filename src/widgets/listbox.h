@@ -91,6 +91,8 @@ public:
     // Selects or deselects every item.
     void SetAllSelected(bool selected);
     int SelCount() const;
+    // Selects the rows `rows` (ascending) and no others, in one change however many they are.
+    void SelectRows(const std::vector<qsizetype> &rows);
     // One flag per item, read in one pass over the selection.
     std::vector<bool> SelectedMask() const;
     // The item whose rectangle holds `point` (item-area pixels), -1 for none; with
@@ -104,6 +106,11 @@ public:
 
     static constexpr int kItemHeight = 13;
 
+signals:
+    // Rows were selected or let go (not told when rows that go take their selection along).
+    void SelectionChanged();
+
+public:
     QRect visualRect(const QModelIndex &index) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint &point) const override;
