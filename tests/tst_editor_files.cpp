@@ -265,7 +265,9 @@ void tst_EditorFiles::readOnlyFolder()
         frmVelloren->SavePlaylist();
     }
     QCOMPARE(dialogs::asked().size(), 1);
-    QCOMPARE(dialogs::asked()[0].text, QStringLiteral("Error Creating File!"));
+    // The described first line, then the file and the system's reason.
+    QCOMPARE(dialogs::asked()[0].text,
+             QStringLiteral("Error Creating File!\n%1: Permission denied").arg(path(name)));
     QCOMPARE(dialogs::asked()[0].caption, QStringLiteral("Velloren"));
     QCOMPARE(dialogs::asked()[0].flags, unsigned(MB_OK));
     QCOMPARE(contents(path(name)), QByteArray("old playlist"));
@@ -328,7 +330,9 @@ void tst_EditorFiles::fullDisk()
         frmVelloren->SavePlaylist();
     }
     QCOMPARE(dialogs::asked().size(), 1);
-    QCOMPARE(dialogs::asked()[0].text, QStringLiteral("Error Creating File!"));
+    QCOMPARE(dialogs::asked()[0].text,
+             QStringLiteral("Error Creating File!\n%1: %2")
+                 .arg(list, tmpfs ? "No space left on device" : "File too large"));
     QCOMPARE(dialogs::asked()[0].flags, unsigned(MB_OK));
     QCOMPARE(contents(list), old);
     QStringList after = QDir(folderPath).entryList(QDir::Files | QDir::Hidden);

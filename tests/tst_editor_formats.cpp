@@ -127,7 +127,8 @@ void tst_EditorFormats::fullDisk()
         frmVelloren->SavePlaylist();
     }
     QCOMPARE(dialogs::asked().size(), 1);
-    QCOMPARE(dialogs::asked()[0].text, QStringLiteral("Error Creating File!"));
+    QCOMPARE(dialogs::asked()[0].text,
+             QStringLiteral("Error Creating File!\n%1: File too large").arg(path(name)));
     QCOMPARE(dialogs::asked()[0].flags, unsigned(MB_OK));
     QCOMPARE(contents(path(name)), QByteArray("old playlist"));
     QCOMPARE(folder(), QStringList{name});

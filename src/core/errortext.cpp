@@ -1,5 +1,9 @@
 #include "errortext.h"
 
+#include <QtGlobal>
+
+#include <cerrno>
+
 namespace errortext {
 
 QString withFullStop(const QString &message)
@@ -7,6 +11,29 @@ QString withFullStop(const QString &message)
     if (!message.isEmpty() && message.back() > QLatin1Char('.'))
         return message + QLatin1Char('.');
     return message;
+}
+
+QString systemReason(int error)
+{
+    return qt_error_string(error);
+}
+
+QString lookupFailure(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return QStringLiteral("no such file or folder");
+    case ENOTDIR:
+        return QStringLiteral("a part of the path is not a folder");
+    case EACCES:
+        return QStringLiteral("permission denied: a folder on the way cannot be looked into");
+    case ENAMETOOLONG:
+        return QStringLiteral("the name is longer than the system allows");
+    case ELOOP:
+        return QStringLiteral("too many symbolic links on the way");
+    default:
+        return systemReason(error);
+    }
 }
 
 } // namespace errortext

@@ -29,8 +29,11 @@ bool TfrmVelloren::SavePlaylist()
         MessageBox(QStringLiteral("File Already Exists! Overwrite?"), QString(), MB_YESNO) != IDYES)
         return false;
     // The old file is replaced only by a complete new one, so a failure loses nothing.
-    if (!playlistfile::saveAside(name, lstFiles->Entries(), target.format)) {
-        MessageBox(QStringLiteral("Error Creating File!"), QString(), MB_OK);
+    QString reason;
+    if (!playlistfile::saveAside(name, lstFiles->Entries(), target.format, &reason)) {
+        // The file and the system's reason under the described first line.
+        MessageBox(QStringLiteral("Error Creating File!\n%1: %2").arg(name, reason), QString(),
+                   MB_OK);
         return false;
     }
     Document.saved(name);

@@ -20,8 +20,6 @@
 
 extern char **environ;
 
-Q_LOGGING_CATEGORY(lcEngine, "velloren.engine", QtWarningMsg)
-
 using engineproto::Msg;
 using engineproto::Reader;
 using engineproto::Writer;

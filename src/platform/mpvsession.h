@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/logging.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QHash>
@@ -22,10 +24,10 @@ class Receiver;
 class Writer;
 } // namespace engineproto
 
-// The engine's own messages, and the program's complaints about the engine. Warnings and errors
-// show by default; QT_LOGGING_RULES="velloren.engine.debug=true" shows everything the engine
-// says, down to its verbose messages.
-Q_DECLARE_LOGGING_CATEGORY(lcEngine)
+// The engine's own messages, and the program's complaints about the engine, go to lcEngine
+// (core/logging.h). Warnings and errors show by default;
+// QT_LOGGING_RULES="velloren.engine.debug=true" shows everything the engine says, down to its
+// verbose messages.
 
 // An option given to the engine before it starts. A required option the engine refuses keeps the
 // session from starting; any refusal is logged.

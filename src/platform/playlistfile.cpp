@@ -2,12 +2,15 @@
 
 #include "core/entrylist.h"
 #include "core/entrypath.h"
+#include "core/errortext.h"
+#include "core/logging.h"
 #include "core/playlistimport.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -85,28 +88,85 @@ bool openRegular(QFile &stream, const QByteArray &fileName, QString *why, qint64
     return true;
 }
 
+// Why a step of the save failed, logged with the call and its path as it happens; the first
+// reason is the one the user is told.
+struct Failure
+{
+    QString reason;
+
+    bool fail(const char *call, const QByteArray &path, int error)
+    {
+        qCWarning(lcFiles).nospace().noquote() << "save: " << call << "(" << path.constData()
+                                     << ") failed: " << errortext::systemReason(error);
+        if (reason.isEmpty())
+            reason = errortext::systemReason(error);
+        return false;
+    }
+    bool fail(const char *call, const QByteArray &path) { return fail(call, path, errno); }
+};
+
 // A new file beside the one it is to replace, written straight to its descriptor so that every
 // failure is seen: a short or failed write (a full disk, a file size limit), the sync, the close
-// and the rename. Until committed it is removed again when it goes.
+// and the rename. Where the file system can, the file has no name while it is written (O_TMPFILE)
+// and gets one only once complete, so a save killed half-way leaves nothing behind; elsewhere it
+// is a hidden file beside the target. Until committed it is removed again when it goes.
 struct NewFile
 {
     int fd = -1;
-    QByteArray name;
+    QByteArray name; // a named file's, or the unnamed file's name once linked
+    bool unnamed = false;
+    QByteArray target; // the file it is to replace, for the log
+    Failure &failure;
 
-    bool create(const QByteArray &target)
+    explicit NewFile(Failure &f)
+        : failure(f)
+    {
+    }
+
+    static QByteArray folderOf(const QByteArray &target)
+    {
+        const qsizetype slash = target.lastIndexOf('/');
+        return slash <= 0 ? QByteArray(slash == 0 ? "/" : ".") : target.first(slash);
+    }
+
+    // A free hidden name beside `target`.
+    static QByteArray hiddenName(const QByteArray &target)
     {
         const qsizetype slash = target.lastIndexOf('/');
         const QByteArray folder = slash < 0 ? QByteArray() : target.first(slash + 1);
         const QByteArray base = slash < 0 ? target : target.sliced(slash + 1);
+        return folder + '.' + base + '.' +
+               QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".new";
+    }
+
+    // The name to log a failure of the file under.
+    const QByteArray &shown() const { return name.isEmpty() ? target : name; }
+
+    bool create(const QByteArray &to)
+    {
+        target = to;
+        // An unnamed file is named through /proc/self/fd; without that it could not be named.
+        if (unnamedFiles && ::access("/proc/self/fd", X_OK) == 0) {
+            fd = ::open(folderOf(target).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                unnamed = true;
+                return true;
+            }
+            // The file systems without unnamed files say so in one of these ways; any other
+            // failure (no room, no permission) is the folder's and the named file meets it too.
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+                return failure.fail("open(O_TMPFILE)", folderOf(target));
+        }
         for (int attempt = 0; attempt < 100; ++attempt) {
-            name = folder + '.' + base + '.' +
-                   QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".new";
+            name = hiddenName(target);
             fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd >= 0 || errno != EEXIST)
                 break;
         }
-        if (fd < 0)
+        if (fd < 0) {
+            failure.fail("open", name);
             name.clear();
+        }
         return fd >= 0;
     }
 
@@ -116,32 +176,78 @@ struct NewFile
             const ssize_t n = ::write(fd, data.data(), size_t(data.size()));
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n <= 0)
-                return false;
+            if (n < 0)
+                return failure.fail("write", shown());
+            if (n == 0)
+                return failure.fail("write", shown(), ENOSPC);
             data = data.sliced(n);
         }
         return true;
     }
 
-    bool commit(const QByteArray &target)
+    // Gives the complete unnamed file the name `to`; false (errno set) when it cannot.
+    bool link(const QByteArray &to)
     {
-        const bool written = ::fsync(fd) == 0;
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) ==
+               0;
+    }
+
+    bool commit(const QByteArray &target, bool replacing)
+    {
+        if (::fsync(fd) != 0)
+            return failure.fail("fsync", shown());
+        if (unnamed) {
+            // A new file takes its name at once (link refuses to replace one that came meanwhile);
+            // an old one is replaced by a rename from a hidden name, the only moment the new file
+            // has one of its own.
+            if (!replacing && link(target)) {
+                unnamed = false;
+                const bool closed = ::close(fd) == 0;
+                fd = -1;
+                if (!closed) {
+                    failure.fail("close", target);
+                    ::unlink(target.constData());
+                    return false;
+                }
+                syncFolder(target);
+                return true;
+            }
+            if (!replacing && errno != EEXIST)
+                return failure.fail("linkat", target);
+            for (int attempt = 0; attempt < 100; ++attempt) {
+                name = hiddenName(target);
+                if (link(name))
+                    break;
+                const int error = errno;
+                name.clear();
+                if (error != EEXIST)
+                    return failure.fail("linkat", target, error);
+            }
+            if (name.isEmpty())
+                return failure.fail("linkat", target, EEXIST);
+            unnamed = false;
+        }
         const bool closed = ::close(fd) == 0;
         fd = -1;
-        if (!written || !closed || ::rename(name.constData(), target.constData()) != 0)
-            return false;
+        if (!closed)
+            return failure.fail("close", name);
+        if (::rename(name.constData(), target.constData()) != 0)
+            return failure.fail("rename", target);
         name.clear();
-        // The rename itself reaches the disk with its folder; the old file is gone by now either
-        // way, so a failure here changes nothing the caller could act on.
-        const qsizetype slash = target.lastIndexOf('/');
-        const QByteArray folder =
-            slash <= 0 ? QByteArray(slash == 0 ? "/" : ".") : target.first(slash);
-        const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        syncFolder(target);
+        return true;
+    }
+
+    // The new name reaches the disk with its folder; the old file is gone by now either way, so
+    // a failure here changes nothing the caller could act on.
+    static void syncFolder(const QByteArray &target)
+    {
+        const int dir = ::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {
             ::fsync(dir);
             ::close(dir);
         }
-        return true;
     }
 
     ~NewFile()
@@ -151,55 +257,77 @@ struct NewFile
         if (!name.isEmpty())
             ::unlink(name.constData());
     }
+
+    static inline std::atomic<bool> unnamedFiles = true;
 };
 
 // The save of `count` entries, the entry at each row given by `entryAt`.
 bool saveEntries(const QString &fileName, qsizetype count,
                  const std::function<QByteArrayView(qsizetype)> &entryAt,
-                 playlistwrite::Format format)
+                 playlistwrite::Format format, QString *error)
 {
-    const playlistwrite::Writer writer(format, entrypath::folderOf(fileName));
-    // A link is followed: the file it points to is replaced and the link stays.
-    const QFileInfo info(fileName);
-    const QString target = info.isSymLink() ? info.symLinkTarget() : fileName;
-    const QByteArray native = QFile::encodeName(target);
-    struct stat old;
-    const bool replacing = ::stat(native.constData(), &old) == 0;
-    if (replacing && !S_ISREG(old.st_mode))
-        return false;
-
-    NewFile file;
-    if (!file.create(native))
-        return false;
-    // An existing file keeps its permissions; a new one gets the usual ones less the umask.
-    if (replacing && ::fchmod(file.fd, old.st_mode & 07777) != 0)
-        return false;
-    QByteArray buffer = writer.header();
-    buffer.reserve(kChunk + 64 * 1024);
-    for (qsizetype k = 0; k < count; ++k) {
-        writer.appendEntry(buffer, k + 1, entryAt(k));
-        if (buffer.size() >= kChunk) {
-            if (!file.write(buffer))
-                return false;
-            buffer.truncate(0);
+    Failure failure;
+    const bool saved = [&] {
+        const playlistwrite::Writer writer(format, entrypath::folderOf(fileName));
+        // A link is followed: the file it points to is replaced and the link stays.
+        const QFileInfo info(fileName);
+        const QString target = info.isSymLink() ? info.symLinkTarget() : fileName;
+        const QByteArray native = QFile::encodeName(target);
+        struct stat old;
+        const bool replacing = ::stat(native.constData(), &old) == 0;
+        if (!replacing && errno != ENOENT)
+            return failure.fail("stat", native);
+        if (replacing && !S_ISREG(old.st_mode)) {
+            qCWarning(lcFiles) << "save:" << native.constData() << "is not a regular file";
+            failure.reason = S_ISDIR(old.st_mode) ? QStringLiteral("it is a folder")
+                                                  : QStringLiteral("it is not a regular file");
+            return false;
         }
-    }
-    buffer.append(writer.footer());
-    return file.write(buffer) && file.commit(native);
+
+        NewFile file(failure);
+        if (!file.create(native))
+            return false;
+        // An existing file keeps its permissions; a new one gets the usual ones less the umask.
+        if (replacing && ::fchmod(file.fd, old.st_mode & 07777) != 0)
+            return failure.fail("fchmod", native);
+        QByteArray buffer = writer.header();
+        buffer.reserve(kChunk + 64 * 1024);
+        for (qsizetype k = 0; k < count; ++k) {
+            writer.appendEntry(buffer, k + 1, entryAt(k));
+            if (buffer.size() >= kChunk) {
+                if (!file.write(buffer))
+                    return false;
+                buffer.truncate(0);
+            }
+        }
+        buffer.append(writer.footer());
+        return file.write(buffer) && file.commit(native, replacing);
+    }();
+    if (!saved && error)
+        *error = failure.reason;
+    return saved;
 }
 
 } // namespace
 
-bool save(const QString &fileName, const QList<QByteArray> &entries, playlistwrite::Format format)
+bool save(const QString &fileName, const QList<QByteArray> &entries, playlistwrite::Format format,
+          QString *error)
 {
     return saveEntries(
-        fileName, entries.size(), [&](qsizetype k) { return QByteArrayView(entries[k]); }, format);
+        fileName, entries.size(), [&](qsizetype k) { return QByteArrayView(entries[k]); }, format,
+        error);
 }
 
-bool save(const QString &fileName, const edit::EntryList &entries, playlistwrite::Format format)
+bool save(const QString &fileName, const edit::EntryList &entries, playlistwrite::Format format,
+          QString *error)
 {
     return saveEntries(
-        fileName, entries.size(), [&](qsizetype k) { return entries.at(k); }, format);
+        fileName, entries.size(), [&](qsizetype k) { return entries.at(k); }, format, error);
+}
+
+void useUnnamedNewFiles(bool on)
+{
+    NewFile::unnamedFiles = on;
 }
 
 namespace {

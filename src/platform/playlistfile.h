@@ -19,11 +19,17 @@ namespace playlistfile {
 
 // Writes the playlist for `entries` in `format` to `fileName` through a new file in the same folder
 // that replaces the old one only once it is complete and on disk; an existing file keeps its
-// permissions. False on any failure, with the old file left as it was and no new file behind.
+// permissions. False on any failure, with the old file left as it was and no new file behind,
+// and `error` (when given) set to the reason, the system's text of the first call that failed.
+// Where the file system has unnamed files the new file has no name until it is complete, so
+// not even a killed save leaves one behind.
 bool save(const QString &fileName, const QList<QByteArray> &entries,
-          playlistwrite::Format format = playlistwrite::Format::Asx);
+          playlistwrite::Format format = playlistwrite::Format::Asx, QString *error = nullptr);
 bool save(const QString &fileName, const edit::EntryList &entries,
-          playlistwrite::Format format = playlistwrite::Format::Asx);
+          playlistwrite::Format format = playlistwrite::Format::Asx, QString *error = nullptr);
+// Whether saves may write unnamed new files (on by default; off, every save takes the hidden
+// named file that file systems without them get).
+void useUnnamedNewFiles(bool on);
 
 // How the read of a playlist file went, beside the entries it gave.
 struct LoadReport

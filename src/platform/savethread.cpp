@@ -11,19 +11,23 @@
 namespace playlistfile {
 
 bool saveAside(const QString &fileName, const edit::EntryList &entries,
-               playlistwrite::Format format)
+               playlistwrite::Format format, QString *error)
 {
     // The copy is two block copies; the thread reads it while the list may change.
     auto copy = std::make_shared<const edit::EntryList>(entries);
     auto saved = std::make_shared<std::atomic<bool>>(false);
-    QThread *thread = QThread::create(
-        [copy, saved, fileName, format] { saved->store(save(fileName, *copy, format)); });
+    auto reason = std::make_shared<QString>();
+    QThread *thread = QThread::create([copy, saved, reason, fileName, format] {
+        saved->store(save(fileName, *copy, format, reason.get()));
+    });
     QEventLoop loop;
     QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
     thread->start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     thread->wait();
     delete thread;
+    if (!saved->load() && error)
+        *error = *reason;
     return saved->load();
 }
 
