@@ -31,6 +31,7 @@ private slots:
     void entryList();
     void entryListRemovalRuns();
     void entryListGivesBackRemovedBytes();
+    void entryListReplace();
     void entryListRoom_data();
     void entryListRoom();
     void entryListAppendFromBuffer_data();
@@ -446,6 +447,54 @@ void tst_Edit::entryListGivesBackRemovedBytes()
     list.clear();
     QCOMPARE(list.size(), 0);
     QCOMPARE(list.heldBytes(), 0);
+}
+
+void tst_Edit::entryListReplace()
+{
+    edit::EntryList list = edit::EntryList::fromList({"/a/1", "/b/22", "/c/333"});
+    list.squeeze(); // no room left: the next bytes grow the block
+    // A row given bytes of the list's own block, which moves as it grows.
+    list.replace(0, list.at(2));
+    list.replace(1, "");
+    QCOMPARE(list.toList(), (Entries{"/c/333", "", "/c/333"}));
+    QCOMPARE(list.liveBytes(), 12);
+    // In the middle of a removal the rows after the gap are replaced where they stand now.
+    list.removeMarked(
+        {false, true, false}, [&](qsizetype, qsizetype) {}, [&] { list.replace(1, "/z"); });
+    QCOMPARE(list.toList(), (Entries{"/c/333", "/z"}));
+    // Replaced bytes are dead bytes: once they outweigh the live ones the block is rewritten.
+    const QByteArray big(1000, 'x');
+    for (int i = 0; i < 3000; ++i)
+        list.replace(i % 2, big + QByteArray::number(i));
+    QCOMPARE(list.at(0), QByteArrayView(big + "2998"));
+    QCOMPARE(list.at(1), QByteArrayView(big + "2999"));
+    QVERIFY(list.heldBytes() <= 2 * list.liveBytes() + (qsizetype(1) << 20) + 2000);
+
+    // What an entry carries stays with it; its text as its file had it names the old path.
+    edit::EntryMeta meta;
+    meta.setTitle("So What");
+    meta.setDurationMs(185000);
+    meta.source = edit::MetaSource::M3u;
+    meta.attributes = " tvg-id=\"x\"";
+    meta.kept = "#EXTVLCOPT:http-user-agent=a\n";
+    edit::EntryList carried;
+    carried.append("/old/so what.mp3", meta);
+    meta.original = "#EXTINF:185 tvg-id=\"x\",So What\n/old/so what.mp3\n";
+    carried.append("/old/two.mp3", meta);
+    carried.append("/old/bare.mp3");
+    carried.replace(0, "/new/Miles Davis/so what.mp3");
+    carried.replace(1, "/n/2.mp3");
+    carried.replace(2, "/n/3.mp3");
+    QCOMPARE(carried.toList(), (Entries{"/new/Miles Davis/so what.mp3", "/n/2.mp3", "/n/3.mp3"}));
+    meta.original.clear();
+    QCOMPARE(carried.meta(0), meta);
+    QCOMPARE(carried.meta(1), meta);
+    QVERIFY(!carried.hasMeta(2));
+    // The live bytes counted are those a list of the same entries holds.
+    edit::EntryList same;
+    for (qsizetype i = 0; i < carried.size(); ++i)
+        same.append(carried.at(i), carried.meta(i));
+    QCOMPARE(carried.liveBytes(), same.liveBytes());
 }
 
 void tst_Edit::entryListAppendFromBuffer_data()

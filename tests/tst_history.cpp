@@ -80,7 +80,8 @@ struct Shadow
 
 // Runs one scripted command on the history and on a plain list of entries, the reference.
 // Commands: "i ROW names..." insert, "a names..." append, "r ROWS..." remove, "m TARGET ROWS..."
-// move, "s SEED" shuffle, "v" reverse, "c" clear.
+// move, "s SEED" shuffle, "v" reverse, "c" clear, "p ROW name ROW name..." replace in place
+// (rows ascending).
 void run(const QString &command, History &history, EntryList &list, QList<QByteArray> &expected,
          const edit::RowSignals &rows)
 {
@@ -119,6 +120,15 @@ void run(const QString &command, History &history, EntryList &list, QList<QByteA
     } else if (verb == QLatin1String("c")) {
         history.clear(list, rows);
         expected.clear();
+    } else if (verb == QLatin1String("p")) {
+        std::vector<qsizetype> at;
+        QList<QByteArray> names;
+        for (qsizetype k = 0; k + 1 < words.size(); k += 2) {
+            at.push_back(words[k].toInt());
+            names << words[k + 1].toUtf8();
+            expected[words[k].toInt()] = names.back();
+        }
+        history.replace(list, at, names, rows);
     } else {
         QFAIL(qPrintable(QStringLiteral("unknown command ") + command));
     }
@@ -159,8 +169,14 @@ void tst_History::undoRedo_data()
     QTest::newRow("move to end") << 6 << "m -1 0 2";
     QTest::newRow("shuffle, reverse") << 30 << "s 7; v; s 99";
     QTest::newRow("clear, then build again") << 4 << "c; a x y; i 1 z";
+    QTest::newRow("replace one") << 5 << "p 2 /new/2.mp3";
+    QTest::newRow("replace runs and scattered rows")
+        << 12 << "p 0 /n/a 1 /n/b 2 /n/c 7 /n/d 11 /n/e";
+    QTest::newRow("replace with longer and shorter names, then edit around")
+        << 6 << "p 1 /a/much/longer/path/than/before.mp3 4 x; r 0; i 1 y; p 0 /z 4 /w; s 5";
     QTest::newRow("a session")
-        << 12 << "i 3 a b; r 0 1 5; m 2 0 4 6; s 3; c; a p q r s; r 1 2; i 0 t; v; m -1 0";
+        << 12
+        << "i 3 a b; r 0 1 5; m 2 0 4 6; s 3; c; a p q r s; r 1 2; i 0 t; v; m -1 0; p 1 u 2 w";
 }
 
 void tst_History::undoRedo()
@@ -231,6 +247,9 @@ void tst_History::unchangedIsNotRecorded()
     QVERIFY(!history.reorder(list, {2, 1, 0, 3}, {}));
     QCOMPARE(history.removeMarked(list, {false, false, false, false}, {}), 0);
     history.insert(list, 0, {}, {});
+    // A replace by the bytes the rows hold, or of rows outside the list.
+    QVERIFY(!history.replace(list, {1, 2}, {"b", "a"}, {}));
+    QVERIFY(!history.replace(list, {4, 9}, {"x", "y"}, {}));
     QVERIFY(!history.canUndo());
     QVERIFY(history.isClean());
 }

@@ -98,12 +98,15 @@ void tst_PlaylistMenu::menu()
             if (a->isEnabled())
                 enabled.append(a->text());
         }
-    QCOMPARE(texts,
-             (QStringList{"Undo", "Redo", "Add URL...", "Remove Duplicates", "Remove Missing Files",
-                          "Sort by Name", "Sort by Path", "Reverse", "Open Containing Folder",
-                          "Copy Playlist and Files to Folder..."}));
-    // Nothing is recorded to undo yet.
-    QCOMPARE(enabled, texts.mid(2));
+    QCOMPARE(
+        texts,
+        (QStringList{"Undo", "Redo", "Add URL...", "Remove Duplicates", "Remove Missing Files",
+                     "Find Missing Files...", "Replace Folder...", "Sort by Name", "Sort by Path",
+                     "Reverse", "Open Containing Folder", "Copy Playlist and Files to Folder..."}));
+    // Nothing is recorded to undo yet; no entry is known to be missing yet.
+    QStringList expectedEnabled = texts.mid(2);
+    expectedEnabled.removeOne("Find Missing Files...");
+    QCOMPARE(enabled, expectedEnabled);
     menu->close();
     // A URL has no folder to open.
     setPlaylist({"http://host/x.mp3"});

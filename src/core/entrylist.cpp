@@ -307,6 +307,36 @@ void EntryList::setPlaylistMeta(PlaylistMeta meta)
         m_playlistMeta = std::make_unique<PlaylistMeta>(std::move(meta));
 }
 
+void EntryList::replace(qsizetype index, QByteArrayView entry)
+{
+    const qsizetype length = std::min(entry.size(), kMaxEntry);
+    // Bytes of the list's own block would move when it grows: copied out first.
+    QByteArray own;
+    if (length > 0 && entry.data() >= m_bytes && entry.data() < m_bytes + m_byteCapacity) {
+        own = entry.first(length).toByteArray();
+        entry = own;
+    }
+    // The new location goes to the end of the block, the entry's record copied beside it.
+    const qsizetype slot = index < m_gapAt ? index : index + m_gap;
+    const qsizetype record = span(m_refs[slot]) - qsizetype(m_refs[slot].length);
+    growBytes(length + record);
+    const Ref r = m_refs[slot];
+    if (length > 0)
+        std::memcpy(m_bytes + m_used, entry.data(), size_t(length));
+    if (record > 0)
+        std::memcpy(m_bytes + m_used + length, m_bytes + r.offset + r.length, size_t(record));
+    m_refs[slot] = Ref::make(m_used, length, r.meta);
+    m_live += length - qsizetype(r.length);
+    m_used += length + record;
+    // The entry's text as its file had it names the old location: it is not written again.
+    if (r.meta && !metaView(index).original.isEmpty()) {
+        EntryMeta kept = meta(index);
+        kept.original.clear();
+        setMeta(index, kept);
+    }
+    compactIfWasteful();
+}
+
 void EntryList::insert(qsizetype row, const QList<QByteArray> &entries)
 {
     if (row < 0 || row > m_count)

@@ -110,6 +110,10 @@ public:
     void insert(qsizetype row, const QList<QByteArray> &entries);
     // Inserts `count` entries of `source`, from `first` on, in order, before `row` (clamped).
     void insert(qsizetype row, const EntryList &source, qsizetype first, qsizetype count);
+    // Gives the entry at `index` another location in place: it keeps its row and what it
+    // carries, but for its text as its file had it (EntryMeta::original), which names the old
+    // location. The old bytes stay in the block as a removed entry's do.
+    void replace(qsizetype index, QByteArrayView entry);
     // Removes every entry at once.
     void clear();
     // Removes every entry at once and keeps the blocks for the entries to come: their pages are

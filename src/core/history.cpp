@@ -154,6 +154,42 @@ bool History::applyOrder(EntryList &list, Order order, const RowSignals &rows)
     return true;
 }
 
+bool History::replace(EntryList &list, const std::vector<qsizetype> &rows,
+                      const QList<QByteArray> &entries, const RowSignals &notify)
+{
+    Step step;
+    step.kind = Kind::Replace;
+    for (size_t i = 0; i < rows.size() && qsizetype(i) < entries.size(); ++i) {
+        const qsizetype row = rows[i];
+        if (row < 0 || row >= list.size() || list.at(row) == QByteArrayView(entries[qsizetype(i)]))
+            continue;
+        if (!step.runs.empty() && step.runs.back().first + step.runs.back().count == row)
+            ++step.runs.back().count;
+        else
+            step.runs.push_back({row, 1});
+        step.entries.append(entries[qsizetype(i)]);
+    }
+    if (step.runs.empty())
+        return false;
+    exchange(list, step, notify);
+    record(std::move(step));
+    return true;
+}
+
+void History::exchange(EntryList &list, Step &step, const RowSignals &rows)
+{
+    EntryList held;
+    held.reserve(step.entries.size(), step.entries.liveBytes());
+    qsizetype k = 0;
+    for (const EntryList::Run &run : step.runs)
+        for (qsizetype row = run.first; row < run.first + run.count; ++row) {
+            held.append(list.at(row));
+            list.replace(row, step.entries.at(k++));
+        }
+    step.entries = std::move(held);
+    tellChanged(rows, step.runs.front().first, step.runs.back().first + step.runs.back().count - 1);
+}
+
 void History::clear(EntryList &list, const RowSignals &rows, const QString &note)
 {
     if (list.isEmpty())
@@ -312,6 +348,11 @@ History::Outcome History::apply(EntryList &list, Step &step, bool forward, const
         tellChanged(rows, out.first, out.last);
         break;
     }
+    case Kind::Replace:
+        exchange(list, step, rows);
+        out.first = step.runs.front().first;
+        out.last = step.runs.back().first + step.runs.back().count - 1;
+        break;
     case Kind::Clear:
         if (forward) {
             const qsizetype count = list.size();

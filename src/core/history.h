@@ -38,7 +38,7 @@ struct RowSignals
 class History
 {
 public:
-    enum class Kind { Insert, Remove, Move, Reorder, Clear };
+    enum class Kind { Insert, Remove, Move, Reorder, Clear, Replace };
     struct Limits
     {
         qsizetype steps = 1000;
@@ -81,6 +81,11 @@ public:
     bool reorder(EntryList &list, const std::vector<qsizetype> &order, const RowSignals &rows);
     // The same for an order in 4 bytes an entry, which the history keeps as it is.
     bool applyOrder(EntryList &list, Order order, const RowSignals &rows);
+    // Gives the entries at `rows` (ascending, each once, all inside the list) the bytes of
+    // `entries`, one each, in place (EntryList::replace): one step, which keeps the bytes they
+    // had. True, and recorded, when some row now holds other bytes.
+    bool replace(EntryList &list, const std::vector<qsizetype> &rows,
+                 const QList<QByteArray> &entries, const RowSignals &notify);
     // Empties the list. `note` is kept with the command (the caller's: the playlist's file
     // name), and undoing or redoing the Clear exchanges it with the caller's.
     void clear(EntryList &list, const RowSignals &rows, const QString &note = {});
@@ -111,7 +116,9 @@ private:
         // Insert and Remove: the rows, counted in the list that holds them. Move: the rows the
         // moved entries held before.
         EntryList::Runs runs;
+        // Replace: the rows replaced.
         // Remove and Clear while done, Insert while undone: the entries out of the list.
+        // Replace: the bytes the rows do not hold now.
         EntryList entries;
         qsizetype at = 0; // Move: the first row of the moved block
         Order order;      // Reorder
@@ -123,6 +130,8 @@ private:
     void dropOldest();
     void takeOut(EntryList &list, Step &step, const RowSignals &rows);
     void putBack(EntryList &list, Step &step, const RowSignals &rows);
+    // Replace, either way: the rows take the kept bytes and the step keeps theirs.
+    static void exchange(EntryList &list, Step &step, const RowSignals &rows);
     Outcome apply(EntryList &list, Step &step, bool forward, const RowSignals &rows, QString *note);
 
     Limits m_limits;

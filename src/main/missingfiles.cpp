@@ -35,6 +35,10 @@ public:
         connect(model, &QAbstractItemModel::rowsInserted, this,
                 [this](const QModelIndex &, int first, int last) { requestRows(first, last); });
         connect(model, &QAbstractItemModel::modelReset, this, &MissingCheck::request);
+        // Entries given other paths in place: the paths they had may be the last missing ones,
+        // so the whole list is looked at again.
+        if (auto *list = qobject_cast<TByteListModel *>(model))
+            connect(list, &TByteListModel::rowsReplaced, this, &MissingCheck::request);
         // A list that changes while it is being copied is copied again from its start: rows
         // that came, went or moved would be missed otherwise.
         connect(model, &QAbstractItemModel::rowsInserted, this, &MissingCheck::restartCopy);
@@ -56,6 +60,7 @@ public:
     }
 
     bool missing(QByteArrayView entry) const { return m_missing.contains(key(entry)); }
+    bool anyMissing() const { return !m_missing.isEmpty(); }
     bool busy() const { return m_thread || m_whole || copying() || !m_rows.isEmpty(); }
     bool copying() const { return m_copied >= 0; }
 
@@ -259,6 +264,11 @@ bool TfrmVelloren::EntryMissing(int Index) const
 {
     return Index >= 0 && Index < lstFiles->Count() &&
            static_cast<const MissingCheck *>(m_missing)->missing(lstFiles->Entries().at(Index));
+}
+
+bool TfrmVelloren::AnyEntryMissing() const
+{
+    return static_cast<const MissingCheck *>(m_missing)->anyMissing();
 }
 
 bool TfrmVelloren::MissingCheckBusy() const

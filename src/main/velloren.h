@@ -10,6 +10,8 @@
 #include <QSystemTrayIcon>
 #include <optional>
 
+#include <atomic>
+
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
@@ -29,6 +31,9 @@ class TMediaPlayer;
 // flags and the media player used for previews.
 namespace edit {
 class EntryList;
+}
+namespace relocate {
+class Tree;
 }
 
 class TfrmVelloren : public TForm
@@ -264,6 +269,26 @@ public:
     void FindInPlaylist();
     TFindBox *FindBox = nullptr;
 
+    // Repairing a playlist whose files moved (repair.cpp). Find Missing Files lists a folder's
+    // tree on a worker thread (a progress window with Cancel after a second) and looks for every
+    // missing local entry in it; a summary asks before the found ones are changed, as one step.
+    // Replace Folder rewrites every entry under a folder to lie under another, as one step.
+    void FindMissingFiles();
+    void ReplaceFolder();
+    // Whether some local entry's file is known to be gone.
+    bool AnyEntryMissing() const;
+    // Whether Find Missing Files is looking (for tests).
+    bool RepairBusy() const { return m_repairBusy; }
+    // Asks for a folder, starting in `Start`; empty when cancelled (replaceable for tests).
+    static QString (*ChooseRepairFolder)(QWidget *Parent, const QString &Caption,
+                                         const QString &Start);
+    // Asks for a line of text, offering `Text`; false when cancelled (replaceable for tests).
+    static bool (*AskText)(QWidget *Parent, const QString &Caption, const QString &Label,
+                           QString *Text);
+    // Lists a folder's tree on the worker (relocate::Tree::list; replaceable for tests).
+    static relocate::Tree (*ListTree)(const QByteArray &Root, const std::atomic<bool> *Cancel,
+                                      std::atomic<qsizetype> *Found);
+
 signals:
     // What the main window asks of the other windows; the window set connects them.
     // The lamps show the preview's state.
@@ -306,4 +331,5 @@ private:
     QObject *m_find = nullptr;    // find in the playlist (playlistsearch.cpp)
     bool m_dropBusy = false;
     bool m_openBusy = false;
+    bool m_repairBusy = false;
 };

@@ -68,6 +68,7 @@ int closingAnswer(unsigned flags)
 {
     switch (flags & 0xF) {
     case MB_YESNOCANCEL:
+    case MB_OKCANCEL:
         return IDCANCEL;
     case MB_YESNO:
         return IDNO;
@@ -97,12 +98,16 @@ int runBox(const QString &text, const QString &caption, unsigned flags)
         add(QObject::tr("&Yes"), QMessageBox::YesRole, IDYES);
         add(QObject::tr("&No"), QMessageBox::NoRole, IDNO);
         break;
+    case MB_OKCANCEL:
+        add(QObject::tr("OK"), QMessageBox::AcceptRole, IDOK);
+        add(QObject::tr("Cancel"), QMessageBox::RejectRole, IDCANCEL);
+        break;
     default:
         add(QObject::tr("OK"), QMessageBox::AcceptRole, IDOK);
         break;
     }
     box.setDefaultButton(qobject_cast<QPushButton *>(buttons.front().first));
-    if (buttons.size() == 1 || (flags & 0xF) == MB_YESNOCANCEL)
+    if (buttons.size() == 1 || (flags & 0xF) == MB_YESNOCANCEL || (flags & 0xF) == MB_OKCANCEL)
         box.setEscapeButton(buttons.back().first);
     box.exec();
     for (const auto &[button, id] : buttons)

@@ -8,6 +8,7 @@
 // buttons and icon flags below. The first button is the default.
 enum MessageBoxFlags : unsigned {
     MB_OK = 0x0,
+    MB_OKCANCEL = 0x1,
     MB_YESNOCANCEL = 0x3,
     MB_YESNO = 0x4,
     MB_ICONERROR = 0x10,

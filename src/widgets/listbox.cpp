@@ -380,14 +380,29 @@ edit::EntryList TByteListModel::takeAll()
     return items;
 }
 
+bool TByteListModel::replace(const std::vector<qsizetype> &rows, const QList<QByteArray> &items)
+{
+    if (!m_history.replace(m_items, rows, items, rowSignals()))
+        return false;
+    emit rowsReplaced(int(rows.front()), int(rows.back()));
+    return true;
+}
+
+edit::History::Outcome TByteListModel::told(edit::History::Outcome outcome)
+{
+    if (outcome.done && outcome.kind == edit::History::Kind::Replace)
+        emit rowsReplaced(int(outcome.first), int(outcome.last));
+    return outcome;
+}
+
 edit::History::Outcome TByteListModel::undo(QString *note)
 {
-    return m_history.undo(m_items, rowSignals(), note);
+    return told(m_history.undo(m_items, rowSignals(), note));
 }
 
 edit::History::Outcome TByteListModel::redo(QString *note)
 {
-    return m_history.redo(m_items, rowSignals(), note);
+    return told(m_history.redo(m_items, rowSignals(), note));
 }
 
 TByteListView::TByteListView(QWidget *parent)
@@ -931,6 +946,12 @@ bool TListBox::Undo(QString *note)
 bool TListBox::Redo(QString *note)
 {
     return step(true, note);
+}
+
+bool TListBox::ReplaceEntries(const std::vector<qsizetype> &rows, const QList<QByteArray> &entries)
+{
+    KeepScroll keep(this);
+    return listModel()->replace(rows, entries);
 }
 
 bool TListBox::step(bool forward, QString *note)

@@ -43,6 +43,8 @@ public:
     // now hold other bytes; false when there are none.
     bool reorder(const std::vector<qsizetype> &order);
     bool reorder(edit::Order order);
+    // edit::History::replace: the rows keep their places and take other bytes.
+    bool replace(const std::vector<qsizetype> &rows, const QList<QByteArray> &items);
     // `note` as edit::History::clear.
     void clear(const QString &note = {});
     // Replaces every item: the view starts afresh, with a new history.
@@ -57,8 +59,14 @@ public:
     edit::History::Outcome undo(QString *note = nullptr);
     edit::History::Outcome redo(QString *note = nullptr);
 
+signals:
+    // Rows first..last may hold other entries than before, in place (a replace, or its undo or
+    // redo): besides dataChanged, for those who look at what the entries name.
+    void rowsReplaced(int first, int last);
+
 private:
     edit::RowSignals rowSignals();
+    edit::History::Outcome told(edit::History::Outcome outcome);
 
     edit::EntryList m_items;
     edit::History m_history;
@@ -198,6 +206,9 @@ public:
     // current. False when no entry now stands where another one's bytes stood.
     bool Reorder(const std::vector<qsizetype> &order);
     bool Reorder(edit::Order order);
+    // Gives the entries at `rows` (ascending) the bytes of `entries`, one each, as one change:
+    // each keeps its row and what it carries. False when none changed.
+    bool ReplaceEntries(const std::vector<qsizetype> &rows, const QList<QByteArray> &entries);
 
     // Every change of the list is recorded: undoing or redoing one makes the entry at its first
     // row the current one and shows it; the selection is cleared. False when there was nothing
