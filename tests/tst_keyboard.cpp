@@ -178,7 +178,7 @@ void tst_Keyboard::spacePreviewsAndEscapeStops()
     focus(list());
     list()->SetItemIndex(0);
     QTest::keyClick(list(), Qt::Key_Space);
-    QCOMPARE(dialogs::asked().size(), 1);
+    QTRY_COMPARE(dialogs::asked().size(), 1); // once the engine has tried
     QCOMPARE(frmVelloren->Player->DeviceID(), 0);
 }
 

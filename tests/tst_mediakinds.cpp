@@ -47,7 +47,9 @@ void tst_MediaKinds::eachKindPlays()
     player->OnNotify = [&notifications] { ++notifications; };
     player->SetFileName(file);
     player->Open();
-    QVERIFY(player->DeviceID() != 0);
+    // The open ends in the background; the test waits for it.
+    QVERIFY(player->WaitOpened(10000));
+    QVERIFY2(player->DeviceID() != 0, qPrintable(player->OpenError()));
     const auto shown = player->DisplayRect();
     QCOMPARE(shown.has_value(), video);
     if (shown)

@@ -99,7 +99,17 @@ struct Fixture
     void open(const QString &file)
     {
         player->SetFileName(file);
-        player->Open();
+        openNow(*player);
+    }
+    // Opens and waits until the open has ended (the window never waits: only tests do); a
+    // failure raised with the player's reason.
+    static void openNow(TMediaPlayer &player)
+    {
+        player.Open();
+        if (!player.WaitOpened(30000))
+            throw EMCIDeviceError(QStringLiteral("the open did not end"));
+        if (!player.OpenError().isEmpty())
+            throw EMCIDeviceError(player.OpenError());
     }
     // Delivers the notifications queued so far: they come through the event loop, never inside
     // a command.
@@ -153,6 +163,8 @@ private slots:
     void engineLostMidPlay_data();
     void engineLostMidPlay();
     void engineLostWhileIdle();
+    void stoppedEngineIsEndedForSilence();
+    void preparedEngineServesOpenOrLeaves();
     void holdEngineUntilKilled();
     void engineEndsWithProgram();
     void engineFoundFromProgramsPlace_data();
@@ -295,7 +307,7 @@ void tst_MediaPlayer::openReportsMediaFacts()
     QFETCH(QRect, rect);
     Fixture f;
     f.player->SetNativeFileName(file);
-    f.player->Open();
+    Fixture::openNow(*f.player);
     QVERIFY(f.player->DeviceID() != 0);
     QCOMPARE(f.player->Mode(), int(mpStopped));
     QVERIFY2(qAbs(f.player->Length() - 2000) <= 50,
@@ -350,7 +362,7 @@ void tst_MediaPlayer::failedOpenClosesPreviousMedia()
     f.open(m_media.video());
     f.player->Play();
     f.player->SetFileName(m_media.missing());
-    QVERIFY_THROWS_EXCEPTION(EMCIDeviceError, f.player->Open());
+    QVERIFY_THROWS_EXCEPTION(EMCIDeviceError, Fixture::openNow(*f.player));
     QCOMPARE(f.player->DeviceID(), 0);
     f.settle();
     // The play that the open cut short has reported.
@@ -728,6 +740,62 @@ void tst_MediaPlayer::engineLostWhileIdle()
     QVERIFY(f.waitForEnd());
 }
 
+// An engine that stops answering (stopped by a signal) holds no command: each only sends, reads
+// answer from what the engine said last, and an open waits in the background. Left silent for
+// the watchdog's time, the engine is ended: the open fails with the reason, and the next open
+// starts a new engine.
+void tst_MediaPlayer::stoppedEngineIsEndedForSilence()
+{
+    TMpvSession::SetAnswerTimeout(1000);
+    const auto restore = qScopeGuard([] { TMpvSession::SetAnswerTimeout(20000); });
+    TestMedia::useHeadlessEngine(false);
+    Fixture f;
+    f.open(m_media.video());
+    f.player->Play();
+    const qint64 engine = f.player->EngineProcessId();
+    QCOMPARE(::kill(pid_t(engine), SIGSTOP), 0);
+    QDeadlineTimer soon(500); // far below the watchdog's time
+    const int at = f.player->Position();
+    f.player->Stop();
+    QCOMPARE(f.player->Position(), at);
+    f.player->SetPosition(1000);
+    QCOMPARE(f.player->Position(), 1000);
+    f.player->Close();
+    f.player->SetFileName(m_media.smallVideo());
+    f.player->Open();
+    QVERIFY(f.player->Opening());
+    QVERIFY(!soon.hasExpired());
+    QVERIFY(f.player->WaitOpened(10000));
+    QCOMPARE(f.player->OpenError(),
+             QStringLiteral("The media engine stopped answering (no answer in 1 s)"));
+    QCOMPARE(f.player->DeviceID(), 0);
+    QVERIFY(!f.player->EngineStarted());
+    f.open(m_media.smallVideo());
+    QVERIFY(f.player->EngineProcessId() != engine);
+    QVERIFY(!processExists(engine)); // killed and reaped
+    f.player->Play();
+    QVERIFY(f.waitForEnd());
+}
+
+// An engine started ahead of a preview is the one the next open uses; with no open in the time
+// given, it leaves again.
+void tst_MediaPlayer::preparedEngineServesOpenOrLeaves()
+{
+    Fixture f;
+    f.player->PrepareEngine(nullptr, 60000);
+    QVERIFY(f.player->EngineStarted());
+    const qint64 engine = f.player->EngineProcessId();
+    f.open(m_media.audio());
+    QCOMPARE(f.player->EngineProcessId(), engine);
+    f.player->Close();
+    f.player->ReleaseEngine();
+    f.player->PrepareEngine(nullptr, 50);
+    const qint64 unused = f.player->EngineProcessId();
+    QVERIFY(processExists(unused));
+    QTRY_VERIFY(!f.player->EngineStarted());
+    QVERIFY(!processExists(unused));
+}
+
 // Run in a process of its own by engineEndsWithProgram: opens media, says the engine's process
 // id, and plays on until it is killed.
 void tst_MediaPlayer::holdEngineUntilKilled()
@@ -856,7 +924,7 @@ void tst_MediaPlayer::destroyWithNotificationsQueued()
     player->OnNotify = [count] { ++*count; };
     player->SetFileName(m_media.audio());
     player->SetNotify(true);
-    player->Open();
+    Fixture::openNow(*player);
     player->Play();
     player->SetNotify(true);
     player->Stop(); // three notifications are queued now

@@ -6,6 +6,7 @@
 #include "main/velloren.h"
 #include "movie/movie.h"
 #include "platform/mediaplayer.h"
+#include "platform/mpvsession.h"
 #include "platform/regions.h"
 #include "testmedia.h"
 #include "widgets/browser.h"
@@ -15,6 +16,7 @@
 #include "widgets/panel.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -42,6 +44,16 @@ TMediaPlayer *player()
 void settle()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
+// Plays the selected entry as the play button does, and lets its open end: the window does not
+// wait for it, the test does. The preview starts (or says why not) from the event loop, and the
+// notifications queued so far are delivered.
+void play()
+{
+    frmVelloren->PlaySelected();
+    QVERIFY(player()->WaitOpened(10000));
+    settle();
 }
 
 // Waits until the preview has played `ms` milliseconds of its medium.
@@ -81,6 +93,8 @@ private slots:
     void errorsShowMessageAndStartNothing();
     void failedPlayLeavesPreviousWindow();
     void engineCrashClosesPreviewWithMessage();
+    void stoppedEngineNeverHoldsWindow();
+    void selectionStartsEngineForFirstPlay();
     void closingMainWindowWhilePlaying();
 
 private:
@@ -158,6 +172,9 @@ void tst_Preview::playOpensSizesAndShows()
     QVERIFY(!player()->EngineStarted()); // nothing of the engine before the first preview
 
     frmVelloren->PlaySelected();
+    watchNotifications();
+    QVERIFY(player()->WaitOpened(10000));
+    settle();
     QVERIFY(dialogs::asked().isEmpty());
     QVERIFY(player()->DeviceID() != 0);
     QCOMPARE(player()->Mode(), int(mpPlaying));
@@ -172,9 +189,6 @@ void tst_Preview::playOpensSizesAndShows()
     QCOMPARE(frmMovie->Tracker->Max(), length);
     QCOMPARE(frmMovie->Tracker->PageSize(), length / 25);
     QVERIFY(frmVelloren->Timer->isActive());
-
-    watchNotifications();
-    settle();
     QCOMPARE(m_modes, QList<int>{mpPlaying}); // the open's notification finds it playing
     QVERIFY(lit(lamps::Glyph::StripPlay));
     QVERIFY(!lit(lamps::Glyph::StripStop));
@@ -192,7 +206,7 @@ void tst_Preview::endOfMediumClosesEverything()
     QFETCH(QString, file);
     // Real time: the first notification finds the medium playing, the last one at its end.
     setPlaylist({file});
-    frmVelloren->PlaySelected();
+    play();
     QVERIFY(frmMovie->isVisible());
     // A file that appears meanwhile shows in the file list once the preview has closed.
     QVERIFY(QFile(m_media.dir() + QStringLiteral("/new.mp3")).open(QIODevice::WriteOnly));
@@ -222,7 +236,7 @@ void tst_Preview::pauseAndResume()
             frmVelloren->PausePreview();
     };
     setPlaylist({m_media.video()});
-    frmVelloren->PlaySelected();
+    play();
     settle();
     pause();
     settle();
@@ -240,13 +254,13 @@ void tst_Preview::pauseAndResume()
 void tst_Preview::playWhilePausedResumesEvenAfterNewSelection()
 {
     setPlaylist({m_media.video(), m_media.smallVideo()});
-    frmVelloren->PlaySelected();
+    play();
     settle();
     frmVelloren->PausePreview();
     const int device = player()->DeviceID();
     const int at = player()->Position();
     frmVelloren->lstFiles->SetItemIndex(1);
-    frmVelloren->PlaySelected();
+    play();
     QCOMPARE(player()->DeviceID(), device);
     QCOMPARE(player()->Mode(), int(mpPlaying));
     QVERIFY(player()->Position() >= at);
@@ -257,13 +271,13 @@ void tst_Preview::playWhilePausedResumesEvenAfterNewSelection()
 void tst_Preview::playWhilePlayingRestartsWithSelectedEntry()
 {
     setPlaylist({m_media.video(), m_media.smallVideo()});
-    frmVelloren->PlaySelected();
+    play();
     QVERIFY(playedTo(400));
     frmVelloren->TimerTimer(); // the thumb moves on with playback
     QVERIFY(frmMovie->Tracker->Position() > 100);
     const int device = player()->DeviceID();
     frmVelloren->lstFiles->SetItemIndex(1);
-    frmVelloren->PlaySelected();
+    play();
     QVERIFY(player()->DeviceID() != device);
     QCOMPARE(player()->Mode(), int(mpPlaying));
     QVERIFY2(player()->Position() < 200, qPrintable(QString::number(player()->Position())));
@@ -279,7 +293,7 @@ void tst_Preview::playWhilePlayingRestartsWithSelectedEntry()
 void tst_Preview::stopHidesAtOnceAndClosesAtNextNotification()
 {
     setPlaylist({m_media.video()});
-    frmVelloren->PlaySelected();
+    play();
     settle();
     frmVelloren->StopPreview();
     QVERIFY(!frmMovie->isVisible());
@@ -305,7 +319,7 @@ void tst_Preview::stopOrPauseWithNothingOpenDoNothing()
     QVERIFY(!player()->EngineStarted());
     QVERIFY(dialogs::asked().isEmpty());
     // Stopped media: pause does nothing either.
-    frmVelloren->PlaySelected();
+    play();
     player()->Stop();
     frmVelloren->PausePreview();
     QCOMPARE(player()->Mode(), int(mpStopped));
@@ -327,7 +341,7 @@ void tst_Preview::trackerMoveSeeks()
     QFETCH(int, offset);
     QFETCH(bool, seeks);
     setPlaylist({m_media.video()});
-    frmVelloren->PlaySelected();
+    play();
     QVERIFY(playedTo(400));
     frmVelloren->PausePreview();
     frmVelloren->TimerTimer();
@@ -359,7 +373,7 @@ void tst_Preview::timerFollowsPlaybackWithoutSeeking()
 void tst_Preview::timerLeavesPausedThumbAlone()
 {
     setPlaylist({m_media.video()});
-    frmVelloren->PlaySelected();
+    play();
     QVERIFY(playedTo(300));
     frmVelloren->PausePreview();
     settle(); // the pause's notifications
@@ -380,7 +394,7 @@ void tst_Preview::timerLeavesPausedThumbAlone()
 void tst_Preview::followingPlaybackNeverSeeks()
 {
     setPlaylist({m_media.video()});
-    frmVelloren->PlaySelected();
+    play();
     QVERIFY(playedTo(300));
     frmVelloren->PausePreview();
     settle();
@@ -413,7 +427,7 @@ void tst_Preview::playlistChangesStopPreview()
     QFETCH(QString, change);
     QFETCH(bool, paused);
     setPlaylist({m_media.video(), m_media.audio()});
-    frmVelloren->PlaySelected();
+    play();
     settle();
     if (paused)
         frmVelloren->PausePreview();
@@ -454,7 +468,7 @@ void tst_Preview::errorsShowMessageAndStartNothing()
     frmVelloren->lstFiles->SetItemIndex(index);
     QElapsedTimer clock;
     clock.start();
-    frmVelloren->PlaySelected();
+    play();
     // Far below the engine's own load limit: no input keeps the window waiting.
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(dialogs::asked().size(), 1);
@@ -470,10 +484,10 @@ void tst_Preview::errorsShowMessageAndStartNothing()
 void tst_Preview::failedPlayLeavesPreviousWindow()
 {
     setPlaylist({m_media.video(), m_media.missing()});
-    frmVelloren->PlaySelected();
+    play();
     settle();
     frmVelloren->lstFiles->SetItemIndex(1);
-    frmVelloren->PlaySelected();
+    play();
     QCOMPARE(dialogs::asked().size(), 1);
     QCOMPARE(dialogs::asked().first().text, QStringLiteral("loading failed"));
     QCOMPARE(player()->DeviceID(), 0);
@@ -493,7 +507,7 @@ void tst_Preview::failedPlayLeavesPreviousWindow()
 void tst_Preview::engineCrashClosesPreviewWithMessage()
 {
     setPlaylist({m_media.video(), m_media.audio()});
-    frmVelloren->PlaySelected();
+    play();
     QVERIFY(frmMovie->isVisible());
     const qint64 engine = player()->EngineProcessId();
     QVERIFY(engine > 0);
@@ -504,17 +518,74 @@ void tst_Preview::engineCrashClosesPreviewWithMessage()
     QVERIFY(!frmMovie->isVisible());
     QVERIFY(!frmVelloren->Timer->isActive());
     QCOMPARE(frmVelloren->lstFiles->Count(), 2);
-    frmVelloren->PlaySelected();
+    play();
     QCOMPARE(player()->Mode(), int(mpPlaying));
     QVERIFY(player()->EngineProcessId() != engine);
     QVERIFY(frmMovie->isVisible());
     QCOMPARE(dialogs::asked().size(), 1);
 }
 
+// An engine stopped mid-preview (SIGSTOP) never holds the window: the timer's tick, pause, a
+// click in the playlist, stop and a play of another entry all return at once while the engine
+// answers nothing. Once it has stayed silent for the watchdog's time it is ended and the preview
+// says so; the next preview plays on a new engine.
+void tst_Preview::stoppedEngineNeverHoldsWindow()
+{
+    TMpvSession::SetAnswerTimeout(2000);
+    const auto restore = qScopeGuard([] { TMpvSession::SetAnswerTimeout(20000); });
+    setPlaylist({m_media.video(), m_media.smallVideo()});
+    play();
+    QVERIFY(playedTo(200));
+    const qint64 engine = player()->EngineProcessId();
+    QCOMPARE(::kill(pid_t(engine), SIGSTOP), 0);
+    QElapsedTimer clock;
+    clock.start();
+    frmVelloren->TimerTimer();
+    frmVelloren->PausePreview();
+    frmVelloren->TimerTimer();
+    frmVelloren->lstFilesClick();
+    frmVelloren->StopPreview();
+    frmVelloren->lstFiles->SetItemIndex(1);
+    frmVelloren->PlaySelected();
+    frmVelloren->TimerTimer();
+    // Far below the watchdog's time, which any wait for the engine would take.
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(dialogs::asked().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs::asked().size(), 1, 10000);
+    QCOMPARE(dialogs::asked().first().text,
+             QStringLiteral("The media engine stopped answering (no answer in 2 s)"));
+    QCOMPARE(player()->DeviceID(), 0);
+    QCOMPARE(player()->EngineProcessId(), 0);
+    QVERIFY(!frmMovie->isVisible());
+    play();
+    QCOMPARE(player()->Mode(), int(mpPlaying));
+    QVERIFY(player()->EngineProcessId() != engine);
+    QCOMPARE(frmMovie->size(), QSize(194, 159));
+    QCOMPARE(dialogs::asked().size(), 1);
+}
+
+// A click on an entry brings up the transport strip and starts the engine meanwhile: the first
+// Play finds it running instead of starting one. Nothing of the engine runs before.
+void tst_Preview::selectionStartsEngineForFirstPlay()
+{
+    setPlaylist({m_media.video()});
+    QVERIFY(!player()->EngineStarted());
+    frmVelloren->lstFilesClick();
+    QVERIFY(player()->EngineStarted());
+    const qint64 engine = player()->EngineProcessId();
+    QVERIFY(engine > 0);
+    play();
+    QCOMPARE(player()->Mode(), int(mpPlaying));
+    QCOMPARE(player()->EngineProcessId(), engine);
+    QVERIFY(frmMovie->isVisible());
+    QCOMPARE(frmMovie->size(), QSize(354, 279));
+    QVERIFY(dialogs::asked().isEmpty());
+}
+
 void tst_Preview::closingMainWindowWhilePlaying()
 {
     setPlaylist({m_media.video()});
-    frmVelloren->PlaySelected();
+    play();
     frmVelloren->PausePreview();
     frmVelloren->PausePreview(); // notifications are queued now
     frmVelloren->Close();

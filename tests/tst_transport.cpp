@@ -221,6 +221,10 @@ bool tst_Transport::arm()
         list->Add(QFile::encodeName(m_media.video()));
     list->SetItemIndex(0);
     frmVelloren->PlaySelected(); // a paused player resumes, any other opens the entry afresh
+    // The open ends from the event loop; the preview starts there.
+    if (!frmVelloren->Player->WaitOpened(10000))
+        return false;
+    QCoreApplication::sendPostedEvents(frmVelloren->Player, QEvent::MetaCall);
     if (frmVelloren->Player->Mode() != mpPlaying || !frmMovie->isVisible())
         return false;
     list->SetItemIndex(-1);
@@ -602,7 +606,8 @@ void tst_Transport::layoutSwitchLightsThePlayersState()
     frmVelloren->lstFiles->Add(QFile::encodeName(m_media.video()));
     frmVelloren->lstFiles->SetItemIndex(0);
     frmVelloren->PlaySelected();
-    // The open's notification comes and goes.
+    // The open ends; the preview starts and the open's notification comes and goes.
+    QVERIFY(frmVelloren->Player->WaitOpened(10000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     TMediaPlayer *player = frmVelloren->Player;
     if (state == "paused")

@@ -308,6 +308,9 @@ private:
         case Msg::Observe:
             reply(mpv_observe_property(m_mpv, 0, in.str().c_str(), MPV_FORMAT_FLAG));
             break;
+        case Msg::ObserveNumber:
+            reply(mpv_observe_property(m_mpv, 0, in.str().c_str(), MPV_FORMAT_DOUBLE));
+            break;
         case Msg::AttachVideo:
             reply(attachVideo());
             break;
@@ -464,6 +467,7 @@ private:
             uint32_t reason = 0;
             std::string name;
             uint8_t flag = 0;
+            double number = 0;
             switch (event->event_id) {
             case MPV_EVENT_START_FILE:
                 entry = static_cast<const mpv_event_start_file *>(event->data)->playlist_entry_id;
@@ -478,7 +482,13 @@ private:
             case MPV_EVENT_PROPERTY_CHANGE: {
                 const auto *property = static_cast<const mpv_event_property *>(event->data);
                 name = property->name;
-                flag = property->format == MPV_FORMAT_FLAG && *static_cast<int *>(property->data);
+                if (property->format == MPV_FORMAT_DOUBLE) {
+                    flag = 1;
+                    number = *static_cast<double *>(property->data);
+                } else {
+                    flag =
+                        property->format == MPV_FORMAT_FLAG && *static_cast<int *>(property->data);
+                }
                 break;
             }
             case MPV_EVENT_FILE_LOADED:
@@ -494,7 +504,8 @@ private:
                 .put(error)
                 .put(reason)
                 .str(name)
-                .put(flag);
+                .put(flag)
+                .put(number);
             sendMessage(message);
         }
     }

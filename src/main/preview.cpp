@@ -12,6 +12,8 @@ namespace {
 
 // How long the engine stays loaded after a preview closes, for the next one to start at once.
 constexpr int kEngineIdleMs = 5000;
+// How long an engine started for a selected entry waits for its preview.
+constexpr int kEngineReadyMs = 30000;
 // A move of the position bar by the user this close to where playback is does not seek.
 constexpr int kSeekTolerance = 10;
 
@@ -35,16 +37,27 @@ void TfrmVelloren::PlaySelected()
             throw Exception(QStringLiteral("List index out of bounds (%1)").arg(index));
         const QByteArray S = preview::trimmedEntry(lstFiles->Item(index));
         Player->OnNotify = [this] { PlayerNotify(); };
+        // The window goes on while the engine opens the file; the preview starts once it is open.
+        Player->OnOpened = [this](const QString &error) {
+            if (!error.isEmpty()) {
+                ShowMessage(error);
+                return;
+            }
+            try {
+                Player->SetStartPos(0);
+                // Sound without picture gets a slim bar around the position bar.
+                const QRect R = Player->DisplayRect().value_or(QRect(0, 0, 320, 0));
+                emit PreviewOpened(R.size(), Player->Length());
+                Player->Play();
+                Timer->start();
+            } catch (const Exception &e) {
+                ShowMessage(e.Message());
+            }
+        };
         Player->SetNotify(true);
         Player->SetNativeFileName(S);
         Player->SetDisplay(PreviewScreen);
         Player->Open();
-        Player->SetStartPos(0);
-        // Sound without picture gets a slim bar around the position bar.
-        const QRect R = Player->DisplayRect().value_or(QRect(0, 0, 320, 0));
-        emit PreviewOpened(R.size(), Player->Length());
-        Player->Play();
-        Timer->start();
     } catch (const Exception &e) {
         ShowMessage(e.Message());
     }
@@ -62,6 +75,8 @@ void TfrmVelloren::PausePreview()
 void TfrmVelloren::StopPreview()
 {
     try {
+        if (Player && Player->Opening())
+            Player->Close(); // the open under way is given up: no preview starts
         if (Player && Player->DeviceID() != 0)
             Player->Stop();
         emit PreviewClosed();
@@ -121,10 +136,15 @@ void TfrmVelloren::lstFilesClick()
 {
     if (Player && Player->DeviceID() != 0 && Player->Mode() != mpStopped)
         Player->Stop();
-    if (lstFiles->Count() > 0)
+    if (lstFiles->Count() > 0) {
         ShowControls();
-    else
+        // The transport strip is up: the engine starts meanwhile, for the first Play to find it
+        // ready.
+        if (Player)
+            Player->PrepareEngine(PreviewScreen, kEngineReadyMs);
+    } else {
         HideControls();
+    }
 }
 
 void TfrmVelloren::TimerTimer()

@@ -24,22 +24,24 @@ constexpr uint32_t kMaxMessage = 16 * 1024 * 1024;
 
 enum class Msg : uint8_t {
     // Program -> engine. Every request but Buffers and Shown gets one Reply, in order.
-    Start = 1,   // string log level, u32 count, (string name, string value, u8 required)...
-    SetProperty, // string name, string value
-    SetFlag,     // string name, u8 value
-    GetDouble,   // string name
-    GetInt,      // string name
-    GetFlag,     // string name
-    Command,     // u32 count, string argument...; the reply's number: the new file's entry id
-    Observe,     // string name: its changes come as PropertyChange events
-    AttachVideo, // the engine draws frames into the buffers given next
-    DetachVideo, // and stops drawing
-    Buffers,     // u32 generation, i32 width, i32 height, i64 stride; two memfds beside it
-    Shown,       // u32 generation: the program has taken the last frame; the other is free
+    Start = 1,     // string log level, u32 count, (string name, string value, u8 required)...
+    SetProperty,   // string name, string value
+    SetFlag,       // string name, u8 value
+    GetDouble,     // string name
+    GetInt,        // string name
+    GetFlag,       // string name
+    Command,       // u32 count, string argument...; the reply's number: the new file's entry id
+    Observe,       // string name: its changes come as PropertyChange events
+    AttachVideo,   // the engine draws frames into the buffers given next
+    DetachVideo,   // and stops drawing
+    Buffers,       // u32 generation, i32 width, i32 height, i64 stride; two memfds beside it
+    Shown,         // u32 generation: the program has taken the last frame; the other is free
+    ObserveNumber, // string name: its changes come as PropertyChange events with the number
     // Engine -> program.
     Reply = 64, // i32 error (the engine's code, negative on failure), i64 number, f64 number,
                 // string text (Start: why it did not start)
-    Event,      // u32 event id, i64 entry id, i32 error, u32 reason, string name, u8 flag
+    Event,      // u32 event id, i64 entry id, i32 error, u32 reason, string name, u8 flag,
+                // f64 number (a number property's value; its flag says whether it has one)
     Log,        // u32 level (the engine's), string prefix, string text
     Frame,      // u32 generation, u32 buffer index
     ErrorTexts, // u32 count, (i32 code, string text)...: the engine's text for each error code

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <cstring>
@@ -26,9 +27,9 @@ using engineproto::Writer;
 
 namespace {
 
-// The engine answers a request in milliseconds; this only keeps a stuck engine from hanging the
-// program.
-constexpr int kReplyTimeoutMs = 20000;
+// The engine answers a request in milliseconds; this only ends an engine that is stuck (or
+// stopped).
+int kReplyTimeoutMs = 20000;
 // How long an engine asked to end may take before it is killed.
 constexpr int kEndTimeoutMs = 3000;
 
@@ -119,7 +120,23 @@ std::optional<int> reap(pid_t pid, int ms)
     }
 }
 
+// Whether the process is stopped (by SIGSTOP or a debugger): it reads nothing until it goes on.
+bool stopped(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype end = text.lastIndexOf(')');
+    return end > 0 && end + 2 < text.size() && (text[end + 2] == 'T' || text[end + 2] == 't');
+}
+
 } // namespace
+
+void TMpvSession::SetAnswerTimeout(int ms)
+{
+    kReplyTimeoutMs = ms;
+}
 
 QString TMpvSession::errorText(int error) const
 {
@@ -131,7 +148,7 @@ QString TMpvSession::errorText(int error) const
     return QStringLiteral("Unknown error code");
 }
 
-std::unique_ptr<TMpvSession> TMpvSession::start(const QList<TMpvOption> &options, QString *error)
+std::unique_ptr<TMpvSession> TMpvSession::spawn(const QList<TMpvOption> &options, QString *error)
 {
     const auto fail = [error](const QString &why) {
         if (error)
@@ -191,14 +208,7 @@ std::unique_ptr<TMpvSession> TMpvSession::start(const QList<TMpvOption> &options
         message.str(option.name.constData(), size_t(option.name.size()))
             .str(option.value.constData(), size_t(option.value.size()))
             .put(quint8(option.required));
-    const Reply reply = session->request(message);
-    if (reply.error < 0) {
-        if (reply.error != kEngineLost)
-            qCWarning(lcEngine).noquote()
-                << "The engine did not start:" << QString::fromUtf8(reply.text);
-        return fail(reply.error == kEngineLost ? session->m_lostText
-                                               : QString::fromUtf8(reply.text));
-    }
+    session->post(message);
     session->m_notifier =
         std::make_unique<QSocketNotifier>(session->m_socket, QSocketNotifier::Read);
     QObject::connect(session->m_notifier.get(), &QSocketNotifier::activated,
@@ -206,18 +216,77 @@ std::unique_ptr<TMpvSession> TMpvSession::start(const QList<TMpvOption> &options
     return session;
 }
 
+std::unique_ptr<TMpvSession> TMpvSession::start(const QList<TMpvOption> &options, QString *error)
+{
+    std::unique_ptr<TMpvSession> session = spawn(options, error);
+    if (!session)
+        return nullptr;
+    // The start's answer, waited for as any other.
+    session->m_pending.push_back({Pending::Wait, {}, {}, false});
+    session->watch();
+    QDeadlineTimer deadline(kReplyTimeoutMs);
+    while (!session->m_reply && !session->m_lost) {
+        if (deadline.hasExpired()) {
+            session->loseEngine(QStringLiteral("no answer in %1 s").arg(kReplyTimeoutMs / 1000),
+                                true);
+            break;
+        }
+        session->receive(int(qMin<qint64>(deadline.remainingTime(), 1000)));
+    }
+    const Reply reply = session->m_reply.value_or(Reply{kEngineLost, 0, 0, {}});
+    session->m_reply.reset();
+    if (reply.error < 0) {
+        if (reply.error != kEngineLost)
+            qCWarning(lcEngine).noquote()
+                << "The engine did not start:" << QString::fromUtf8(reply.text);
+        if (error)
+            *error =
+                reply.error == kEngineLost ? session->m_lostText : QString::fromUtf8(reply.text);
+        return nullptr;
+    }
+    return session;
+}
+
+std::unique_ptr<TMpvSession> TMpvSession::launch(const QList<TMpvOption> &options, QString *error)
+{
+    std::unique_ptr<TMpvSession> session = spawn(options, error);
+    if (session) {
+        session->m_pending.push_back({Pending::Start, {}, {}, false});
+        session->watch();
+    }
+    return session;
+}
+
 TMpvSession::TMpvSession(pid_t pid, int socket)
     : m_pid(pid)
     , m_socket(socket)
     , m_receiver(std::make_unique<engineproto::Receiver>())
+    , m_watchdog(std::make_unique<QTimer>())
 {
+    m_watchdog->setSingleShot(true);
+    QObject::connect(m_watchdog.get(), &QTimer::timeout, [this] {
+        loseEngine(QStringLiteral("no answer in %1 s").arg(kReplyTimeoutMs / 1000), true);
+    });
+}
+
+// The watchdog runs while a request waits for its answer, from the last sign of the engine.
+void TMpvSession::watch()
+{
+    if (m_pending.empty() || m_lost)
+        m_watchdog->stop();
+    else
+        m_watchdog->start(kReplyTimeoutMs);
 }
 
 TMpvSession::~TMpvSession()
 {
     m_notifier.reset();
-    // The engine ends when its socket closes; one that does not is killed.
+    m_watchdog.reset();
+    // The engine ends when its socket closes; one that does not is killed, and one that cannot
+    // read it (stopped, or silent on a request) at once.
     ::close(m_socket);
+    if (m_pid > 0 && (!m_pending.empty() || stopped(m_pid)))
+        ::kill(m_pid, SIGKILL);
     if (m_pid > 0 && !reap(m_pid, kEndTimeoutMs)) {
         qCWarning(lcEngine, "The engine did not end in time; it is killed");
         ::kill(m_pid, SIGKILL);
@@ -225,17 +294,24 @@ TMpvSession::~TMpvSession()
     }
 }
 
-void TMpvSession::loseEngine(const QString &why)
+void TMpvSession::loseEngine(const QString &why, bool silent)
 {
     if (m_lost)
         return;
     m_lost = true;
     if (m_notifier)
         m_notifier->setEnabled(false);
+    m_watchdog->stop();
     // How it ended, when it has; one that hangs is killed, and reaped with the session.
-    const std::optional<int> status = reap(m_pid, 200);
-    if (!status) {
+    m_timedOut = silent;
+    if (silent)
         ::kill(m_pid, SIGKILL);
+    const std::optional<int> status = silent ? reap(m_pid, 0) : reap(m_pid, 200);
+    if (silent || !status) {
+        if (!status)
+            ::kill(m_pid, SIGKILL);
+        else
+            m_pid = 0; // reaped
         m_lostText = QStringLiteral("The media engine stopped answering (%1)").arg(why);
         return finishLoss();
     }
@@ -252,6 +328,16 @@ void TMpvSession::loseEngine(const QString &why)
 void TMpvSession::finishLoss()
 {
     qCCritical(lcEngine).noquote() << m_lostText;
+    // What was asked and not answered is answered as lost, before the end itself.
+    for (Pending &pending : m_pending) {
+        if (pending.kind == Pending::Later && pending.answer) {
+            Event event;
+            event.answer = std::move(pending.answer);
+            event.reply = Reply{kEngineLost, 0, 0, {}};
+            m_events.push_back(std::move(event));
+        }
+    }
+    m_pending.clear();
     Event shutdown;
     shutdown.id = MPV_EVENT_SHUTDOWN;
     m_events.push_back(shutdown);
@@ -274,11 +360,13 @@ bool TMpvSession::post(Writer &message, const std::vector<int> &fds)
 TMpvSession::Reply TMpvSession::request(Writer &message, const char *what, const QByteArray &name)
 {
     m_reply.reset();
+    m_pending.push_back({Pending::Wait, {}, {}, false});
+    watch();
     if (post(message)) {
         const QDeadlineTimer deadline(kReplyTimeoutMs);
         while (!m_reply && !m_lost) {
             if (deadline.hasExpired()) {
-                loseEngine(QStringLiteral("no answer in %1 s").arg(kReplyTimeoutMs / 1000));
+                loseEngine(QStringLiteral("no answer in %1 s").arg(kReplyTimeoutMs / 1000), true);
                 break;
             }
             receive(int(qMin<qint64>(deadline.remainingTime(), 1000)));
@@ -290,6 +378,25 @@ TMpvSession::Reply TMpvSession::request(Writer &message, const char *what, const
         qCWarning(lcEngine, "The engine refused the %s %s: %s", what, name.constData(),
                   qUtf8Printable(errorText(reply.error)));
     return reply;
+}
+
+void TMpvSession::ask(Writer &message, Pending pending)
+{
+    if (m_lost) {
+        // Answered as lost, in order with what is waiting.
+        if (pending.answer) {
+            Event event;
+            event.answer = std::move(pending.answer);
+            event.reply = Reply{kEngineLost, 0, 0, {}};
+            m_events.push_back(std::move(event));
+            if (m_wakeup)
+                m_wakeup();
+        }
+        return;
+    }
+    m_pending.push_back(std::move(pending));
+    watch();
+    post(message);
 }
 
 void TMpvSession::receive(int ms)
@@ -315,6 +422,8 @@ void TMpvSession::receive(int ms)
         }
         if (read == engineproto::Receiver::Read::Some) {
             any = true;
+            // A sign of life: the engine is given the full time again for what it still owes.
+            watch();
             continue;
         }
         if (any || ms <= 0)
@@ -336,7 +445,41 @@ void TMpvSession::handleMessage(const std::string &body)
         reply.number = in.get<qint64>();
         reply.real = in.get<double>();
         reply.text = bytes(in.str());
-        m_reply = reply;
+        if (m_pending.empty())
+            break; // not asked for: a broken engine
+        Pending pending = std::move(m_pending.front());
+        m_pending.pop_front();
+        watch();
+        switch (pending.kind) {
+        case Pending::Wait:
+            m_reply = reply;
+            break;
+        case Pending::Start:
+            if (reply.error < 0) {
+                qCWarning(lcEngine).noquote()
+                    << "The engine did not start:" << QString::fromUtf8(reply.text);
+                m_lost = true;
+                m_watchdog->stop();
+                if (m_notifier)
+                    m_notifier->setEnabled(false);
+                m_lostText = QString::fromUtf8(reply.text);
+                finishLoss();
+            }
+            break;
+        case Pending::Later:
+            if (reply.error < 0 && !pending.what.isEmpty())
+                qCWarning(lcEngine, "The engine refused the %s: %s", pending.what.constData(),
+                          qUtf8Printable(errorText(reply.error)));
+            if (pending.answer) {
+                Event event;
+                event.answer = std::move(pending.answer);
+                event.reply = reply;
+                if (!pending.real)
+                    event.reply.real = double(reply.number);
+                m_events.push_back(std::move(event));
+            }
+            break;
+        }
         break;
     }
     case Msg::Event: {
@@ -347,6 +490,7 @@ void TMpvSession::handleMessage(const std::string &body)
         event.reason = int(in.get<quint32>());
         event.name = bytes(in.str());
         event.flag = in.get<quint8>();
+        event.number = in.get<double>();
         m_events.push_back(event);
         break;
     }
@@ -442,6 +586,68 @@ void TMpvSession::observeFlag(const char *name)
                   qUtf8Printable(errorText(reply.error)));
 }
 
+void TMpvSession::setProperty(const char *name, const char *value, Answer done)
+{
+    Writer message(Msg::SetProperty);
+    message.str(name, std::strlen(name)).str(value, std::strlen(value));
+    ask(message, {Pending::Later, std::move(done), "property " + QByteArray(name) + '=' + value});
+}
+
+void TMpvSession::setFlag(const char *name, bool value, Answer done)
+{
+    Writer message(Msg::SetFlag);
+    message.str(name, std::strlen(name)).put(quint8(value));
+    ask(message, {Pending::Later, std::move(done),
+                  "property " + QByteArray(name) + (value ? "=yes" : "=no")});
+}
+
+void TMpvSession::doubleProperty(const char *name, Answer done)
+{
+    Writer message(Msg::GetDouble);
+    message.str(name, std::strlen(name));
+    ask(message, {Pending::Later, std::move(done), {}, true});
+}
+
+void TMpvSession::intProperty(const char *name, Answer done)
+{
+    Writer message(Msg::GetInt);
+    message.str(name, std::strlen(name));
+    ask(message, {Pending::Later, std::move(done), {}});
+}
+
+void TMpvSession::command(const char *const *args, Answer done)
+{
+    Writer message(Msg::Command);
+    quint32 count = 0;
+    while (args[count])
+        ++count;
+    message.put(count);
+    for (quint32 i = 0; i < count; ++i)
+        message.str(args[i], std::strlen(args[i]));
+    ask(message, {Pending::Later, std::move(done), "command " + QByteArray(args[0])});
+}
+
+void TMpvSession::observeFlag(const char *name, Answer done)
+{
+    Writer message(Msg::Observe);
+    message.str(name, std::strlen(name));
+    ask(message, {Pending::Later, std::move(done), "report of " + QByteArray(name)});
+}
+
+void TMpvSession::observeNumber(const char *name)
+{
+    Writer message(Msg::ObserveNumber);
+    message.str(name, std::strlen(name));
+    m_numbers.insert(QByteArray(name));
+    ask(message, {Pending::Later, {}, "report of " + QByteArray(name)});
+}
+
+void TMpvSession::attachVideo(Answer done)
+{
+    Writer message(Msg::AttachVideo);
+    ask(message, {Pending::Later, std::move(done), "video output libmpv"});
+}
+
 void TMpvSession::SetEventHandler(std::function<void(const mpv_event &)> handler)
 {
     m_onEvent = std::move(handler);
@@ -459,6 +665,10 @@ void TMpvSession::SetFrameHandler(std::function<void(quint32, int)> handler)
 
 void TMpvSession::handle(const Event &event)
 {
+    if (event.answer) {
+        event.answer(event.reply.error, event.reply.real);
+        return;
+    }
     if (!m_onEvent)
         return;
     // The event as the engine's own structures describe it.
@@ -468,6 +678,7 @@ void TMpvSession::handle(const Event &event)
     mpv_event_end_file end{};
     mpv_event_property property{};
     int flag = event.flag;
+    double number = event.number;
     switch (event.id) {
     case MPV_EVENT_START_FILE:
         start.playlist_entry_id = event.entry;
@@ -481,8 +692,13 @@ void TMpvSession::handle(const Event &event)
         break;
     case MPV_EVENT_PROPERTY_CHANGE:
         property.name = event.name.constData();
-        property.format = MPV_FORMAT_FLAG;
-        property.data = &flag;
+        if (m_numbers.contains(event.name)) {
+            property.format = event.flag ? MPV_FORMAT_DOUBLE : MPV_FORMAT_NONE;
+            property.data = event.flag ? &number : nullptr;
+        } else {
+            property.format = MPV_FORMAT_FLAG;
+            property.data = &flag;
+        }
         out.data = &property;
         break;
     default:
@@ -495,7 +711,7 @@ void TMpvSession::drain()
 {
     receive(0);
     while (!m_events.empty()) {
-        const Event event = m_events.front();
+        const Event event = std::move(m_events.front());
         m_events.pop_front();
         handle(event);
     }
@@ -505,15 +721,24 @@ bool TMpvSession::waitUntil(const std::function<bool()> &done, QDeadlineTimer de
 {
     while (!done()) {
         if (!m_events.empty()) {
-            const Event event = m_events.front();
+            const Event event = std::move(m_events.front());
             m_events.pop_front();
             handle(event);
             continue;
         }
         if (m_lost || deadline.hasExpired())
             return false;
+        // The watchdog's time runs out here as in the event loop.
+        const int silence = m_watchdog->isActive() ? m_watchdog->remainingTime() : -1;
+        if (silence == 0) {
+            loseEngine(QStringLiteral("no answer in %1 s").arg(kReplyTimeoutMs / 1000), true);
+            continue;
+        }
         const qint64 left = deadline.remainingTime();
-        receive(left < 0 ? 1000 : int(qMin<qint64>(left, 1000)));
+        int wait = left < 0 ? 1000 : int(qMin<qint64>(left, 1000));
+        if (silence > 0)
+            wait = qMin(wait, silence);
+        receive(wait);
     }
     return true;
 }
@@ -527,7 +752,7 @@ bool TMpvSession::attachVideo()
 void TMpvSession::detachVideo()
 {
     Writer message(Msg::DetachVideo);
-    request(message);
+    ask(message, {Pending::Later, {}, {}});
 }
 
 void TMpvSession::setBuffers(quint32 generation, QSize size, qint64 stride, int fd0, int fd1)

@@ -72,8 +72,12 @@ bool TVideoSurface::Attach(TMpvSession *engine)
     if (m_engine == engine)
         return true;
     Detach();
-    if (!engine->attachVideo())
-        return false;
+    // Not waited for: the frames come once the engine draws. Without a renderer the engine
+    // would fail on the first video it meets: one it refuses leaves it without video output.
+    engine->attachVideo([engine](int error, double) {
+        if (error < 0 && error != TMpvSession::kEngineLost)
+            engine->setProperty("vo", "null", {});
+    });
     m_engine = engine;
     m_engine->SetFrameHandler(
         [this](quint32 generation, int index) { takeFrame(generation, index); });
@@ -85,7 +89,7 @@ void TVideoSurface::Detach()
 {
     if (!m_engine)
         return;
-    // Returns once the engine has stopped drawing.
+    // Frames the engine still sends are not taken; it stops drawing once it reads this.
     m_engine->SetFrameHandler({});
     m_engine->detachVideo();
     m_engine = nullptr;

@@ -62,6 +62,8 @@ void tst_PreviewScreen::videoFrameShowsInsideWindow()
     frmVelloren->lstFiles->SetItemIndex(0);
     frmMovie->move(100, 100);
     frmVelloren->PlaySelected();
+    // Shown once the engine has opened the file.
+    QTRY_VERIFY(frmMovie->isVisible() || !dialogs::asked().isEmpty());
     QVERIFY2(dialogs::asked().isEmpty(),
              qPrintable(dialogs::asked().isEmpty() ? QString() : dialogs::asked().first().text));
     QVERIFY(frmMovie->isVisible());
@@ -116,6 +118,7 @@ void tst_PreviewScreen::pressesOnVideoReachPanel()
     frmVelloren->lstFiles->SetItemIndex(0);
     frmMovie->move(100, 100);
     frmVelloren->PlaySelected();
+    QTRY_VERIFY(frmMovie->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(frmMovie));
     QTRY_COMPARE(frmMovie->geometry().topLeft(), QPoint(100, 100));
     const int before = frmVelloren->Player->FramesShown();
