@@ -1,12 +1,12 @@
+#include "core/entrylist.h"
 #include "core/mediatags.h"
 
 #include <QtTest>
 
 using mediatags::FileTags;
-using mediatags::Known;
 
 Q_DECLARE_METATYPE(mediatags::FileTags)
-Q_DECLARE_METATYPE(mediatags::Known)
+Q_DECLARE_METATYPE(edit::EntryMeta)
 
 // The session cache of what was read, the rule that joins it to what a playlist said, and the
 // queue that puts the rows on screen first.
@@ -18,8 +18,8 @@ private slots:
     void cacheKeepsWhatWasRead_data();
     void cacheKeepsWhatWasRead();
     void cacheReplacesAndGrows();
-    void fillMissing_data();
-    void fillMissing();
+    void playlistWins_data();
+    void playlistWins();
     void rowRuns_data();
     void rowRuns();
     void queuePrioritizes();
@@ -119,50 +119,72 @@ void tst_MediaTags::cacheReplacesAndGrows()
     QVERIFY(!cache.find(0, &found));
 }
 
-void tst_MediaTags::fillMissing_data()
+namespace {
+
+// An entry as a playlist file gave it: the facts given are marked as the file's.
+edit::EntryMeta fromPlaylist(const QByteArray &title, qint64 durationMs)
 {
-    QTest::addColumn<Known>("playlist");
-    QTest::addColumn<FileTags>("tags");
-    QTest::addColumn<Known>("result");
-    QTest::addColumn<bool>("filled");
-    FileTags tags = readTags(QStringLiteral("Tag title"), QStringLiteral("Tag artist"), 185000);
-    tags.album = QStringLiteral("Tag album");
-    tags.track = 4;
-    const Known full{QStringLiteral("Tag title"), QStringLiteral("Tag artist"),
-                     QStringLiteral("Tag album"), 185000, 4};
-    QTest::newRow("nothing known: all from the tags") << Known() << tags << full << true;
-    QTest::newRow("the playlist's title and length win")
-        << Known{QStringLiteral("Mine"), {}, {}, 60000, 0} << tags
-        << Known{QStringLiteral("Mine"), QStringLiteral("Tag artist"), QStringLiteral("Tag album"),
-                 60000, 4}
-        << true;
-    QTest::newRow("a length of zero from the playlist is a length")
-        << Known{{}, {}, {}, 0, 0} << tags
-        << Known{QStringLiteral("Tag title"), QStringLiteral("Tag artist"),
-                 QStringLiteral("Tag album"), 0, 4}
-        << true;
-    QTest::newRow("all known: nothing changes") << full << readTags("x", "y", 1) << full << false;
-    FileTags unreadable;
-    QTest::newRow("unreadable: nothing changes")
-        << Known{QStringLiteral("Mine"), {}, {}, -1, 0} << unreadable
-        << Known{QStringLiteral("Mine"), {}, {}, -1, 0} << false;
-    QTest::newRow("empty tags fill nothing")
-        << Known{QStringLiteral("Mine"), {}, {}, 5, 0} << readTags({}, {}, -1)
-        << Known{QStringLiteral("Mine"), {}, {}, 5, 0} << false;
+    edit::EntryMeta meta;
+    if (!title.isEmpty())
+        meta.setTitle(title);
+    if (durationMs >= 0)
+        meta.setDurationMs(durationMs);
+    meta.fromFile = meta.known;
+    return meta;
 }
 
-void tst_MediaTags::fillMissing()
+} // namespace
+
+void tst_MediaTags::playlistWins_data()
 {
-    QFETCH(Known, playlist);
+    QTest::addColumn<edit::EntryMeta>("playlist");
+    QTest::addColumn<FileTags>("tags");
+    QTest::addColumn<bool>("filled");
+    QTest::addColumn<QByteArray>("title");
+    QTest::addColumn<QByteArray>("artist");
+    QTest::addColumn<qint64>("durationMs");
+    QTest::addColumn<quint32>("track");
+    FileTags tags = readTags(QStringLiteral("Tag title"), QStringLiteral("Tag ärtist"), 185000);
+    tags.album = QStringLiteral("Tag album");
+    tags.track = 4;
+    QTest::newRow("nothing known: all from the tags")
+        << edit::EntryMeta() << tags << true << QByteArray("Tag title")
+        << QByteArray("Tag \xc3\xa4rtist") << qint64(185000) << 4u;
+    QTest::newRow("the playlist's title and length win")
+        << fromPlaylist("Mine", 60000) << tags << true << QByteArray("Mine")
+        << QByteArray("Tag \xc3\xa4rtist") << qint64(60000) << 4u;
+    QTest::newRow("a length of zero from the playlist is a length")
+        << fromPlaylist("", 0) << tags << true << QByteArray("Tag title")
+        << QByteArray("Tag \xc3\xa4rtist") << qint64(0) << 4u;
+    FileTags unreadable;
+    QTest::newRow("unreadable: nothing changes")
+        << fromPlaylist("Mine", -1) << unreadable << false << QByteArray("Mine") << QByteArray()
+        << qint64(-1) << 0u;
+    QTest::newRow("empty tags fill nothing")
+        << fromPlaylist("Mine", 5) << readTags({}, {}, -1) << false << QByteArray("Mine")
+        << QByteArray() << qint64(5) << 0u;
+}
+
+void tst_MediaTags::playlistWins()
+{
+    QFETCH(edit::EntryMeta, playlist);
     QFETCH(FileTags, tags);
-    QFETCH(Known, result);
     QFETCH(bool, filled);
-    QCOMPARE(mediatags::fillMissing(playlist, tags), filled);
-    QCOMPARE(playlist.title, result.title);
-    QCOMPARE(playlist.artist, result.artist);
-    QCOMPARE(playlist.album, result.album);
-    QCOMPARE(playlist.durationMs, result.durationMs);
-    QCOMPARE(playlist.track, result.track);
+    QFETCH(QByteArray, title);
+    QFETCH(QByteArray, artist);
+    QFETCH(qint64, durationMs);
+    QFETCH(quint32, track);
+    edit::EntryList list;
+    list.append("/m/a.flac", playlist);
+    QCOMPARE(list.fillIn(0, mediatags::foundMeta(tags)), filled);
+    // Read again (a second entry of the file, a later session): nothing more changes.
+    QVERIFY(!list.fillIn(0, mediatags::foundMeta(tags)));
+    const edit::EntryMeta meta = list.meta(0);
+    QCOMPARE(meta.title, title);
+    QCOMPARE(meta.artist, artist);
+    QCOMPARE(meta.has(edit::EntryMetaView::Duration) ? meta.durationMs : qint64(-1), durationMs);
+    QCOMPARE(meta.has(edit::EntryMetaView::Track) ? meta.track : 0u, track);
+    QCOMPARE(list.at(0), QByteArrayView("/m/a.flac"));
 }
 
 using Runs = std::vector<std::pair<qsizetype, qsizetype>>;

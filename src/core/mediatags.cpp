@@ -186,29 +186,22 @@ qsizetype Cache::memoryBytes() const
     return bytes;
 }
 
-bool fillMissing(Known &entry, const FileTags &tags)
+edit::EntryMeta foundMeta(const FileTags &tags)
 {
+    edit::EntryMeta meta;
     if (tags.state != FileTags::State::Read)
-        return false;
-    bool filled = false;
-    const auto fill = [&filled](QString &mine, const QString &theirs) {
-        if (mine.isEmpty() && !theirs.isEmpty()) {
-            mine = theirs;
-            filled = true;
-        }
-    };
-    fill(entry.title, tags.title);
-    fill(entry.artist, tags.artist);
-    fill(entry.album, tags.album);
-    if (entry.durationMs < 0 && tags.durationMs >= 0) {
-        entry.durationMs = tags.durationMs;
-        filled = true;
-    }
-    if (entry.track <= 0 && tags.track > 0) {
-        entry.track = tags.track;
-        filled = true;
-    }
-    return filled;
+        return meta;
+    if (!tags.title.isEmpty())
+        meta.setTitle(tags.title.toUtf8());
+    if (!tags.artist.isEmpty())
+        meta.setArtist(tags.artist.toUtf8());
+    if (!tags.album.isEmpty())
+        meta.setAlbum(tags.album.toUtf8());
+    if (tags.durationMs >= 0)
+        meta.setDurationMs(tags.durationMs);
+    if (tags.track > 0)
+        meta.setTrack(quint32(tags.track));
+    return meta;
 }
 
 std::vector<std::pair<qsizetype, qsizetype>> rowRuns(std::vector<qsizetype> rows)

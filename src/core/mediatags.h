@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entrymeta.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
@@ -83,19 +85,10 @@ private:
     QHash<QString, quint16> m_formatIds;
 };
 
-// What an entry's playlist said about it (or what is known of it so far).
-struct Known
-{
-    QString title;
-    QString artist;
-    QString album;
-    qint64 durationMs = -1;
-    int track = 0;
-};
-
-// The tags fill what the playlist left out: a value the playlist gave is kept, whatever the
-// file says. True when anything was filled in.
-bool fillMissing(Known &entry, const FileTags &tags);
+// What was read of a file, as facts for its entries (edit::EntryList::fillIn fills those that
+// their playlist did not give: the playlist's title or duration wins over the tags). An
+// unreadable file gives none.
+edit::EntryMeta foundMeta(const FileTags &tags);
 
 // Rows, in any order and with repeats, as ascending runs of consecutive rows (first, last).
 std::vector<std::pair<qsizetype, qsizetype>> rowRuns(std::vector<qsizetype> rows);

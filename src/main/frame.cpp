@@ -84,6 +84,7 @@ TfrmVelloren::TfrmVelloren(QWidget *owner)
     ConnectEvents();
     ConnectKeyboard();
     SetUpPlaylistMenu();
+    SetUpTagReading();
     SetUpPlaylistSearch();
     move(0, 0);
     Player = new TMediaPlayer(this);

@@ -43,7 +43,12 @@ public:
         // that came, went or moved would be missed otherwise.
         connect(model, &QAbstractItemModel::rowsInserted, this, &MissingCheck::restartCopy);
         connect(model, &QAbstractItemModel::rowsRemoved, this, &MissingCheck::restartCopy);
-        connect(model, &QAbstractItemModel::dataChanged, this, &MissingCheck::restartCopy);
+        // (Facts found in the files change no row's location.)
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                    if (!roles.contains(TByteListModel::kFoundRole))
+                        restartCopy();
+                });
         m_settle.setSingleShot(true);
         m_settle.setInterval(150);
         connect(&m_settle, &QTimer::timeout, this, &MissingCheck::start);

@@ -35,6 +35,10 @@ class EntryList;
 namespace relocate {
 class Tree;
 }
+namespace mediatags {
+struct FileTags;
+}
+class TTagReaderPool;
 
 class TfrmVelloren : public TForm
 {
@@ -289,7 +293,22 @@ public:
     static relocate::Tree (*ListTree)(const QByteArray &Root, const std::atomic<bool> *Cancel,
                                       std::atomic<qsizetype> *Found);
 
+    // Reading the entries' tags and lengths from their files (tagreading.cpp): every local entry
+    // that comes into the list is read, the rows on screen first, and what its playlist did not
+    // say is filled in (EntriesRead tells the rows).
+    void SetUpTagReading();
+    bool TagReadingBusy() const;
+    TTagReaderPool *TagReader() const;
+    // What this session read of entry Index's file as it is now (its format, for a tooltip);
+    // false when it has not been read.
+    bool EntryFileTags(int Index, mediatags::FileTags *Tags) const;
+    // Waits until every entry's file has been read (a save writes what is known), with a
+    // progress window after a second; false when the user cancelled it.
+    bool FinishTagReading();
+
 signals:
+    // Facts read from the files of entries First..Last were filled in.
+    void EntriesRead(int First, int Last);
     // What the main window asks of the other windows; the window set connects them.
     // The lamps show the preview's state.
     void LampStateChanged(lamps::State State);
@@ -329,6 +348,7 @@ private:
     bool m_trayAvailable = false;
     QObject *m_missing = nullptr; // the check of missing files (missingfiles.cpp)
     QObject *m_find = nullptr;    // find in the playlist (playlistsearch.cpp)
+    QObject *m_tagReading = nullptr; // reading the files' tags (tagreading.cpp)
     bool m_dropBusy = false;
     bool m_openBusy = false;
     bool m_repairBusy = false;

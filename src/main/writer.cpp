@@ -28,6 +28,9 @@ bool TfrmVelloren::SavePlaylist()
     if (QFileInfo::exists(name) && name != CurrentFile &&
         MessageBox(QStringLiteral("File Already Exists! Overwrite?"), QString(), MB_YESNO) != IDYES)
         return false;
+    // A save writes what is known: files still being read are read first (a Cancel writes what
+    // is known by then).
+    FinishTagReading();
     // The old file is replaced only by a complete new one, so a failure loses nothing.
     QString reason;
     if (!playlistfile::saveAside(name, lstFiles->Entries(), target.format, &reason)) {

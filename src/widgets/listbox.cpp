@@ -1,6 +1,7 @@
 #include "listbox.h"
 
 #include "core/edit.h"
+#include "core/mediatags.h"
 #include "core/urilist.h"
 
 #include <QAccessible>
@@ -369,6 +370,19 @@ void TByteListModel::assign(edit::EntryList items)
     m_items = std::move(items);
     m_history.reset();
     endResetModel();
+}
+
+std::vector<std::pair<qsizetype, qsizetype>>
+TByteListModel::fillIn(const std::vector<std::pair<qsizetype, edit::EntryMeta>> &found)
+{
+    std::vector<qsizetype> changed;
+    for (const auto &[row, meta] : found)
+        if (row >= 0 && row < m_items.size() && m_items.fillIn(row, meta))
+            changed.push_back(row);
+    auto runs = mediatags::rowRuns(std::move(changed));
+    for (const auto &[first, last] : runs)
+        emit dataChanged(index(int(first)), index(int(last)), {kFoundRole});
+    return runs;
 }
 
 edit::EntryList TByteListModel::takeAll()

@@ -51,6 +51,12 @@ public:
     void assign(edit::EntryList items);
     // Takes every item out: the view starts afresh with none, with a new history.
     edit::EntryList takeAll();
+    // Fills in facts found in the items' media files (edit::EntryList::fillIn) for (row, facts)
+    // pairs, reported as a change of kFoundRole in the runs of rows that changed: not an edit,
+    // so not recorded in the history. Returns those runs.
+    static constexpr int kFoundRole = Qt::UserRole + 28;
+    std::vector<std::pair<qsizetype, qsizetype>>
+    fillIn(const std::vector<std::pair<qsizetype, edit::EntryMeta>> &found);
 
     // Every change above is recorded (edit::History) and can be undone and redone, reported
     // with row signals as the change itself was.
@@ -221,6 +227,12 @@ public:
     // Opening a playlist starts a new history; saving marks its state as the saved one.
     void ForgetHistory() { listModel()->history().reset(); }
     void MarkSaved() { listModel()->history().setClean(); }
+    // Facts found in the entries' media files (TByteListModel::fillIn).
+    std::vector<std::pair<qsizetype, qsizetype>>
+    FillIn(const std::vector<std::pair<qsizetype, edit::EntryMeta>> &found)
+    {
+        return listModel()->fillIn(found);
+    }
 
     // Accept a drag from `source` over the point (item-area pixels)?
     std::function<bool(QObject *source, int x, int y)> OnDragOver;

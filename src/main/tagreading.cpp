@@ -1,0 +1,219 @@
+#include "velloren.h"
+
+#include "core/entrylist.h"
+#include "core/mediatags.h"
+#include "platform/tagreaderpool.h"
+#include "widgets/listbox.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+
+// The entries asked for in one turn of the event loop: a list of a million is handed over in
+// slices, so the window never waits for it.
+constexpr qsizetype kSlice = 16384;
+
+// Reads the tags and lengths of the playlist's local files in the reader processes and fills in
+// what the playlist did not say. Entries that come in are asked for on their own; when the list
+// is replaced, or rows move or go while files are still waiting, what waits is dropped and the
+// whole list asked for again (files already read come back at once from the session's cache).
+// Rows on screen go first. Each result is given to its row if that row still holds the file
+// (an edit may have moved it: the file comes back again for its new row).
+class TagReading : public QObject
+{
+public:
+    explicit TagReading(TfrmVelloren *form)
+        : QObject(form)
+        , m_form(form)
+        , m_pool(new TTagReaderPool(this))
+    {
+        QAbstractItemModel *model = form->lstFiles->model();
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex &, int first, int last) { rowsCame(first, last); });
+        connect(model, &QAbstractItemModel::modelReset, this, &TagReading::askForAll);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &TagReading::rowsMoved);
+        connect(model, &QAbstractItemModel::rowsMoved, this, &TagReading::rowsMoved);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &TagReading::rowsMoved);
+        // A reorder is told as a change of the rows' bytes; what was found is not.
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                    if (!roles.contains(TByteListModel::kFoundRole))
+                        rowsMoved();
+                });
+        connect(form->lstFiles->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                &TagReading::putVisibleFirst);
+        connect(m_pool, &TTagReaderPool::tagsRead, this, &TagReading::arrived);
+        m_slice.setInterval(0);
+        connect(&m_slice, &QTimer::timeout, this, &TagReading::askSlice);
+    }
+
+    TTagReaderPool *pool() const { return m_pool; }
+    bool busy() const { return m_pool->busy() || m_slice.isActive(); }
+
+private:
+    qsizetype count() const { return m_form->lstFiles->Count(); }
+
+    std::pair<qint64, qint64> visibleRows() const
+    {
+        const int top = qMax(0, m_form->lstFiles->TopIndex());
+        const int rows = m_form->lstFiles->viewport()->height() / TListBox::kItemHeight + 1;
+        return {top, qMin<qint64>(top + rows, count()) - 1};
+    }
+
+    void ask(qsizetype first, qsizetype last)
+    {
+        const edit::EntryList &entries = m_form->lstFiles->Entries();
+        std::vector<TTagReaderPool::Request> requests;
+        requests.reserve(size_t(qMax<qsizetype>(0, last - first + 1)));
+        for (qsizetype row = first; row <= last; ++row) {
+            const QByteArrayView entry = entries.at(row);
+            // Only local files are read; URL entries keep what their playlist said.
+            if (entry.startsWith('/'))
+                requests.push_back({entry.toByteArray(), row});
+        }
+        m_pool->read(std::move(requests));
+    }
+
+    void rowsCame(int first, int last)
+    {
+        if (busy())
+            askForAll(); // the rows waiting to be read may have moved
+        else
+            plan(first, last);
+    }
+
+    // Rows moved or went: what still waits has rows that no longer hold it.
+    void rowsMoved()
+    {
+        if (busy())
+            askForAll();
+    }
+
+    void askForAll()
+    {
+        m_pool->cancel();
+        m_slice.stop();
+        if (count() > 0)
+            plan(0, count() - 1);
+    }
+
+    // Asks for rows first..last: those on screen at once, the others a slice per turn.
+    void plan(qsizetype first, qsizetype last)
+    {
+        const auto [top, bottom] = visibleRows();
+        m_skipFrom = qMax<qsizetype>(first, top);
+        m_skipTo = qMin<qsizetype>(last, bottom);
+        if (m_skipFrom <= m_skipTo)
+            ask(m_skipFrom, m_skipTo);
+        m_next = first;
+        m_end = last + 1;
+        askSlice();
+        if (m_next < m_end)
+            m_slice.start();
+    }
+
+    // The next slice of the rows to ask for, leaving out the rows on screen (asked for first).
+    void askSlice()
+    {
+        const qsizetype end = qMin(m_end, m_next + kSlice);
+        if (m_next < m_skipFrom)
+            ask(m_next, qMin(end, m_skipFrom) - 1);
+        if (end > m_skipTo + 1)
+            ask(qMax(m_next, m_skipTo + 1), end - 1);
+        m_next = end;
+        if (m_next >= m_end)
+            m_slice.stop();
+    }
+
+    void putVisibleFirst()
+    {
+        if (!busy())
+            return;
+        const auto [top, bottom] = visibleRows();
+        if (top <= bottom)
+            m_pool->prioritize(top, bottom);
+    }
+
+    void arrived(const QList<TTagReaderPool::Result> &results)
+    {
+        const edit::EntryList &entries = m_form->lstFiles->Entries();
+        std::vector<std::pair<qsizetype, edit::EntryMeta>> found;
+        found.reserve(size_t(results.size()));
+        for (const TTagReaderPool::Result &result : results) {
+            if (result.row < 0 || result.row >= entries.size() ||
+                entries.at(result.row) != QByteArrayView(result.path))
+                continue;
+            edit::EntryMeta meta = mediatags::foundMeta(result.tags);
+            if (meta.known != 0)
+                found.emplace_back(result.row, std::move(meta));
+        }
+        if (found.empty())
+            return;
+        for (const auto &[first, last] : m_form->lstFiles->FillIn(found))
+            emit m_form->EntriesRead(int(first), int(last));
+    }
+
+    TfrmVelloren *m_form;
+    TTagReaderPool *m_pool;
+    QTimer m_slice;
+    qsizetype m_next = 0;
+    qsizetype m_end = 0;
+    qsizetype m_skipFrom = 0;
+    qsizetype m_skipTo = -1;
+};
+
+} // namespace
+
+void TfrmVelloren::SetUpTagReading()
+{
+    m_tagReading = new TagReading(this);
+}
+
+bool TfrmVelloren::TagReadingBusy() const
+{
+    return static_cast<const TagReading *>(m_tagReading)->busy();
+}
+
+TTagReaderPool *TfrmVelloren::TagReader() const
+{
+    return static_cast<const TagReading *>(m_tagReading)->pool();
+}
+
+bool TfrmVelloren::EntryFileTags(int Index, mediatags::FileTags *Tags) const
+{
+    if (Index < 0 || Index >= lstFiles->Count())
+        return false;
+    return TagReader()->cached(lstFiles->Entries().at(Index).toByteArray(), Tags);
+}
+
+bool TfrmVelloren::FinishTagReading()
+{
+    if (!TagReadingBusy())
+        return true;
+    // What waits goes on, the rows on screen no longer first: every entry is written.
+    QProgressDialog progress(tr("Reading the lengths and titles of the media files"),
+                             QCoreApplication::translate("QObject", "Cancel"), 0, 0, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(1000);
+    bool cancelled = false;
+    connect(&progress, &QProgressDialog::canceled, &progress, [&cancelled] { cancelled = true; });
+    QElapsedTimer since;
+    since.start();
+    QTimer tick; // wakes the wait below at least this often
+    tick.start(100);
+    while (TagReadingBusy() && !cancelled) {
+        if (since.elapsed() >= 1000 && !progress.isVisible())
+            progress.show();
+        // Until the progress window shows, input waits; then only that (modal) window takes it.
+        QCoreApplication::processEvents(progress.isVisible()
+                                            ? QEventLoop::WaitForMoreEvents
+                                            : QEventLoop::WaitForMoreEvents |
+                                                  QEventLoop::ExcludeUserInputEvents);
+    }
+    progress.reset();
+    return !cancelled;
+}
