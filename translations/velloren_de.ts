@@ -56,6 +56,10 @@
 <context>
     <name>TfrmVelloren</name>
     <message>
+        <source>Reading the lengths and titles of the media files</source>
+        <translation>Die Längen und Titel der Mediendateien werden gelesen</translation>
+    </message>
+    <message>
         <source>Launch Media Player</source>
         <translation>Medienspieler starten</translation>
     </message>

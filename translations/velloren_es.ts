@@ -56,6 +56,10 @@
 <context>
     <name>TfrmVelloren</name>
     <message>
+        <source>Reading the lengths and titles of the media files</source>
+        <translation>Leyendo las duraciones y los títulos de los archivos multimedia</translation>
+    </message>
+    <message>
         <source>Launch Media Player</source>
         <translation>Iniciar el reproductor multimedia</translation>
     </message>

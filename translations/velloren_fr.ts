@@ -56,6 +56,10 @@
 <context>
     <name>TfrmVelloren</name>
     <message>
+        <source>Reading the lengths and titles of the media files</source>
+        <translation>Lecture des durées et des titres des fichiers multimédias</translation>
+    </message>
+    <message>
         <source>Launch Media Player</source>
         <translation>Lancer le lecteur multimédia</translation>
     </message>

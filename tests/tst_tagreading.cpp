@@ -1,0 +1,187 @@
+#include "app/windowset.h"
+#include "core/entrylist.h"
+#include "core/mediatags.h"
+#include "main/velloren.h"
+#include "playlistfiles.h"
+#include "testmedia.h"
+#include "widgets/listbox.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+// The main window reads its entries' files: what the playlist did not say is filled in, the
+// playlist's own facts are kept, URL entries are left as they are, edits while files are read
+// lose nothing, and a save waits for the reading.
+class tst_TagReading : public QObject, public PlaylistWindowFixture
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void fillsInWhatThePlaylistLacks();
+    void editsWhileReading_data();
+    void editsWhileReading();
+    void finishesBeforeASave();
+};
+
+namespace {
+
+QString tagged(const QString &name)
+{
+    return TestMedia::folder() + QStringLiteral("/tags/") + name;
+}
+
+qint64 durationOf(const edit::EntryMeta &meta)
+{
+    return meta.has(edit::EntryMetaView::Duration) ? meta.durationMs : -1;
+}
+
+// `count` files, each a copy of one of three tagged files in turn (FLAC, MP3, Ogg), named after
+// it: a row's title tells which file it holds.
+Entries copies(const QString &folder, int count)
+{
+    const QStringList sources = {QStringLiteral("tagged.flac"), QStringLiteral("tagged.mp3"),
+                                 QStringLiteral("tagged.ogg")};
+    Entries entries;
+    for (int i = 0; i < count; ++i) {
+        const QString source = sources[i % 3];
+        const QString name = folder + QStringLiteral("/%1-%2").arg(i).arg(source);
+        write(name, contents(tagged(source)));
+        entries.append(QFile::encodeName(name));
+    }
+    return entries;
+}
+
+// The title its file's tags give an entry made by copies().
+QByteArray titleOfCopy(QByteArrayView entry)
+{
+    const QByteArray name = entry.toByteArray();
+    return "Title of " + name.mid(name.lastIndexOf('-') + 1);
+}
+
+} // namespace
+
+void tst_TagReading::init()
+{
+    startWindows();
+}
+
+void tst_TagReading::cleanup()
+{
+    stopWindows();
+}
+
+void tst_TagReading::fillsInWhatThePlaylistLacks()
+{
+    QSignalSpy read(frmVelloren, &TfrmVelloren::EntriesRead);
+    edit::EntryList entries;
+    // The playlist gave this one a title and a length: they stay; the artist comes from the tags.
+    edit::EntryMeta given;
+    given.setTitle("My own title");
+    given.setDurationMs(60000);
+    given.fromFile = given.known;
+    entries.append(QFile::encodeName(tagged(QStringLiteral("tagged.flac"))), given);
+    entries.append(QFile::encodeName(tagged(QStringLiteral("tagged.mkv"))));
+    edit::EntryMeta url;
+    url.setTitle("Radio");
+    url.fromFile = url.known;
+    entries.append("http://example.com/tagged.mp3", url);
+    entries.append(QFile::encodeName(path(QStringLiteral("gone.mp3"))));
+    entries.append(QFile::encodeName(tagged(QStringLiteral("untagged.mp3"))));
+    frmVelloren->lstFiles->Append(std::move(entries));
+    QTRY_VERIFY_WITH_TIMEOUT(!frmVelloren->TagReadingBusy(), 30000);
+    const edit::EntryList &list = frmVelloren->lstFiles->Entries();
+    QCOMPARE(list.size(), 5);
+
+    const edit::EntryMeta flac = list.meta(0);
+    QCOMPARE(flac.title, QByteArray("My own title"));
+    QCOMPARE(durationOf(flac), qint64(60000));
+    QCOMPARE(flac.artist, QByteArray("\xc3\x84rtist tagged.flac"));
+    QCOMPARE(flac.album, QByteArray("Album"));
+
+    const edit::EntryMeta mkv = list.meta(1);
+    QCOMPARE(mkv.title, QByteArray("Title of tagged.mkv"));
+    QVERIFY2(qAbs(durationOf(mkv) - 2003) <= 100, qPrintable(QString::number(durationOf(mkv))));
+
+    const edit::EntryMeta stream = list.meta(2);
+    QCOMPARE(stream.title, QByteArray("Radio"));
+    QCOMPARE(stream.known, quint8(edit::EntryMetaView::Title));
+    QVERIFY(!list.hasMeta(3));
+    const edit::EntryMeta untagged = list.meta(4);
+    QVERIFY(untagged.title.isEmpty());
+    QVERIFY(qAbs(durationOf(untagged) - 1541) <= 100);
+
+    // The rows were told, and the file's description is there for a tooltip.
+    QSet<int> told;
+    for (const auto &arguments : read)
+        for (int row = arguments[0].toInt(); row <= arguments[1].toInt(); ++row)
+            told.insert(row);
+    QCOMPARE(told, (QSet<int>{0, 1, 4}));
+    mediatags::FileTags tags;
+    QVERIFY(frmVelloren->EntryFileTags(1, &tags));
+    QCOMPARE(tags.format, QString::fromUtf8("H.264 64×48, Vorbis 44.1 kHz mono"));
+    QVERIFY(!frmVelloren->EntryFileTags(2, &tags));
+    // Reading marks nothing as changed.
+    QVERIFY(!frmVelloren->Modified);
+}
+
+void tst_TagReading::editsWhileReading_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("shuffled") << "shuffle";
+    QTest::newRow("first rows removed") << "remove";
+    QTest::newRow("rows added in front") << "insert";
+    QTest::newRow("replaced by another list") << "replace";
+}
+
+void tst_TagReading::editsWhileReading()
+{
+    QFETCH(QString, edit);
+    const Entries entries = copies(m_dir->path(), 600);
+    TListBox *list = frmVelloren->lstFiles;
+    list->InsertItems(-1, entries);
+    // The edit comes while most files are still to be read.
+    QVERIFY(frmVelloren->TagReadingBusy());
+    if (edit == QLatin1String("shuffle")) {
+        list->Shuffle(7);
+    } else if (edit == QLatin1String("remove")) {
+        std::vector<bool> marked(size_t(list->Count()), false);
+        for (int i = 0; i < 100; ++i)
+            marked[size_t(i)] = true;
+        QVERIFY(list->DeleteMarked(marked));
+    } else if (edit == QLatin1String("insert")) {
+        list->InsertItems(0, {QFile::encodeName(tagged(QStringLiteral("tagged.opus"))),
+                              "http://example.com/a.ogg"});
+    } else {
+        list->Assign(entries.mid(300), 0);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!frmVelloren->TagReadingBusy(), 60000);
+    // Every local row holds its own file's facts.
+    const edit::EntryList &now = list->Entries();
+    for (qsizetype row = 0; row < now.size(); ++row) {
+        const QByteArrayView entry = now.at(row);
+        if (!entry.startsWith('/'))
+            continue;
+        const edit::EntryMeta meta = now.meta(row);
+        const QByteArray expected =
+            entry.endsWith("tagged.opus") ? QByteArray("Title of tagged.opus") : titleOfCopy(entry);
+        QCOMPARE(meta.title, expected);
+        QVERIFY(durationOf(meta) > 1000);
+    }
+}
+
+void tst_TagReading::finishesBeforeASave()
+{
+    TListBox *list = frmVelloren->lstFiles;
+    list->InsertItems(-1, copies(m_dir->path(), 900));
+    QVERIFY(frmVelloren->TagReadingBusy());
+    // What a save does first: it returns once every file is read.
+    QVERIFY(frmVelloren->FinishTagReading());
+    QVERIFY(!frmVelloren->TagReadingBusy());
+    const edit::EntryList &now = list->Entries();
+    for (qsizetype row = 0; row < now.size(); ++row)
+        QVERIFY2(durationOf(now.meta(row)) > 1000, qPrintable(QString::number(row)));
+}
+
+QTEST_MAIN(tst_TagReading)
+#include "tst_tagreading.moc"
