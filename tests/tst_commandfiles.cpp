@@ -19,6 +19,8 @@ private slots:
     void collect_data();
     void collect();
     void unreadableFolder();
+    void lookupFailures_data();
+    void lookupFailures();
     void dropOptions();
     void problemText_data();
     void problemText();
@@ -140,6 +142,46 @@ void tst_CommandFiles::unreadableFolder()
                     path("music/b.mp3"), path("music/Z/e.mp3")}));
     QCOMPARE(found.problems,
              QStringList{m_dir->path() + "/music/locked: the folder cannot be read"});
+}
+
+void tst_CommandFiles::lookupFailures_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("missing") << QByteArray("gone.mp3") << "no such file or folder";
+    QTest::newRow("below a file") << QByteArray("song.ogg/a.mp3")
+                                  << "a part of the path is not a folder";
+    QTest::newRow("a name longer than the system allows")
+        << QByteArray(300, 'n') + ".mp3"
+        << "the name is longer than the system allows";
+    QTest::newRow("a path longer than the system allows")
+        << (QByteArray("music/") + QByteArray("./").repeated(2100) + "b.mp3")
+        << "the name is longer than the system allows";
+    QTest::newRow("a link to itself")
+        << QByteArray("loop.mp3") << "too many symbolic links on the way";
+    QTest::newRow("in a folder that cannot be looked into")
+        << QByteArray("music/locked/g.mp3")
+        << "permission denied: a folder on the way cannot be looked into";
+}
+
+// A name that cannot be looked at is named with what really failed, not always as missing.
+void tst_CommandFiles::lookupFailures()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, why);
+    file("music/locked/g.mp3");
+    QCOMPARE(::symlink("loop.mp3", path("loop.mp3").constData()), 0);
+    QCOMPARE(::chmod(path("music/locked").constData(), 0600), 0);
+    commandfiles::Collected found;
+    {
+        PermissionChecks checks;
+        if (!checks.active() && name.contains("locked"))
+            QSKIP("permission checks cannot be made to apply");
+        found = commandfiles::collect({path(name.constData())}, mediaPatterns());
+    }
+    ::chmod(path("music/locked").constData(), 0700);
+    QVERIFY(found.entries.isEmpty());
+    QCOMPARE(found.problems, QStringList{QFile::decodeName(path(name.constData())) + ": " + why});
 }
 
 // The way of a drop: playlists read in place (any number of them), URLs as entries, and a

@@ -2,9 +2,11 @@
 #include "core/entrylist.h"
 #include "core/folderlist.h"
 #include "core/mask.h"
+#include "core/sidebyside.h"
 
 #include <QtTest>
 
+#include <atomic>
 #include <numeric>
 #include <random>
 
@@ -14,6 +16,7 @@ class tst_Edit : public QObject
 {
     Q_OBJECT
 private slots:
+    void sideBySide();
     void moveBlock_data();
     void moveBlock();
     void removeMarked_data();
@@ -938,6 +941,35 @@ void tst_Edit::filterShows()
         if (mask::matchesMask(name, mask::patterns(f.mask)))
             shown << f.label;
     QCOMPARE(shown, shownBy);
+}
+
+// Both halves run, the second beside the first; a failure of the first comes out only once the
+// second is done, and a std::system_error of the work itself is not taken for a missing thread.
+void tst_Edit::sideBySide()
+{
+    std::atomic<int> runs = 0;
+    edit::sideBySide([&] { ++runs; }, [&] { ++runs; });
+    QCOMPARE(runs.load(), 2);
+
+    std::atomic<bool> secondDone = false;
+    std::atomic<int> firstRuns = 0;
+    bool thrown = false;
+    try {
+        edit::sideBySide(
+            [&] {
+                ++firstRuns;
+                throw std::system_error(std::make_error_code(std::errc::io_error));
+            },
+            [&] {
+                std::this_thread::yield();
+                secondDone = true;
+            });
+    } catch (const std::system_error &) {
+        thrown = true;
+        QVERIFY(secondDone.load());
+    }
+    QVERIFY(thrown);
+    QCOMPARE(firstRuns.load(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_Edit)

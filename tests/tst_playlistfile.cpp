@@ -58,6 +58,30 @@ int killedSaveChild(const QByteArray &target)
     return 0; // not reached: the limit ends the process
 }
 
+// The messages logged while it lives, with their categories.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        s_self = this;
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &context, const QString &message) {
+                s_self->lines.append(QString::fromUtf8(context.category) + ": " + message);
+            });
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        s_self = nullptr;
+    }
+    QStringList lines;
+
+private:
+    static inline LogCapture *s_self = nullptr;
+    QtMessageHandler m_previous = nullptr;
+};
+
 } // namespace
 
 void tst_PlaylistFile::init()
@@ -148,6 +172,7 @@ void tst_PlaylistFile::failureReason()
     const QStringList before = folder();
     QString error;
     bool saved = true;
+    LogCapture log;
     if (fault == "read-only") {
         QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0555), 0);
         PermissionChecks checks;
@@ -162,6 +187,14 @@ void tst_PlaylistFile::failureReason()
     }
     QVERIFY(!saved);
     QCOMPARE(error, reason);
+    // The log names the failing call, its path and the same reason.
+    QCOMPARE(log.lines.size(), 1);
+    const QRegularExpression line(
+        QStringLiteral(
+            "^velloren\\.files: save: [a-z]+(\\(O_TMPFILE\\))?\\(%1[^)]*\\)( failed)?: %2$")
+            .arg(QRegularExpression::escape(QFileInfo(target).path()),
+                 QRegularExpression::escape(reason)));
+    QVERIFY2(line.match(log.lines.first()).hasMatch(), qPrintable(log.lines.first()));
     QCOMPARE(folder(), before);
     if (fault == "read-only" || fault == "size limit")
         QCOMPARE(contents(target), QByteArray("old"));

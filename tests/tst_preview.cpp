@@ -472,7 +472,9 @@ void tst_Preview::errorsShowMessageAndStartNothing()
     // Far below the engine's own load limit: no input keeps the window waiting.
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(dialogs::asked().size(), 1);
-    QCOMPARE(dialogs::asked().first().text, message);
+    // The engine's reason, after the name of the file it is about.
+    QCOMPARE(dialogs::asked().first().text,
+             playlist.isEmpty() ? message : playlist.first() + ": " + message);
     QCOMPARE(dialogs::asked().first().flags, unsigned(MB_OK));
     settle();
     QCOMPARE(player()->DeviceID(), 0);
@@ -489,7 +491,7 @@ void tst_Preview::failedPlayLeavesPreviousWindow()
     frmVelloren->lstFiles->SetItemIndex(1);
     play();
     QCOMPARE(dialogs::asked().size(), 1);
-    QCOMPARE(dialogs::asked().first().text, QStringLiteral("loading failed"));
+    QCOMPARE(dialogs::asked().first().text, m_media.missing() + ": loading failed");
     QCOMPARE(player()->DeviceID(), 0);
     // The closed play's notification comes after the close and changes nothing.
     settle();

@@ -1,6 +1,8 @@
 #include "about.h"
 
 #include "core/aboutwindow.h"
+#include "core/logging.h"
+#include "platform/exception.h"
 #include "platform/regions.h"
 #include "platform/systemmove.h"
 #include "widgets/formpictures.h"
@@ -28,7 +30,8 @@ TfrmAbout::TfrmAbout(QWidget *owner)
     // A shape that cannot be made leaves the window rectangular; nothing is reported.
     try {
         SetWindowRgn(this, CreatePolygonRgn(about::outline()), true);
-    } catch (...) {
+    } catch (const Exception &e) {
+        qCWarning(lcDesktop).noquote() << "the About window keeps its rectangle:" << e.Message();
     }
 }
 

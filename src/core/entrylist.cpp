@@ -1,6 +1,7 @@
 #include "entrylist.h"
 
 #include "largeblock.h"
+#include "sidebyside.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -70,21 +71,6 @@ void copyEntry(char *to, const char *toEnd, const char *from, const char *fromEn
 // A block of a quarter of a million entries and more is rewritten in two halves, the second on a
 // thread of its own beside the first: the copy into fresh pages costs about the same in each.
 constexpr qsizetype kSplitFrom = qsizetype(1) << 18;
-
-// Runs `first` here and `second` beside it, and returns once both are done; one after the other
-// when no thread is to be had.
-template <typename First, typename Second> void sideBySide(const First &first, const Second &second)
-{
-    try {
-        std::thread other(second);
-        first();
-        other.join();
-        return;
-    } catch (const std::system_error &) {
-    }
-    first();
-    second();
-}
 
 } // namespace
 

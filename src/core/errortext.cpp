@@ -31,8 +31,12 @@ QString lookupFailure(int error)
         return QStringLiteral("the name is longer than the system allows");
     case ELOOP:
         return QStringLiteral("too many symbolic links on the way");
-    default:
-        return systemReason(error);
+    default: {
+        QString text = systemReason(error);
+        if (!text.isEmpty())
+            text[0] = text[0].toLower();
+        return text;
+    }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "velloren.h"
 
+#include "core/logging.h"
 #include "core/previewentry.h"
 #include "platform/mediaplayer.h"
 #include "widgets/browser.h"
@@ -27,6 +28,7 @@ void TfrmVelloren::PlaySelected()
 {
     if (!Player)
         return;
+    QByteArray S; // the file being opened, named in a failure's message
     try {
         if (Player->DeviceID() != 0 && Player->Mode() == mpPaused) {
             Player->Resume();
@@ -35,7 +37,7 @@ void TfrmVelloren::PlaySelected()
         const int index = lstFiles->ItemIndex();
         if (index < 0 || index >= lstFiles->Count())
             throw Exception(QStringLiteral("List index out of bounds (%1)").arg(index));
-        const QByteArray S = preview::trimmedEntry(lstFiles->Item(index));
+        S = preview::trimmedEntry(lstFiles->Item(index));
         Player->OnNotify = [this] { PlayerNotify(); };
         // The window goes on while the engine opens the file; the preview starts once it is open.
         Player->OnOpened = [this](const QString &error) {
@@ -59,7 +61,9 @@ void TfrmVelloren::PlaySelected()
         Player->SetDisplay(PreviewScreen);
         Player->Open();
     } catch (const Exception &e) {
-        ShowMessage(e.Message());
+        qCWarning(lcEngine).noquote() << "preview of" << S << "failed:" << e.Message();
+        ShowMessage(S.isEmpty() ? e.Message()
+                                : QStringLiteral("%1: %2").arg(QFile::decodeName(S), e.Message()));
     }
 }
 
@@ -68,7 +72,9 @@ void TfrmVelloren::PausePreview()
     try {
         if (Player && Player->DeviceID() != 0)
             Player->Pause();
-    } catch (const Exception &) {
+    } catch (const Exception &e) {
+        // The engine's failure ends the preview through its notification; here it is only told.
+        qCWarning(lcEngine).noquote() << "pause failed:" << e.Message();
     }
 }
 
@@ -80,7 +86,8 @@ void TfrmVelloren::StopPreview()
         if (Player && Player->DeviceID() != 0)
             Player->Stop();
         emit PreviewClosed();
-    } catch (const Exception &) {
+    } catch (const Exception &e) {
+        qCWarning(lcEngine).noquote() << "stop failed:" << e.Message();
     }
 }
 
@@ -117,7 +124,8 @@ void TfrmVelloren::PlayerNotify()
         } else {
             Player->SetNotify(true);
         }
-    } catch (const Exception &) {
+    } catch (const Exception &e) {
+        qCWarning(lcEngine).noquote() << "a notification could not be followed:" << e.Message();
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include "launcher.h"
 
+#include "core/logging.h"
+
 #include <QFile>
 
 #include <dlfcn.h>
@@ -122,6 +124,9 @@ bool LaunchDefaultApplication(const QList<QByteArray> &mimeTypes, const QByteArr
             continue;
         GError *error = nullptr;
         const bool started = g->app_info_launch(app, nullptr, nullptr, &error);
+        if (!started)
+            qCWarning(lcDesktop) << "launching the player for" << mimeType.constData()
+                                 << "failed:" << (error ? error->message : "no reason given");
         if (error)
             g->error_free(error);
         g->object_unref(app);

@@ -97,7 +97,7 @@ struct Failure
     bool fail(const char *call, const QByteArray &path, int error)
     {
         qCWarning(lcFiles).nospace().noquote() << "save: " << call << "(" << path.constData()
-                                     << ") failed: " << errortext::systemReason(error);
+                                               << ") failed: " << errortext::systemReason(error);
         if (reason.isEmpty())
             reason = errortext::systemReason(error);
         return false;
@@ -278,9 +278,10 @@ bool saveEntries(const QString &fileName, qsizetype count,
         if (!replacing && errno != ENOENT)
             return failure.fail("stat", native);
         if (replacing && !S_ISREG(old.st_mode)) {
-            qCWarning(lcFiles) << "save:" << native.constData() << "is not a regular file";
             failure.reason = S_ISDIR(old.st_mode) ? QStringLiteral("it is a folder")
                                                   : QStringLiteral("it is not a regular file");
+            qCWarning(lcFiles).noquote() << QStringLiteral("save: stat(%1): %2")
+                                                .arg(QFile::decodeName(native), failure.reason);
             return false;
         }
 
@@ -340,8 +341,11 @@ bool readInto(playlistimport::Reader &reader, QFile &stream, const QByteArray &f
     if (stream.isOpen())
         stream.close();
     qint64 size = 0;
-    if (!openRegular(stream, fileName, &report->error, &size))
+    if (!openRegular(stream, fileName, &report->error, &size)) {
+        qCWarning(lcFiles).noquote()
+            << "open" << fileName.constData() << "failed:" << report->error;
         return false;
+    }
     QByteArray buffer(kReadPiece, Qt::Uninitialized);
     qint64 done = 0;
     bool read = true;
@@ -350,6 +354,8 @@ bool readInto(playlistimport::Reader &reader, QFile &stream, const QByteArray &f
         if (n < 0) {
             report->error =
                 QStringLiteral("it could not be read to its end (%1)").arg(stream.errorString());
+            qCWarning(lcFiles).noquote()
+                << "read" << fileName.constData() << "failed:" << stream.errorString();
             read = false;
             break;
         }
@@ -369,6 +375,11 @@ bool readInto(playlistimport::Reader &reader, QFile &stream, const QByteArray &f
     reader.finish();
     report->isPlaylist = reader.isPlaylist();
     report->skippedLines = reader.skippedLines();
+    if (!report->isPlaylist)
+        qCInfo(lcImport).noquote() << fileName.constData() << "is no playlist in a known form";
+    if (report->skippedLines > 0)
+        qCWarning(lcImport).noquote() << fileName.constData() << ":" << report->skippedLines
+                                      << "lines longer than the reader's limit were skipped";
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "singleinstance.h"
 
 #include "core/arguments.h"
+#include "core/logging.h"
 
 #include <QDir>
 #include <QFile>
@@ -190,11 +191,16 @@ TSingleInstance::~TSingleInstance()
 
 TSingleInstance::Role TSingleInstance::Start(const QList<QByteArray> &paths)
 {
+    // Alone: this start keeps its files to itself; why is logged for a user's report.
+    const auto alone = [this] {
+        qCWarning(lcDesktop).noquote() << "single instance:" << m_problem;
+        return Role::Alone;
+    };
     QByteArray name;
     const QByteArray base = runtimeBase(&name);
     const QByteArray folder = singleinstance::privateFolder(base, name, ::geteuid(), &m_problem);
     if (folder.isEmpty())
-        return Role::Alone;
+        return alone();
     m_socketPath = folder + "/instance";
     const QString socketName = QFile::decodeName(m_socketPath);
 
@@ -202,7 +208,7 @@ TSingleInstance::Role TSingleInstance::Start(const QList<QByteArray> &paths)
     QLockFile lock(QFile::decodeName(folder + "/instance.lock"));
     if (!lock.tryLock(kTransferMs)) {
         m_problem = QStringLiteral("another start holds %1").arg(lock.fileName());
-        return Role::Alone;
+        return alone();
     }
     const int running = connectTo(m_socketPath);
     if (running >= 0) {
@@ -210,26 +216,26 @@ TSingleInstance::Role TSingleInstance::Start(const QList<QByteArray> &paths)
             return Role::HandedOver;
         m_problem = QStringLiteral("the running instance does not answer at %1: %2")
                         .arg(socketName, errorText(errno));
-        return Role::Alone;
+        return alone();
     }
     // Only a socket that no one listens on any more (left by an instance that crashed) is
     // replaced; one that answers slowly still belongs to a running instance.
     if (errno != ECONNREFUSED && errno != ENOENT) {
         m_problem = QStringLiteral("the running instance does not answer at %1: %2")
                         .arg(socketName, errorText(errno));
-        return Role::Alone;
+        return alone();
     }
     struct stat st;
     if (::lstat(m_socketPath.constData(), &st) == 0) {
         if (!S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) {
             m_problem = QStringLiteral("%1 is not a socket of this user").arg(socketName);
-            return Role::Alone;
+            return alone();
         }
         ::unlink(m_socketPath.constData());
     }
     if (!listen()) {
         m_problem = QStringLiteral("cannot listen at %1: %2").arg(socketName, errorText(errno));
-        return Role::Alone;
+        return alone();
     }
     return Role::First;
 }

@@ -3,6 +3,7 @@
 #include "browser.h"
 #include "core/arguments.h"
 #include "core/entrypath.h"
+#include "core/errortext.h"
 #include "core/mask.h"
 #include "core/streamurl.h"
 
@@ -84,7 +85,9 @@ Collected collect(const QList<QByteArray> &paths, const QStringList &mediaPatter
             else
                 out.entries.append(url.entry);
         } else if (::stat(path.constData(), &st) != 0) {
-            walk.problem(path, QStringLiteral("no such file or folder"));
+            // Said as it is: a folder on the way that cannot be looked into, or a name too long
+            // for the system, is no missing file.
+            walk.problem(path, errortext::lookupFailure(errno));
         } else if (S_ISDIR(st.st_mode)) {
             walk.folder(path, st);
         } else if (!S_ISREG(st.st_mode)) {
