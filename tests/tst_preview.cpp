@@ -554,8 +554,10 @@ void tst_Preview::stoppedEngineNeverHoldsWindow()
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(dialogs::asked().isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(dialogs::asked().size(), 1, 10000);
+    // Named with the file being opened, as every failed preview is.
     QCOMPARE(dialogs::asked().first().text,
-             QStringLiteral("The media engine stopped answering (no answer in 2 s)"));
+             m_media.smallVideo() +
+                 QStringLiteral(": The media engine stopped answering (no answer in 2 s)"));
     QCOMPARE(player()->DeviceID(), 0);
     QCOMPARE(player()->EngineProcessId(), 0);
     QVERIFY(!frmMovie->isVisible());

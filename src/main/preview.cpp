@@ -40,9 +40,10 @@ void TfrmVelloren::PlaySelected()
         S = preview::trimmedEntry(lstFiles->Item(index));
         Player->OnNotify = [this] { PlayerNotify(); };
         // The window goes on while the engine opens the file; the preview starts once it is open.
-        Player->OnOpened = [this](const QString &error) {
+        Player->OnOpened = [this, S](const QString &error) {
             if (!error.isEmpty()) {
-                ShowMessage(error);
+                qCWarning(lcEngine).noquote() << "preview of" << S << "failed:" << error;
+                ShowMessage(QStringLiteral("%1: %2").arg(QFile::decodeName(S), error));
                 return;
             }
             try {
