@@ -162,12 +162,14 @@ void TfrmVelloren::SetUpPlaylistSearch()
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, this,
             &TfrmVelloren::FindInPlaylist);
     // F3 goes on finding with the focus back in the list, while the box is open.
-    for (auto [keys, forward] : {std::pair{QKeySequence(Qt::Key_F3), true},
-                                 std::pair{QKeySequence(Qt::SHIFT | Qt::Key_F3), false}})
+    for (const auto &[keys, direction] : {std::pair{QKeySequence(Qt::Key_F3), true},
+                                          std::pair{QKeySequence(Qt::SHIFT | Qt::Key_F3), false}}) {
+        const bool forward = direction;
         connect(new QShortcut(keys, this), &QShortcut::activated, this, [this, find, forward] {
             if (FindBox->isVisible())
                 find->go(forward);
         });
+    }
 }
 
 void TfrmVelloren::FindInPlaylist()
