@@ -2,7 +2,11 @@
 // its main window painted, beside a minimal Qt Widgets program doing the same, with and without a
 // line of text (fresh processes all, measured to their first paint by a module loaded into each),
 // and the preview beside an mpv that is already running with the same options: loadfile to its
-// first frame shown, and the processor time of playing the same 10 s file. The preview's engine
+// first frame shown, and the processor time of playing the same 10 s file. The first preview of
+// a session (its engine not started yet) is held against a cold mpv, a fresh process showing
+// the same clip in a window of the same size, start to first frame shown, in alternating rounds:
+// the preview is played as a user does, a click on the entry first (the transport strip comes
+// up) and Play a moment later, or at once. The preview's engine
 // runs in a process of its own: its memory and processor time are added to the program's while
 // it runs. Run it on an X server:
 // tests/with-xserver.sh build/bench/bench_preview
@@ -239,6 +243,31 @@ private:
     int m_fd = -1;
 };
 
+// A cold mpv: a fresh process showing `file` in a window of the preview's size, from its start
+// to its first frame shown; -1 when it shows none.
+double coldMpvMs(const QString &file)
+{
+    QProcess mpv;
+    mpv.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer t;
+    t.start();
+    mpv.start(QStringLiteral("mpv"),
+              kMpv + QStringList{"--idle=no", "--keep-open=no", "--pause=no",
+                                 "--msg-level=all=no,cplayer=v", file});
+    double shownMs = -1;
+    QByteArray log;
+    while (t.elapsed() < 20000 && shownMs < 0) {
+        if (!mpv.waitForReadyRead(50) && mpv.state() == QProcess::NotRunning)
+            break;
+        log += mpv.readAll();
+        if (log.contains("first video frame after restart shown"))
+            shownMs = double(t.nsecsElapsed()) / 1e6;
+    }
+    mpv.kill();
+    mpv.waitForFinished(5000);
+    return shownMs;
+}
+
 // The memory of the program and of its engine process while that runs, as each stands (the
 // heap not trimmed first: what they give back themselves), in MB: resident, summed over both
 // processes; proportional (shared pages split between the processes that map them, so the two
@@ -303,6 +332,9 @@ void keepSmaps(const char *name)
 
 constexpr int kStartRuns = 9;
 constexpr int kAgainRuns = 5;
+constexpr int kFirstRuns = 7;
+// A user's move from the entry clicked to the strip's play button.
+constexpr int kUserMoveMs = 300;
 
 } // namespace
 
@@ -382,6 +414,8 @@ int main(int argc, char **argv)
     const double engineBefore = engineCpuMs();
     Cost play = bench::measure([] {
         frmVelloren->PlaySelected();
+        // Open once the engine has opened it, closed at the end.
+        waitFor([] { return frmVelloren->Player->DeviceID() != 0; }, 10000);
         waitFor([] { return frmVelloren->Player->DeviceID() == 0; }, 30000);
     });
     play.cpuMs += engineCpuMs() - engineBefore;
@@ -401,6 +435,28 @@ int main(int argc, char **argv)
     }
     const Memory memoryAgain = memoryAsIs();
     keepSmaps("again");
+
+    // The first preview of a session, the engine not started, as a user plays it: a click on
+    // the entry, then Play a moment later or at once; beside a cold mpv, in turns.
+    std::vector<double> firstMoveMs, firstAtOnceMs, coldMs;
+    auto firstOfSession = [&](int moveMs) {
+        frmVelloren->ClosePreview();
+        frmVelloren->Player->ReleaseEngine();
+        frmVelloren->lstFiles->SetItemIndex(0);
+        frmVelloren->lstFilesClick();
+        if (moveMs > 0)
+            waitFor([] { return false; }, moveMs);
+        const double ms = firstFrame();
+        stop();
+        return ms;
+    };
+    for (int i = 0; i < kFirstRuns; ++i) {
+        coldMs.push_back(coldMpvMs(file));
+        firstMoveMs.push_back(firstOfSession(kUserMoveMs));
+        firstAtOnceMs.push_back(firstOfSession(0));
+    }
+    frmVelloren->ClosePreview();
+    frmVelloren->Player->ReleaseEngine();
     DestroyWindowSet();
 
     // The same with an mpv already running.
@@ -444,7 +500,20 @@ int main(int argc, char **argv)
                 "least: cpu %.2f, wall %.2f\n",
                 sc.median / tc.median, sw.median / tw.median, sc.least / tc.least,
                 sw.least / tw.least);
-    std::printf("play to first frame, first preview:   %7.1f ms (includes starting the engine)\n",
+    const Spread move = spread(firstMoveMs), atOnce = spread(firstAtOnceMs), cold = spread(coldMs);
+    std::printf("first preview of a session (engine not started), to its first frame, median "
+                "(least-most) of %d rounds:\n",
+                kFirstRuns);
+    std::printf("  play %d ms after the entry's click:   %7.1f ms (%.1f-%.1f)   ratio to cold mpv "
+                "%.2f\n",
+                kUserMoveMs, move.median, move.least, move.most, move.median / cold.median);
+    std::printf("  play at the entry's click:            %7.1f ms (%.1f-%.1f)   ratio to cold mpv "
+                "%.2f\n",
+                atOnce.median, atOnce.least, atOnce.most, atOnce.median / cold.median);
+    std::printf("  cold mpv, start to first frame shown: %7.1f ms (%.1f-%.1f)\n", cold.median,
+                cold.least, cold.most);
+    std::printf("play to first frame, first preview:   %7.1f ms (the run's first, Play without a "
+                "click on the entry)\n",
                 firstMs);
     std::printf("play to first frame, later preview:   %7.1f ms\n", laterMs);
     std::printf("running mpv, loadfile to first frame: %7.1f ms   ratio later/mpv %.2f\n",
