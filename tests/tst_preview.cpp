@@ -364,6 +364,8 @@ void tst_Preview::timerFollowsPlaybackWithoutSeeking()
     setPlaylist({m_media.video()});
     frmVelloren->PlaySelected();
     watchNotifications();
+    // The ticks are counted from the play, once the engine has opened the file.
+    QVERIFY(player()->WaitOpened(10000));
     // Two ticks of the timer move the thumb; a seek would cut the play short and report.
     QVERIFY(QTest::qWaitFor([] { return frmMovie->Tracker->Position() >= 500; }, 1500));
     QCOMPARE(m_modes, QList<int>{mpPlaying});
