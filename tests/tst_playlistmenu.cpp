@@ -98,11 +98,12 @@ void tst_PlaylistMenu::menu()
             if (a->isEnabled())
                 enabled.append(a->text());
         }
-    QCOMPARE(
-        texts,
-        (QStringList{"Undo", "Redo", "Add URL...", "Remove Duplicates", "Remove Missing Files",
-                     "Find Missing Files...", "Replace Folder...", "Sort by Name", "Sort by Path",
-                     "Reverse", "Open Containing Folder", "Copy Playlist and Files to Folder..."}));
+    QCOMPARE(texts,
+             (QStringList{"Undo", "Redo", "Add URL...", "Remove Duplicates", "Remove Missing Files",
+                          "Find Missing Files...", "Replace Folder...", "Sort by Name",
+                          "Sort by Path", "Sort by Title", "Sort by Artist", "Sort by Album",
+                          "Sort by Duration", "Reverse", "Show Titles", "Open Containing Folder",
+                          "Copy Playlist and Files to Folder..."}));
     // Nothing is recorded to undo yet; no entry is known to be missing yet.
     QStringList expectedEnabled = texts.mid(2);
     expectedEnabled.removeOne("Find Missing Files...");

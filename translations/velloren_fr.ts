@@ -71,12 +71,55 @@
         <source>Unable to RUN Program</source>
         <translation>Impossible de lancer le programme</translation>
     </message>
+    <message>
+        <source>Title:</source>
+        <translation>Titre :</translation>
+    </message>
+    <message>
+        <source>Artist:</source>
+        <translation>Artiste :</translation>
+    </message>
+    <message>
+        <source>Album:</source>
+        <translation>Album :</translation>
+    </message>
+    <message>
+        <source>Duration:</source>
+        <translation>Durée :</translation>
+    </message>
+    <message>
+        <source>Size:</source>
+        <translation>Taille :</translation>
+    </message>
 </context>
 <context>
     <name>commandfiles</name>
     <message>
         <source>and %1 more</source>
         <translation>et %1 de plus</translation>
+    </message>
+</context>
+<context>
+    <name>entrytotals</name>
+    <message>
+        <source>length unknown</source>
+        <translation>durée inconnue</translation>
+    </message>
+    <message>
+        <source>+ %1 unknown</source>
+        <translation>+ %1 inconnues</translation>
+    </message>
+    <message>
+        <source>1 entry</source>
+        <translation>1 entrée</translation>
+    </message>
+    <message>
+        <source>%1 entries</source>
+        <translation>%1 entrées</translation>
+    </message>
+    <message>
+        <source>%1 selected</source>
+        <translation>%1 sélectionnées</translation>
     </message>
 </context>
 </TS>

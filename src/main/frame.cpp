@@ -86,6 +86,7 @@ TfrmVelloren::TfrmVelloren(QWidget *owner)
     SetUpPlaylistMenu();
     SetUpTagReading();
     SetUpPlaylistSearch();
+    SetUpPlaylistInfo();
     move(0, 0);
     Player = new TMediaPlayer(this);
     ControlsLocked = true;

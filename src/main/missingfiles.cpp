@@ -3,6 +3,7 @@
 #include "core/cleanup.h"
 #include "core/entrylist.h"
 #include "core/entrypath.h"
+#include "widgets/entrydelegate.h"
 #include "widgets/listbox.h"
 
 #include <QEvent>
@@ -223,11 +224,11 @@ private:
 };
 
 // Draws the entries whose files are gone in grey; sizes stay those of the list's own delegate.
-class MissingGreyDelegate : public QStyledItemDelegate
+class MissingGreyDelegate : public TEntryDelegate
 {
 public:
     MissingGreyDelegate(TfrmVelloren *form, QAbstractItemDelegate *sizes)
-        : QStyledItemDelegate(form->lstFiles)
+        : TEntryDelegate(form->lstFiles)
         , m_form(form)
         , m_sizes(sizes)
     {

@@ -117,7 +117,15 @@ void TfrmVelloren::lstFilesContextMenu(QPoint Pos)
     PlaylistMenu->addSeparator();
     add(QStringLiteral("Sort by Name"), any, [this] { SortByName(); });
     add(QStringLiteral("Sort by Path"), any, [this] { SortByPath(); });
+    add(QStringLiteral("Sort by Title"), any, [this] { SortByTitle(); });
+    add(QStringLiteral("Sort by Artist"), any, [this] { SortByArtist(); });
+    add(QStringLiteral("Sort by Album"), any, [this] { SortByAlbum(); });
+    add(QStringLiteral("Sort by Duration"), any, [this] { SortByDuration(); });
     add(QStringLiteral("Reverse"), any, [this] { ReversePlaylist(); });
+    QAction *titles =
+        add(QStringLiteral("Show Titles"), true, [this](bool on) { SetShowTitles(on); });
+    titles->setCheckable(true);
+    titles->setChecked(ShowTitles());
     PlaylistMenu->addSeparator();
     add(QStringLiteral("Open Containing Folder"),
         index >= 0 && !cleanup::containingFolder(lstFiles->Item(index)).isEmpty(),

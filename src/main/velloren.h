@@ -306,6 +306,23 @@ public:
     // progress window after a second; false when the user cancelled it.
     bool FinishTagReading();
 
+    // What is known of the entries (playlistinfo.cpp): lengths in the rows, titles in place of
+    // locations, the totals line on the skin below the playlist, an entry's tooltip.
+    void SetUpPlaylistInfo();
+    QWidget *TotalsLine = nullptr;
+    // What the totals line says: "3 selected · 4:05 | 12 entries · 0:47:12" (for tests).
+    QString TotalsText() const;
+    QString EntryToolTip(int Index) const;
+    // Show Titles: rows show "Artist – Title" where it is known; off at every start.
+    void SetShowTitles(bool On);
+    bool ShowTitles() const;
+    // Stable sorts by what is known, entries without it last; one step to undo each.
+    void SortByTitle();
+    void SortByArtist();
+    void SortByAlbum();
+    void SortByDuration();
+    void SortBy(int Key); // an entrytotals::SortKey
+
 signals:
     // Facts read from the files of entries First..Last were filled in.
     void EntriesRead(int First, int Last);

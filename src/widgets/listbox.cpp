@@ -1,5 +1,7 @@
 #include "listbox.h"
 
+#include "entrydelegate.h"
+
 #include "core/edit.h"
 #include "core/mediatags.h"
 #include "core/urilist.h"
@@ -294,10 +296,20 @@ QVariant TByteListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_items.size())
         return {};
-    if (role == Qt::DisplayRole)
+    if (role == Qt::DisplayRole) {
+        if (m_showTitles && m_items.hasMeta(index.row())) {
+            const QString title = entrytotals::titleText(m_items.metaView(index.row()));
+            if (!title.isEmpty())
+                return title;
+        }
         return QFile::decodeName(m_items.at(index.row()).toByteArray());
+    }
     if (role == Qt::UserRole)
         return m_items.at(index.row()).toByteArray();
+    if (role == kLengthRole) {
+        const qint64 ms = entrytotals::durationOf(m_items, index.row());
+        return ms < 0 ? QString() : entrytotals::lengthText(ms);
+    }
     return {};
 }
 
@@ -311,11 +323,26 @@ Qt::ItemFlags TByteListModel::flags(const QModelIndex &index) const
 
 edit::RowSignals TByteListModel::rowSignals()
 {
+    // The totals follow the rows: those going are counted out while they are still there,
+    // those coming in once they are.
     return {
-        [this](qsizetype first, qsizetype last) { beginInsertRows({}, int(first), int(last)); },
-        [this] { endInsertRows(); },
-        [this](qsizetype first, qsizetype last) { beginRemoveRows({}, int(first), int(last)); },
-        [this] { endRemoveRows(); },
+        [this](qsizetype first, qsizetype last) {
+            m_inserting = {first, last};
+            beginInsertRows({}, int(first), int(last));
+        },
+        [this] {
+            m_totals.count(m_items, m_inserting.first, m_inserting.last);
+            endInsertRows();
+            emit totalsChanged();
+        },
+        [this](qsizetype first, qsizetype last) {
+            m_totals.count(m_items, first, last, -1);
+            beginRemoveRows({}, int(first), int(last));
+        },
+        [this] {
+            endRemoveRows();
+            emit totalsChanged();
+        },
         [this](qsizetype first, qsizetype last) {
             emit dataChanged(index(int(first)), index(int(last)), {Qt::DisplayRole, Qt::UserRole});
         }};
@@ -369,7 +396,23 @@ void TByteListModel::assign(edit::EntryList items)
     beginResetModel();
     m_items = std::move(items);
     m_history.reset();
+    recount();
     endResetModel();
+    emit totalsChanged();
+}
+
+void TByteListModel::recount()
+{
+    m_totals = entrytotals::of(m_items);
+}
+
+void TByteListModel::setShowTitles(bool on)
+{
+    if (on == m_showTitles)
+        return;
+    m_showTitles = on;
+    if (!m_items.isEmpty())
+        emit dataChanged(index(0), index(int(m_items.size() - 1)), {Qt::DisplayRole});
 }
 
 std::vector<std::pair<qsizetype, qsizetype>>
@@ -390,7 +433,9 @@ edit::EntryList TByteListModel::takeAll()
     beginResetModel();
     edit::EntryList items = std::move(m_items);
     m_history.reset();
+    recount();
     endResetModel();
+    emit totalsChanged();
     return items;
 }
 
@@ -842,6 +887,9 @@ void TByteListView::keyPressEvent(QKeyEvent *event)
 TListBox::TListBox(QWidget *parent)
     : TByteListView(parent)
 {
+    QAbstractItemDelegate *plain = itemDelegate();
+    setItemDelegate(new TEntryDelegate(this));
+    delete plain;
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);

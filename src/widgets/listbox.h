@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/entrylist.h"
+#include "core/entrytotals.h"
 #include "core/history.h"
 #include "core/rowselection.h"
 
@@ -65,17 +66,32 @@ public:
     edit::History::Outcome undo(QString *note = nullptr);
     edit::History::Outcome redo(QString *note = nullptr);
 
+    // What the items add up to (their number and known length), kept up to date with every
+    // change of rows: reading it costs nothing whatever the list's length.
+    const entrytotals::Totals &totals() const { return m_totals; }
+    // An item's length as a row shows it ("3:25"), empty while it is not known.
+    static constexpr int kLengthRole = Qt::UserRole + 29;
+    // With titles on, a row shows "Artist – Title" (or the title alone) where its entry has a
+    // title, and its text otherwise.
+    void setShowTitles(bool on);
+    bool showTitles() const { return m_showTitles; }
+
 signals:
     // Rows first..last may hold other entries than before, in place (a replace, or its undo or
     // redo): besides dataChanged, for those who look at what the entries name.
     void rowsReplaced(int first, int last);
+    void totalsChanged();
 
 private:
     edit::RowSignals rowSignals();
     edit::History::Outcome told(edit::History::Outcome outcome);
+    void recount();
 
     edit::EntryList m_items;
     edit::History m_history;
+    entrytotals::Totals m_totals;
+    edit::RowSelection::Rows m_inserting; // the rows an insertion is putting in
+    bool m_showTitles = false;
 };
 
 // A multi-select list of byte strings with uniform item heights, sized for a million items: row
@@ -109,6 +125,8 @@ public:
     void SelectRows(const std::vector<qsizetype> &rows);
     // One flag per item, read in one pass over the selection.
     std::vector<bool> SelectedMask() const;
+    // The selection as it is kept: one flag per row.
+    const edit::RowFlags &SelectedRows() const { return rowSelection().flags(); }
     // The item whose rectangle holds `point` (item-area pixels), -1 for none; with
     // `existing` false a point below the last item gives Count().
     int ItemAtPos(QPoint point, bool existing) const;
