@@ -20,6 +20,7 @@ private slots:
     void showTitles();
     void totalsFollowTheList();
     void toolTip();
+    void readFromFiles();
 };
 
 namespace {
@@ -221,6 +222,36 @@ void tst_PlaylistInfo::toolTip()
     QVERIFY(!url.contains(QStringLiteral("Size:")));
     QVERIFY(!url.contains(QStringLiteral("Title:")));
     QVERIFY(frmVelloren->EntryToolTip(5).isEmpty());
+}
+
+// Entries of media files: what their reading finds shows in the rows, the totals, the tooltip,
+// and the sorts use it.
+void tst_PlaylistInfo::readFromFiles()
+{
+    const QString media = qEnvironmentVariable("VELLOREN_TEST_MEDIA") + QStringLiteral("/tags/");
+    const QByteArray flac = QFile::encodeName(media + QStringLiteral("tagged.flac"));
+    const QByteArray mp3 = QFile::encodeName(media + QStringLiteral("tagged.mp3"));
+    const QByteArray untagged = QFile::encodeName(media + QStringLiteral("untagged.mp3"));
+    QVERIFY(QFile::exists(QFile::decodeName(flac)));
+    frmVelloren->AddToPlaylist(-1, {untagged, "http://radio.example/x", mp3, flac});
+    QTRY_VERIFY(!frmVelloren->TagReadingBusy());
+    TListBox *list = frmVelloren->lstFiles;
+    // Three files of 1.5 s each; the stream's length is not known.
+    QTRY_COMPARE(frmVelloren->TotalsText(), QStringLiteral("4 entries · 0:00:05 + 1 unknown"));
+    QCOMPARE(list->model()->index(3, 0).data(TByteListModel::kLengthRole).toString(),
+             QStringLiteral("0:02"));
+    QVERIFY(list->model()->index(1, 0).data(TByteListModel::kLengthRole).toString().isEmpty());
+    const QString tip = frmVelloren->EntryToolTip(3);
+    for (const QString &part : {QStringLiteral("<b>Title:</b> Title of tagged.flac"),
+                                QStringLiteral("<b>Artist:</b> Ärtist tagged.flac"),
+                                QStringLiteral("<b>Format:</b> FLAC")})
+        QVERIFY2(tip.contains(part), qPrintable(tip));
+    frmVelloren->SortByTitle();
+    QCOMPARE(list->Items(), (Entries{flac, mp3, untagged, "http://radio.example/x"}));
+    frmVelloren->SetShowTitles(true);
+    QCOMPARE(list->model()->index(0, 0).data().toString(),
+             QStringLiteral("Ärtist tagged.flac – Title of tagged.flac"));
+    QCOMPARE(list->model()->index(2, 0).data().toString(), QFile::decodeName(untagged));
 }
 
 QTEST_MAIN(tst_PlaylistInfo)

@@ -91,6 +91,10 @@
         <source>Size:</source>
         <translation>Größe:</translation>
     </message>
+    <message>
+        <source>Format:</source>
+        <translation>Format:</translation>
+    </message>
 </context>
 <context>
     <name>commandfiles</name>

@@ -91,6 +91,10 @@
         <source>Size:</source>
         <translation>Tamaño:</translation>
     </message>
+    <message>
+        <source>Format:</source>
+        <translation>Formato:</translation>
+    </message>
 </context>
 <context>
     <name>commandfiles</name>

@@ -91,6 +91,10 @@
         <source>Size:</source>
         <translation>Taille :</translation>
     </message>
+    <message>
+        <source>Format:</source>
+        <translation>Format :</translation>
+    </message>
 </context>
 <context>
     <name>commandfiles</name>

@@ -2,6 +2,7 @@
 
 #include "core/entrypath.h"
 #include "core/entrytotals.h"
+#include "core/mediatags.h"
 #include "widgets/listbox.h"
 
 #include <QCoreApplication>
@@ -89,7 +90,7 @@ QString sizeText(qint64 bytes)
 }
 
 // What a tooltip says of an entry: what is known of it, its file's size, its full location.
-QString entryTip(const edit::EntryList &list, int row)
+QString entryTip(const edit::EntryList &list, int row, const QString &format)
 {
     const QByteArray location = list.at(row).toByteArray();
     const edit::EntryMetaView meta = list.metaView(row);
@@ -111,6 +112,7 @@ QString entryTip(const edit::EntryList &list, int row)
     const qint64 ms = entrytotals::durationOf(list, row);
     line(QCoreApplication::translate("TfrmVelloren", "Duration:"),
          ms < 0 ? QString() : entrytotals::lengthText(ms));
+    line(QCoreApplication::translate("TfrmVelloren", "Format:"), format);
     if (!entrypath::isUrl(location)) {
         const QFileInfo info(QFile::decodeName(location));
         if (info.isFile())
@@ -125,11 +127,12 @@ QString entryTip(const edit::EntryList &list, int row)
 class EntryTips : public QObject
 {
 public:
-    EntryTips(TListBox *list)
-        : QObject(list)
-        , m_list(list)
+    explicit EntryTips(TfrmVelloren *form)
+        : QObject(form)
+        , m_form(form)
+        , m_list(form->lstFiles)
     {
-        list->viewport()->installEventFilter(this);
+        m_list->viewport()->installEventFilter(this);
     }
 
 protected:
@@ -144,12 +147,12 @@ protected:
             return true;
         }
         const QRect area = m_list->visualRect(m_list->model()->index(row, 0));
-        QToolTip::showText(help->globalPos(), entryTip(m_list->Entries(), row), m_list->viewport(),
-                           area);
+        QToolTip::showText(help->globalPos(), m_form->EntryToolTip(row), m_list->viewport(), area);
         return true;
     }
 
 private:
+    TfrmVelloren *m_form;
     TListBox *m_list;
 };
 
@@ -161,7 +164,7 @@ void TfrmVelloren::SetUpPlaylistInfo()
     const QRect list = lstFiles->geometry();
     TotalsLine = new TotalsStrip(this, lstFiles);
     TotalsLine->setGeometry(list.left(), list.bottom() + 5, list.width(), 13);
-    new EntryTips(lstFiles);
+    new EntryTips(this);
 }
 
 QString TfrmVelloren::TotalsText() const
@@ -176,7 +179,12 @@ QString TfrmVelloren::EntryToolTip(int Index) const
 {
     if (Index < 0 || Index >= lstFiles->Count())
         return {};
-    return entryTip(lstFiles->Entries(), Index);
+    // The file's format, as its reading found it.
+    mediatags::FileTags tags;
+    const QString format =
+        EntryFileTags(Index, &tags) && tags.state == mediatags::FileTags::State::Read ? tags.format
+                                                                                      : QString();
+    return entryTip(lstFiles->Entries(), Index, format);
 }
 
 void TfrmVelloren::SortBy(int Key)
@@ -209,6 +217,7 @@ void TfrmVelloren::SortByDuration()
 void TfrmVelloren::SetShowTitles(bool On)
 {
     static_cast<TByteListModel *>(lstFiles->model())->setShowTitles(On);
+    lstFiles->viewport()->update();
 }
 
 bool TfrmVelloren::ShowTitles() const

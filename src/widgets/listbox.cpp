@@ -410,21 +410,35 @@ void TByteListModel::setShowTitles(bool on)
 {
     if (on == m_showTitles)
         return;
+    // No row changed: the view paints its rows again (TListBox::SetShowTitles).
     m_showTitles = on;
-    if (!m_items.isEmpty())
-        emit dataChanged(index(0), index(int(m_items.size() - 1)), {Qt::DisplayRole});
 }
 
 std::vector<std::pair<qsizetype, qsizetype>>
 TByteListModel::fillIn(const std::vector<std::pair<qsizetype, edit::EntryMeta>> &found)
 {
     std::vector<qsizetype> changed;
-    for (const auto &[row, meta] : found)
-        if (row >= 0 && row < m_items.size() && m_items.fillIn(row, meta))
-            changed.push_back(row);
+    bool lengths = false;
+    for (const auto &[row, meta] : found) {
+        if (row < 0 || row >= m_items.size())
+            continue;
+        const qint64 before = entrytotals::durationOf(m_items, row);
+        if (!m_items.fillIn(row, meta))
+            continue;
+        changed.push_back(row);
+        // The totals follow a length found (or found again otherwise).
+        const qint64 after = entrytotals::durationOf(m_items, row);
+        if (after != before) {
+            m_totals.countOne(before, -1);
+            m_totals.countOne(after);
+            lengths = true;
+        }
+    }
     auto runs = mediatags::rowRuns(std::move(changed));
     for (const auto &[first, last] : runs)
         emit dataChanged(index(int(first)), index(int(last)), {kFoundRole});
+    if (lengths)
+        emit totalsChanged();
     return runs;
 }
 
