@@ -81,7 +81,7 @@ struct Shadow
 // Runs one scripted command on the history and on a plain list of entries, the reference.
 // Commands: "i ROW names..." insert, "a names..." append, "r ROWS..." remove, "m TARGET ROWS..."
 // move, "s SEED" shuffle, "v" reverse, "c" clear, "p ROW name ROW name..." replace in place
-// (rows ascending).
+// (rows ascending), "w ROW name ROW name..." the same through a whole list made beside.
 void run(const QString &command, History &history, EntryList &list, QList<QByteArray> &expected,
          const edit::RowSignals &rows)
 {
@@ -120,15 +120,20 @@ void run(const QString &command, History &history, EntryList &list, QList<QByteA
     } else if (verb == QLatin1String("c")) {
         history.clear(list, rows);
         expected.clear();
-    } else if (verb == QLatin1String("p")) {
+    } else if (verb == QLatin1String("p") || verb == QLatin1String("w")) {
         std::vector<qsizetype> at;
         QList<QByteArray> names;
+        EntryList whole = list;
         for (qsizetype k = 0; k + 1 < words.size(); k += 2) {
             at.push_back(words[k].toInt());
             names << words[k + 1].toUtf8();
             expected[words[k].toInt()] = names.back();
+            whole.replace(at.back(), names.back());
         }
-        history.replace(list, at, names, rows);
+        if (verb == QLatin1String("p"))
+            history.replace(list, at, names, rows);
+        else
+            QVERIFY(history.replaceWhole(list, std::move(whole), at.front(), at.back(), rows));
     } else {
         QFAIL(qPrintable(QStringLiteral("unknown command ") + command));
     }
@@ -174,6 +179,8 @@ void tst_History::undoRedo_data()
         << 12 << "p 0 /n/a 1 /n/b 2 /n/c 7 /n/d 11 /n/e";
     QTest::newRow("replace with longer and shorter names, then edit around")
         << 6 << "p 1 /a/much/longer/path/than/before.mp3 4 x; r 0; i 1 y; p 0 /z 4 /w; s 5";
+    QTest::newRow("replace through a whole list")
+        << 9 << "w 1 /n/a 2 /n/b 8 /n/c; r 0; w 0 /x; i 0 y; w 3 /z 4 /v";
     QTest::newRow("a session")
         << 12
         << "i 3 a b; r 0 1 5; m 2 0 4 6; s 3; c; a p q r s; r 1 2; i 0 t; v; m -1 0; p 1 u 2 w";
@@ -250,6 +257,8 @@ void tst_History::unchangedIsNotRecorded()
     // A replace by the bytes the rows hold, or of rows outside the list.
     QVERIFY(!history.replace(list, {1, 2}, {"b", "a"}, {}));
     QVERIFY(!history.replace(list, {4, 9}, {"x", "y"}, {}));
+    QVERIFY(!history.replaceWhole(list, EntryList::fromList({"a", "b"}), 0, 1, {}));
+    QVERIFY(!history.replaceWhole(list, EntryList(list), 2, 4, {}));
     QVERIFY(!history.canUndo());
     QVERIFY(history.isClean());
 }

@@ -25,6 +25,7 @@ private slots:
     void menu();
     void findMissing();
     void findMissingKeepsWhatEntriesCarry();
+    void findMissingMany();
     void findMissingCancelledAtSummary();
     void findMissingSummaryBounded();
     void findMissingStartFolder();
@@ -214,6 +215,55 @@ void tst_Repair::findMissingKeepsWhatEntriesCarry()
     frmVelloren->UndoPlaylist();
     QCOMPARE(now.at(0), QByteArrayView("/media/olddisk/Music/Ann/Green/01 Intro.mp3"));
     QCOMPARE(now.meta(0), meta);
+}
+
+void tst_Repair::findMissingMany()
+{
+    // Enough entries for the change to be made to a whole list beside the playlist.
+    constexpr int kCount = 3000;
+    edit::EntryList entries;
+    Entries after;
+    const QByteArray music = QFile::encodeName(path("new/Music"));
+    for (int i = 0; i < kCount; ++i) {
+        const QByteArray tail =
+            "Album " + QByteArray::number(i % 30) + "/Song " + QByteArray::number(i) + ".mp3";
+        if (i % 100 == 7) { // nowhere in the tree
+            entries.append("/old/Music/" + tail);
+            after << "/old/Music/" + tail;
+            continue;
+        }
+        QVERIFY(QDir().mkpath(QFile::decodeName(music + "/Album " + QByteArray::number(i % 30))));
+        write(QFile::decodeName(music + '/' + tail), "x");
+        edit::EntryMeta meta;
+        meta.setTitle("Song " + QByteArray::number(i));
+        meta.setDurationMs(1000 * i);
+        if (i % 2)
+            entries.append("/old/Music/" + tail, meta);
+        else
+            entries.append("/old/Music/" + tail);
+        after << music + '/' + tail;
+    }
+    entries.append("http://host/Music/Album 1/Song 1.mp3");
+    after << "http://host/Music/Album 1/Song 1.mp3";
+    const Entries before = entries.toList();
+    const edit::EntryList kept = entries;
+    frmVelloren->lstFiles->Assign(std::move(entries), 0);
+    folderAnswer = path("new/Music");
+    dialogs::answerNext(IDOK);
+    frmVelloren->FindMissingFiles();
+    QVERIFY(dialogs::asked().value(0).text.startsWith(
+        QStringLiteral("Found %1 of %2 missing files").arg(kCount - 30).arg(kCount)));
+    const edit::EntryList &now = frmVelloren->lstFiles->Entries();
+    QCOMPARE(now.toList(), after);
+    for (qsizetype i = 0; i < now.size(); ++i)
+        QCOMPARE(now.meta(i), kept.meta(i));
+    QVERIFY(frmVelloren->Modified);
+    frmVelloren->UndoPlaylist();
+    QCOMPARE(frmVelloren->lstFiles->Items(), before);
+    QVERIFY(!frmVelloren->Modified);
+    frmVelloren->RedoPlaylist();
+    QCOMPARE(frmVelloren->lstFiles->Items(), after);
+    QCOMPARE(frmVelloren->lstFiles->Entries().meta(1), kept.meta(1));
 }
 
 void tst_Repair::findMissingCancelledAtSummary()

@@ -176,8 +176,29 @@ bool History::replace(EntryList &list, const std::vector<qsizetype> &rows,
     return true;
 }
 
+bool History::replaceWhole(EntryList &list, EntryList replaced, qsizetype first, qsizetype last,
+                           const RowSignals &notify)
+{
+    if (replaced.size() != list.size() || first < 0 || last < first || last >= list.size())
+        return false;
+    Step step;
+    step.kind = Kind::Replace;
+    step.whole = true;
+    step.runs = {{first, last - first + 1}};
+    step.entries = std::move(replaced);
+    exchange(list, step, notify);
+    record(std::move(step));
+    return true;
+}
+
 void History::exchange(EntryList &list, Step &step, const RowSignals &rows)
 {
+    if (step.whole) {
+        std::swap(list, step.entries);
+        tellChanged(rows, step.runs.front().first,
+                    step.runs.front().first + step.runs.front().count - 1);
+        return;
+    }
     EntryList held;
     held.reserve(step.entries.size(), step.entries.liveBytes());
     qsizetype k = 0;

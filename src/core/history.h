@@ -86,6 +86,12 @@ public:
     // had. True, and recorded, when some row now holds other bytes.
     bool replace(EntryList &list, const std::vector<qsizetype> &rows,
                  const QList<QByteArray> &entries, const RowSignals &notify);
+    // The same for a list made beside this one (on another thread) that holds the same entries
+    // but for rows `first`..`last`, some of which hold other locations: the lists are exchanged
+    // in O(1), and the step keeps the whole old list, as a Clear does. False, and nothing done,
+    // when `replaced` is not of the list's length or the rows are not in it.
+    bool replaceWhole(EntryList &list, EntryList replaced, qsizetype first, qsizetype last,
+                      const RowSignals &notify);
     // Empties the list. `note` is kept with the command (the caller's: the playlist's file
     // name), and undoing or redoing the Clear exchanges it with the caller's.
     void clear(EntryList &list, const RowSignals &rows, const QString &note = {});
@@ -116,13 +122,14 @@ private:
         // Insert and Remove: the rows, counted in the list that holds them. Move: the rows the
         // moved entries held before.
         EntryList::Runs runs;
-        // Replace: the rows replaced.
+        // Replace: the rows replaced (of a whole list: the one run from the first to the last).
         // Remove and Clear while done, Insert while undone: the entries out of the list.
-        // Replace: the bytes the rows do not hold now.
+        // Replace: the bytes the rows do not hold now, or the whole other list.
         EntryList entries;
-        qsizetype at = 0; // Move: the first row of the moved block
-        Order order;      // Reorder
-        QString note;     // Clear
+        qsizetype at = 0;   // Move: the first row of the moved block
+        Order order;        // Reorder
+        QString note;       // Clear
+        bool whole = false; // Replace: `entries` is the whole other list
         qsizetype cost() const;
     };
 

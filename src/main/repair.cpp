@@ -14,9 +14,12 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -62,6 +65,124 @@ QString startFolder(bool named, const QString &file)
     return !music.isEmpty() && QFileInfo(music).isDir() ? music : QDir::homePath();
 }
 
+constexpr qsizetype kShown = 12; // entries listed in a summary, at most
+
+// Whether a list changed while a command looked at it away from the window.
+class ListWatch
+{
+public:
+    explicit ListWatch(QAbstractItemModel *model)
+    {
+        const auto seen = [this] { m_changed = true; };
+        m_connections = {QObject::connect(model, &QAbstractItemModel::rowsInserted, seen),
+                         QObject::connect(model, &QAbstractItemModel::rowsRemoved, seen),
+                         QObject::connect(model, &QAbstractItemModel::rowsMoved, seen),
+                         QObject::connect(model, &QAbstractItemModel::dataChanged, seen),
+                         QObject::connect(model, &QAbstractItemModel::layoutChanged, seen),
+                         QObject::connect(model, &QAbstractItemModel::modelReset, seen)};
+    }
+    ~ListWatch()
+    {
+        for (const QMetaObject::Connection &c : m_connections)
+            QObject::disconnect(c);
+    }
+    bool changed() const { return m_changed; }
+
+private:
+    bool m_changed = false;
+    QList<QMetaObject::Connection> m_connections;
+};
+
+// Changes of this many entries or more are made to a whole copy of the list on the worker, and
+// the lists exchanged: fewer are made in place, in well under a millisecond.
+constexpr size_t kInPlace = 2048;
+
+// Rows of `entries` given other locations: a few kept for a change in place, many made into a
+// whole list.
+struct Replacement
+{
+    std::vector<qsizetype> rows;
+    QList<QByteArray> locations;
+    edit::EntryList whole;
+
+    void prepare(const edit::EntryList &entries)
+    {
+        if (rows.size() < kInPlace)
+            return;
+        whole = entries;
+        for (size_t k = 0; k < rows.size(); ++k)
+            whole.replace(rows[k], locations[qsizetype(k)]);
+        locations.clear();
+    }
+    bool apply(TListBox *list)
+    {
+        if (rows.empty())
+            return false;
+        if (rows.size() < kInPlace)
+            return list->ReplaceEntries(rows, locations);
+        return list->ReplaceEntries(std::move(whole), int(rows.front()), int(rows.back()));
+    }
+};
+
+// Find Missing Files' work on the worker.
+struct FindJob : Replacement
+{
+    edit::EntryList entries; // the list as it was
+    relocate::Tree tree;
+    qsizetype missing = 0;
+    QList<QByteArray> notFound; // the first kShown of them
+    QList<QByteArray> ambiguous;
+    qsizetype notFoundCount = 0;
+    qsizetype ambiguousCount = 0;
+
+    void run(const QByteArray &root, const std::atomic<bool> &cancel,
+             std::atomic<qsizetype> &listed)
+    {
+        std::vector<qsizetype> missingRows;
+        QList<relocate::Wanted> wanted;
+        QByteArray entry; // one buffer, ended by a zero byte, for every entry in turn
+        for (qsizetype i = 0; i < entries.size() && !cancel.load(); ++i) {
+            entry.truncate(0);
+            entry.append(entries.at(i));
+            if (entrypath::isUrl(entry) || cleanup::fileExists(entry))
+                continue;
+            missingRows.push_back(i);
+            const edit::EntryMetaView meta =
+                entries.hasMeta(i) ? entries.metaView(i) : edit::EntryMetaView();
+            wanted.append({entry, meta.has(edit::EntryMetaView::Duration) ? meta.durationMs : -1});
+        }
+        missing = wanted.size();
+        if (wanted.isEmpty() || cancel.load())
+            return;
+        tree = TfrmVelloren::ListTree(root, &cancel, &listed);
+        if (tree.cancelled() || !tree.error().isEmpty())
+            return;
+        const std::vector<relocate::Match> matches =
+            relocate::match(tree, wanted, relocate::fileFacts(), &cancel);
+        for (size_t i = 0; i < matches.size(); ++i) {
+            const relocate::Match &m = matches[i];
+            if (m.outcome == relocate::Match::Found) {
+                rows.push_back(missingRows[i]);
+                locations.append(m.path);
+            } else if (m.outcome == relocate::Match::Ambiguous) {
+                if (ambiguousCount++ < kShown)
+                    ambiguous.append(wanted[qsizetype(i)].entry);
+            } else if (notFoundCount++ < kShown) {
+                notFound.append(wanted[qsizetype(i)].entry);
+            }
+        }
+        if (!cancel.load())
+            prepare(entries);
+    }
+};
+
+// Lets go of a job's memory on a thread of the pool.
+template <typename Job> void letGo(std::shared_ptr<Job> job)
+{
+    if (job && job.use_count() == 1)
+        QThreadPool::globalInstance()->start([held = std::move(job)]() mutable { held.reset(); });
+}
+
 const QString kFindCaption = QStringLiteral("Find Missing Files");
 const QString kReplaceCaption = QStringLiteral("Replace Folder");
 
@@ -82,12 +203,10 @@ void TfrmVelloren::FindMissingFiles()
     if (folder.isEmpty())
         return;
 
-    // The worker reads a copy of the list: the window stays free while it looks.
-    const edit::EntryList entries = lstFiles->Entries();
-    std::vector<qsizetype> rows; // the missing entries' rows
-    QList<relocate::Wanted> wanted;
-    relocate::Tree tree;
-    std::vector<relocate::Match> matches;
+    // Everything is worked out on the worker, from a copy of the list, up to the list with the
+    // found entries in place: the window's thread only shows the summary and exchanges lists.
+    auto job = std::make_shared<FindJob>();
+    job->entries = lstFiles->Entries();
     std::atomic<bool> cancel = false;
     std::atomic<qsizetype> listed = 0;
     QProgressDialog progress(QStringLiteral("Looking for the missing files in %1").arg(folder),
@@ -98,101 +217,63 @@ void TfrmVelloren::FindMissingFiles()
     connect(&progress, &QProgressDialog::canceled, &progress, [&] { cancel.store(true); });
     QElapsedTimer since;
     since.start();
+    const ListWatch watch(lstFiles->model());
     m_repairBusy = true;
     const QByteArray root = QFile::encodeName(QDir(folder).absolutePath());
-    awayFromWindow(
-        [&] {
-            QByteArray entry; // one buffer, ended by a zero byte, for every entry in turn
-            for (qsizetype i = 0; i < entries.size() && !cancel.load(); ++i) {
-                entry.truncate(0);
-                entry.append(entries.at(i));
-                if (entrypath::isUrl(entry) || cleanup::fileExists(entry))
-                    continue;
-                rows.push_back(i);
-                const edit::EntryMetaView meta =
-                    entries.hasMeta(i) ? entries.metaView(i) : edit::EntryMetaView();
-                wanted.append(
-                    {entry, meta.has(edit::EntryMetaView::Duration) ? meta.durationMs : -1});
-            }
-            if (wanted.isEmpty() || cancel.load())
-                return;
-            tree = ListTree(root, &cancel, &listed);
-            if (!tree.cancelled() && tree.error().isEmpty())
-                matches = relocate::match(tree, wanted, relocate::fileFacts(), &cancel);
-        },
-        [&] {
-            if (since.elapsed() < 1000 || cancel.load())
-                return;
-            progress.setLabelText(QStringLiteral("Looking for the missing files in %1: %2 files "
-                                                 "listed")
-                                      .arg(folder)
-                                      .arg(listed.load()));
-            progress.show();
-        });
+    awayFromWindow([&] { job->run(root, cancel, listed); },
+                   [&] {
+                       if (since.elapsed() < 1000 || cancel.load())
+                           return;
+                       progress.setLabelText(
+                           QStringLiteral("Looking for the missing files in %1: %2 files listed")
+                               .arg(folder)
+                               .arg(listed.load()));
+                       progress.show();
+                   });
     m_repairBusy = false;
     progress.reset();
+    // What the job holds is let go on another thread: a hundred thousand paths take a while.
+    const auto release = qScopeGuard([&job] { letGo(std::move(job)); });
     if (cancel.load())
         return;
-    if (wanted.isEmpty()) {
+    if (job->missing == 0) {
         MessageBox(QStringLiteral("No entry's file is missing."), kFindCaption, MB_OK);
         return;
     }
-    if (!tree.error().isEmpty()) {
-        ShowException(QStringLiteral("The folder %1 cannot be read: %2").arg(folder, tree.error()));
+    if (!job->tree.error().isEmpty()) {
+        ShowException(
+            QStringLiteral("The folder %1 cannot be read: %2").arg(folder, job->tree.error()));
         return;
     }
-
-    std::vector<qsizetype> changedRows;
-    QList<QByteArray> found;
-    QList<QByteArray> notFound;
-    QList<QByteArray> ambiguous;
-    qsizetype notFoundCount = 0;
-    qsizetype ambiguousCount = 0;
-    constexpr qsizetype kShown = 12;
-    for (size_t i = 0; i < matches.size(); ++i) {
-        const relocate::Match &m = matches[i];
-        if (m.outcome == relocate::Match::Found) {
-            changedRows.push_back(rows[i]);
-            found.append(m.path);
-        } else if (m.outcome == relocate::Match::Ambiguous) {
-            if (ambiguousCount++ < kShown)
-                ambiguous.append(wanted[qsizetype(i)].entry);
-        } else if (notFoundCount++ < kShown) {
-            notFound.append(wanted[qsizetype(i)].entry);
-        }
-    }
     QString text =
-        QStringLiteral("Found %1 of %2 missing files").arg(found.size()).arg(wanted.size());
-    if (notFoundCount > 0)
-        text += QStringLiteral("\n\nNot found:\n") + listedEntries(notFound, notFoundCount, kShown);
-    if (ambiguousCount > 0)
+        QStringLiteral("Found %1 of %2 missing files").arg(job->rows.size()).arg(job->missing);
+    if (job->notFoundCount > 0)
+        text += QStringLiteral("\n\nNot found:\n") +
+                listedEntries(job->notFound, job->notFoundCount, kShown);
+    if (job->ambiguousCount > 0)
         text += QStringLiteral("\n\nAmbiguous (more than one file fits equally well):\n") +
-                listedEntries(ambiguous, ambiguousCount, kShown);
-    if (!tree.problems().isEmpty()) {
-        QStringList problems = tree.problems().mid(0, kShown);
-        if (tree.problems().size() > kShown)
-            problems.append(QStringLiteral("... and %1 more").arg(tree.problems().size() - kShown));
+                listedEntries(job->ambiguous, job->ambiguousCount, kShown);
+    const QStringList &problems = job->tree.problems();
+    if (!problems.isEmpty()) {
+        QStringList shown = problems.mid(0, kShown);
+        if (problems.size() > kShown)
+            shown.append(QStringLiteral("... and %1 more").arg(problems.size() - kShown));
         text += QStringLiteral("\n\nThese folders could not be read:\n") +
-                problems.join(QLatin1Char('\n'));
+                shown.join(QLatin1Char('\n'));
     }
-    if (found.isEmpty()) {
+    if (job->rows.empty()) {
         MessageBox(text, kFindCaption, MB_OK);
         return;
     }
     if (MessageBox(text, kFindCaption, MB_OKCANCEL) != IDOK)
         return;
-    // The list may have been edited before the progress window came up: the change is made only
-    // to the entries still standing where they were looked at.
-    const edit::EntryList &now = lstFiles->Entries();
-    for (size_t i = 0; i < changedRows.size(); ++i) {
-        const qsizetype row = changedRows[i];
-        if (row >= now.size() || now.at(row) != entries.at(row)) {
-            ShowException(QStringLiteral("The playlist changed while the files were looked for, "
-                                         "so it was left as it is"));
-            return;
-        }
+    // The list may have been edited before the progress window came up.
+    if (watch.changed()) {
+        ShowException(QStringLiteral("The playlist changed while the files were looked for, so "
+                                     "it was left as it is"));
+        return;
     }
-    PlaylistEdited(lstFiles->ReplaceEntries(changedRows, found));
+    PlaylistEdited(job->apply(lstFiles));
 }
 
 void TfrmVelloren::ReplaceFolder()
@@ -222,10 +303,10 @@ void TfrmVelloren::ReplaceFolder()
 
     const QByteArray oldPart = QFile::encodeName(from);
     const QByteArray newPart = QFile::encodeName(QDir(to).absolutePath());
-    std::vector<qsizetype> rows;
-    QList<QByteArray> replaced;
-    qsizetype existing = 0;
+    auto job = std::make_shared<Replacement>();
     const edit::EntryList copy = entries;
+    qsizetype existing = 0;
+    const ListWatch watch(lstFiles->model());
     m_repairBusy = true;
     awayFromWindow([&] {
         for (qsizetype i = 0; i < copy.size(); ++i) {
@@ -233,22 +314,24 @@ void TfrmVelloren::ReplaceFolder()
             if (entry.isEmpty() || entry == copy.at(i))
                 continue;
             existing += cleanup::fileExists(entry);
-            rows.push_back(i);
-            replaced.append(std::move(entry));
+            job->rows.push_back(i);
+            job->locations.append(std::move(entry));
         }
+        job->prepare(copy);
     });
     m_repairBusy = false;
-    if (rows.empty()) {
+    const auto release = qScopeGuard([&job] { letGo(std::move(job)); });
+    if (job->rows.empty()) {
         MessageBox(QStringLiteral("No entry lies in the folder %1.").arg(from), kReplaceCaption,
                    MB_OK);
         return;
     }
-    for (const qsizetype row : rows)
-        if (row >= lstFiles->Count() || lstFiles->Entries().at(row) != copy.at(row))
-            return; // edited meanwhile: the user asks again
-    PlaylistEdited(lstFiles->ReplaceEntries(rows, replaced));
+    if (watch.changed())
+        return; // edited meanwhile: the user asks again
+    const qsizetype changed = qsizetype(job->rows.size());
+    PlaylistEdited(job->apply(lstFiles));
     MessageBox(QStringLiteral("Changed %1 of %2 entries; %3 of them now exist.")
-                   .arg(rows.size())
+                   .arg(changed)
                    .arg(copy.size())
                    .arg(existing),
                kReplaceCaption, MB_OK);

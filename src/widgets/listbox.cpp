@@ -461,6 +461,14 @@ bool TByteListModel::replace(const std::vector<qsizetype> &rows, const QList<QBy
     return true;
 }
 
+bool TByteListModel::replaceWhole(edit::EntryList items, qsizetype first, qsizetype last)
+{
+    if (!m_history.replaceWhole(m_items, std::move(items), first, last, rowSignals()))
+        return false;
+    emit rowsReplaced(int(first), int(last));
+    return true;
+}
+
 edit::History::Outcome TByteListModel::told(edit::History::Outcome outcome)
 {
     if (outcome.done && outcome.kind == edit::History::Kind::Replace)
@@ -1028,6 +1036,12 @@ bool TListBox::ReplaceEntries(const std::vector<qsizetype> &rows, const QList<QB
 {
     KeepScroll keep(this);
     return listModel()->replace(rows, entries);
+}
+
+bool TListBox::ReplaceEntries(edit::EntryList entries, int first, int last)
+{
+    KeepScroll keep(this);
+    return listModel()->replaceWhole(std::move(entries), first, last);
 }
 
 bool TListBox::step(bool forward, QString *note)

@@ -46,6 +46,8 @@ public:
     bool reorder(edit::Order order);
     // edit::History::replace: the rows keep their places and take other bytes.
     bool replace(const std::vector<qsizetype> &rows, const QList<QByteArray> &items);
+    // edit::History::replaceWhole.
+    bool replaceWhole(edit::EntryList items, qsizetype first, qsizetype last);
     // `note` as edit::History::clear.
     void clear(const QString &note = {});
     // Replaces every item: the view starts afresh, with a new history.
@@ -233,6 +235,9 @@ public:
     // Gives the entries at `rows` (ascending) the bytes of `entries`, one each, as one change:
     // each keeps its row and what it carries. False when none changed.
     bool ReplaceEntries(const std::vector<qsizetype> &rows, const QList<QByteArray> &entries);
+    // The same with the whole list made beside this one: `entries` holds this list's entries
+    // but for rows `first`..`last`, some of which were given other locations. O(1).
+    bool ReplaceEntries(edit::EntryList entries, int first, int last);
 
     // Every change of the list is recorded: undoing or redoing one makes the entry at its first
     // row the current one and shows it; the selection is cleared. False when there was nothing
