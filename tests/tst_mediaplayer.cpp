@@ -746,13 +746,14 @@ void tst_MediaPlayer::engineLostWhileIdle()
 // starts a new engine.
 void tst_MediaPlayer::stoppedEngineIsEndedForSilence()
 {
-    TMpvSession::SetAnswerTimeout(1000);
-    const auto restore = qScopeGuard([] { TMpvSession::SetAnswerTimeout(20000); });
     TestMedia::useHeadlessEngine(false);
     Fixture f;
     f.open(m_media.video());
     f.player->Play();
     const qint64 engine = f.player->EngineProcessId();
+    // The short watchdog only from here: a slow start on a loaded machine is not a silence.
+    TMpvSession::SetAnswerTimeout(1000);
+    const auto restore = qScopeGuard([] { TMpvSession::SetAnswerTimeout(20000); });
     QCOMPARE(::kill(pid_t(engine), SIGSTOP), 0);
     QDeadlineTimer soon(500); // far below the watchdog's time
     const int at = f.player->Position();
