@@ -95,6 +95,50 @@
         <source>Format:</source>
         <translation>Format:</translation>
     </message>
+    <message>
+        <source>Add URL...</source>
+        <translation>URL hinzufügen...</translation>
+    </message>
+    <message>
+        <source>Sort by Title</source>
+        <translation>Nach Titel sortieren</translation>
+    </message>
+    <message>
+        <source>Sort by Artist</source>
+        <translation>Nach Interpret sortieren</translation>
+    </message>
+    <message>
+        <source>Sort by Album</source>
+        <translation>Nach Album sortieren</translation>
+    </message>
+    <message>
+        <source>Sort by Duration</source>
+        <translation>Nach Dauer sortieren</translation>
+    </message>
+    <message>
+        <source>Show Titles</source>
+        <translation>Titel anzeigen</translation>
+    </message>
+    <message>
+        <source>Add URL</source>
+        <translation>URL hinzufügen</translation>
+    </message>
+    <message>
+        <source>URLs of streams or network files, one a line (http, https, rtsp, rtmp, mms, ftp, smb...):</source>
+        <translation>URLs von Streams oder Netzwerkdateien, eine pro Zeile (http, https, rtsp, rtmp, mms, ftp, smb...):</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>This line was not added:</source>
+        <translation>Diese Zeile wurde nicht hinzugefügt:</translation>
+    </message>
+    <message>
+        <source>These lines were not added:</source>
+        <translation>Diese Zeilen wurden nicht hinzugefügt:</translation>
+    </message>
 </context>
 <context>
     <name>commandfiles</name>
@@ -124,6 +168,45 @@
     <message>
         <source>%1 selected</source>
         <translation>%1 ausgewählt</translation>
+    </message>
+</context>
+<context>
+    <name>streamurl</name>
+    <message>
+        <source>the line is empty</source>
+        <translation>die Zeile ist leer</translation>
+    </message>
+    <message>
+        <source>it holds a tab or another control character</source>
+        <translation>sie enthält einen Tabulator oder ein anderes Steuerzeichen</translation>
+    </message>
+    <message>
+        <source>it is not a URL: a URL starts with its scheme, such as &quot;http://&quot;</source>
+        <translation>das ist keine URL: eine URL beginnt mit ihrem Schema, etwa „http://“</translation>
+    </message>
+    <message>
+        <source>it is a Windows path, not a URL</source>
+        <translation>das ist ein Windows-Pfad, keine URL</translation>
+    </message>
+    <message>
+        <source>the file URL names no file of this computer</source>
+        <translation>die Datei-URL nennt keine Datei dieses Computers</translation>
+    </message>
+    <message>
+        <source>&quot;%1:&quot; is not a scheme a player streams</source>
+        <translation>„%1:“ ist kein Schema, das ein Player streamt</translation>
+    </message>
+    <message>
+        <source>&quot;//&quot; and a server name must follow &quot;%1:&quot;</source>
+        <translation>auf „%1:“ müssen „//“ und ein Servername folgen</translation>
+    </message>
+    <message>
+        <source>it names no server</source>
+        <translation>sie nennt keinen Server</translation>
+    </message>
+    <message>
+        <source>it is not a valid URL (%1)</source>
+        <translation>das ist keine gültige URL (%1)</translation>
     </message>
 </context>
 </TS>

@@ -95,6 +95,50 @@
         <source>Format:</source>
         <translation>Formato:</translation>
     </message>
+    <message>
+        <source>Add URL...</source>
+        <translation>Añadir URL...</translation>
+    </message>
+    <message>
+        <source>Sort by Title</source>
+        <translation>Ordenar por título</translation>
+    </message>
+    <message>
+        <source>Sort by Artist</source>
+        <translation>Ordenar por artista</translation>
+    </message>
+    <message>
+        <source>Sort by Album</source>
+        <translation>Ordenar por álbum</translation>
+    </message>
+    <message>
+        <source>Sort by Duration</source>
+        <translation>Ordenar por duración</translation>
+    </message>
+    <message>
+        <source>Show Titles</source>
+        <translation>Mostrar títulos</translation>
+    </message>
+    <message>
+        <source>Add URL</source>
+        <translation>Añadir URL</translation>
+    </message>
+    <message>
+        <source>URLs of streams or network files, one a line (http, https, rtsp, rtmp, mms, ftp, smb...):</source>
+        <translation>URL de emisiones o archivos de red, una por línea (http, https, rtsp, rtmp, mms, ftp, smb...):</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Añadir</translation>
+    </message>
+    <message>
+        <source>This line was not added:</source>
+        <translation>Esta línea no se añadió:</translation>
+    </message>
+    <message>
+        <source>These lines were not added:</source>
+        <translation>Estas líneas no se añadieron:</translation>
+    </message>
 </context>
 <context>
     <name>commandfiles</name>
@@ -124,6 +168,45 @@
     <message>
         <source>%1 selected</source>
         <translation>%1 seleccionadas</translation>
+    </message>
+</context>
+<context>
+    <name>streamurl</name>
+    <message>
+        <source>the line is empty</source>
+        <translation>la línea está vacía</translation>
+    </message>
+    <message>
+        <source>it holds a tab or another control character</source>
+        <translation>contiene un tabulador u otro carácter de control</translation>
+    </message>
+    <message>
+        <source>it is not a URL: a URL starts with its scheme, such as &quot;http://&quot;</source>
+        <translation>no es una URL: una URL empieza por su esquema, como «http://»</translation>
+    </message>
+    <message>
+        <source>it is a Windows path, not a URL</source>
+        <translation>es una ruta de Windows, no una URL</translation>
+    </message>
+    <message>
+        <source>the file URL names no file of this computer</source>
+        <translation>la URL de archivo no nombra ningún archivo de este equipo</translation>
+    </message>
+    <message>
+        <source>&quot;%1:&quot; is not a scheme a player streams</source>
+        <translation>«%1:» no es un esquema que un reproductor emita</translation>
+    </message>
+    <message>
+        <source>&quot;//&quot; and a server name must follow &quot;%1:&quot;</source>
+        <translation>tras «%1:» deben ir «//» y un nombre de servidor</translation>
+    </message>
+    <message>
+        <source>it names no server</source>
+        <translation>no nombra ningún servidor</translation>
+    </message>
+    <message>
+        <source>it is not a valid URL (%1)</source>
+        <translation>no es una URL válida (%1)</translation>
     </message>
 </context>
 </TS>

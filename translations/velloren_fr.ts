@@ -95,6 +95,50 @@
         <source>Format:</source>
         <translation>Format :</translation>
     </message>
+    <message>
+        <source>Add URL...</source>
+        <translation>Ajouter une URL...</translation>
+    </message>
+    <message>
+        <source>Sort by Title</source>
+        <translation>Trier par titre</translation>
+    </message>
+    <message>
+        <source>Sort by Artist</source>
+        <translation>Trier par artiste</translation>
+    </message>
+    <message>
+        <source>Sort by Album</source>
+        <translation>Trier par album</translation>
+    </message>
+    <message>
+        <source>Sort by Duration</source>
+        <translation>Trier par durée</translation>
+    </message>
+    <message>
+        <source>Show Titles</source>
+        <translation>Afficher les titres</translation>
+    </message>
+    <message>
+        <source>Add URL</source>
+        <translation>Ajouter une URL</translation>
+    </message>
+    <message>
+        <source>URLs of streams or network files, one a line (http, https, rtsp, rtmp, mms, ftp, smb...):</source>
+        <translation>URL de flux ou de fichiers réseau, une par ligne (http, https, rtsp, rtmp, mms, ftp, smb...) :</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Ajouter</translation>
+    </message>
+    <message>
+        <source>This line was not added:</source>
+        <translation>Cette ligne n’a pas été ajoutée :</translation>
+    </message>
+    <message>
+        <source>These lines were not added:</source>
+        <translation>Ces lignes n’ont pas été ajoutées :</translation>
+    </message>
 </context>
 <context>
     <name>commandfiles</name>
@@ -124,6 +168,45 @@
     <message>
         <source>%1 selected</source>
         <translation>%1 sélectionnées</translation>
+    </message>
+</context>
+<context>
+    <name>streamurl</name>
+    <message>
+        <source>the line is empty</source>
+        <translation>la ligne est vide</translation>
+    </message>
+    <message>
+        <source>it holds a tab or another control character</source>
+        <translation>elle contient une tabulation ou un autre caractère de contrôle</translation>
+    </message>
+    <message>
+        <source>it is not a URL: a URL starts with its scheme, such as &quot;http://&quot;</source>
+        <translation>ce n’est pas une URL : une URL commence par son schéma, comme « http:// »</translation>
+    </message>
+    <message>
+        <source>it is a Windows path, not a URL</source>
+        <translation>c’est un chemin Windows, pas une URL</translation>
+    </message>
+    <message>
+        <source>the file URL names no file of this computer</source>
+        <translation>l’URL de fichier ne désigne aucun fichier de cet ordinateur</translation>
+    </message>
+    <message>
+        <source>&quot;%1:&quot; is not a scheme a player streams</source>
+        <translation>« %1: » n’est pas un schéma qu’un lecteur diffuse</translation>
+    </message>
+    <message>
+        <source>&quot;//&quot; and a server name must follow &quot;%1:&quot;</source>
+        <translation>« // » et un nom de serveur doivent suivre « %1: »</translation>
+    </message>
+    <message>
+        <source>it names no server</source>
+        <translation>elle ne nomme aucun serveur</translation>
+    </message>
+    <message>
+        <source>it is not a valid URL (%1)</source>
+        <translation>ce n’est pas une URL valide (%1)</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,7 @@
 
 #include "entrypath.h"
 
+#include <QCoreApplication>
 #include <QUrl>
 
 namespace streamurl {
@@ -51,31 +52,36 @@ Checked check(QByteArrayView text)
 {
     text = trimmed(text);
     if (text.isEmpty())
-        return refused(QStringLiteral("the line is empty"));
+        return refused(QCoreApplication::translate("streamurl", "the line is empty"));
     if (entrypath::hasControl(text))
-        return refused(QStringLiteral("it holds a tab or another control character"));
+        return refused(QCoreApplication::translate("streamurl",
+                                                   "it holds a tab or another control character"));
     qsizetype colon = 0;
     while (colon < text.size() && isSchemeChar(text[colon]))
         ++colon;
     if (colon == text.size() || text[colon] != ':' || colon == 0 || !isLetter(text[0]))
-        return refused(QStringLiteral("it is not a URL: a URL starts with its scheme, such as "
-                                      "\"http://\""));
+        return refused(QCoreApplication::translate(
+            "streamurl", "it is not a URL: a URL starts with its scheme, such as "
+                         "\"http://\""));
     const QByteArray scheme = text.first(colon).toByteArray().toLower();
     if (colon == 1)
-        return refused(QStringLiteral("it is a Windows path, not a URL"));
+        return refused(QCoreApplication::translate("streamurl", "it is a Windows path, not a URL"));
     if (scheme == "file") {
         const QByteArray path = entrypath::pathOfFileUrl(text);
         if (path.isEmpty())
-            return refused(QStringLiteral("the file URL names no file of this computer"));
+            return refused(QCoreApplication::translate(
+                "streamurl", "the file URL names no file of this computer"));
         return {path, {}};
     }
     if (!schemes().contains(QByteArrayView(scheme)))
-        return refused(QStringLiteral("\"%1:\" is not a scheme a player streams")
-                           .arg(QString::fromUtf8(scheme)));
+        return refused(
+            QCoreApplication::translate("streamurl", "\"%1:\" is not a scheme a player streams")
+                .arg(QString::fromUtf8(scheme)));
     QByteArrayView rest = text.sliced(colon + 1);
     if (!rest.startsWith("//"))
-        return refused(QStringLiteral("\"//\" and a server name must follow \"%1:\"")
-                           .arg(QString::fromUtf8(scheme)));
+        return refused(
+            QCoreApplication::translate("streamurl", "\"//\" and a server name must follow \"%1:\"")
+                .arg(QString::fromUtf8(scheme)));
     rest = rest.sliced(2);
     qsizetype end = 0;
     while (end < rest.size() && rest[end] != '/' && rest[end] != '?' && rest[end] != '#')
@@ -84,7 +90,7 @@ Checked check(QByteArrayView text)
     const qsizetype at = authority.lastIndexOf('@');
     const QByteArrayView host = authority.sliced(at + 1);
     if (host.isEmpty() || host.startsWith(':'))
-        return refused(QStringLiteral("it names no server"));
+        return refused(QCoreApplication::translate("streamurl", "it names no server"));
 
     QByteArray entry = scheme + ':';
     for (char c : text.sliced(colon + 1)) {
@@ -95,7 +101,8 @@ Checked check(QByteArrayView text)
     }
     const QUrl url(QString::fromUtf8(entry), QUrl::StrictMode);
     if (!url.isValid())
-        return refused(QStringLiteral("it is not a valid URL (%1)").arg(url.errorString()));
+        return refused(QCoreApplication::translate("streamurl", "it is not a valid URL (%1)")
+                           .arg(url.errorString()));
     return {entry, {}};
 }
 

@@ -105,7 +105,7 @@ void TfrmVelloren::lstFilesContextMenu(QPoint Pos)
         RedoPlaylist();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     PlaylistMenu->addSeparator();
-    add(QStringLiteral("Add URL..."), true, [this] {
+    add(QCoreApplication::translate("TfrmVelloren", "Add URL..."), true, [this] {
         AddUrl();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
     PlaylistMenu->addSeparator();
@@ -117,13 +117,17 @@ void TfrmVelloren::lstFilesContextMenu(QPoint Pos)
     PlaylistMenu->addSeparator();
     add(QStringLiteral("Sort by Name"), any, [this] { SortByName(); });
     add(QStringLiteral("Sort by Path"), any, [this] { SortByPath(); });
-    add(QStringLiteral("Sort by Title"), any, [this] { SortByTitle(); });
-    add(QStringLiteral("Sort by Artist"), any, [this] { SortByArtist(); });
-    add(QStringLiteral("Sort by Album"), any, [this] { SortByAlbum(); });
-    add(QStringLiteral("Sort by Duration"), any, [this] { SortByDuration(); });
+    add(QCoreApplication::translate("TfrmVelloren", "Sort by Title"), any,
+        [this] { SortByTitle(); });
+    add(QCoreApplication::translate("TfrmVelloren", "Sort by Artist"), any,
+        [this] { SortByArtist(); });
+    add(QCoreApplication::translate("TfrmVelloren", "Sort by Album"), any,
+        [this] { SortByAlbum(); });
+    add(QCoreApplication::translate("TfrmVelloren", "Sort by Duration"), any,
+        [this] { SortByDuration(); });
     add(QStringLiteral("Reverse"), any, [this] { ReversePlaylist(); });
-    QAction *titles =
-        add(QStringLiteral("Show Titles"), true, [this](bool on) { SetShowTitles(on); });
+    QAction *titles = add(QCoreApplication::translate("TfrmVelloren", "Show Titles"), true,
+                          [this](bool on) { SetShowTitles(on); });
     titles->setCheckable(true);
     titles->setChecked(ShowTitles());
     PlaylistMenu->addSeparator();

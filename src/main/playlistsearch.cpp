@@ -22,11 +22,12 @@ namespace {
 std::optional<QString> askUrls(QWidget *parent, const QString &text, const QString &problems)
 {
     QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("Add URL"));
+    dialog.setWindowTitle(QCoreApplication::translate("TfrmVelloren", "Add URL"));
     auto *layout = new QVBoxLayout(&dialog);
-    auto *label = new QLabel(QStringLiteral("URLs of streams or network files, one a line "
-                                            "(http, https, rtsp, rtmp, mms, ftp, smb...):"),
-                             &dialog);
+    auto *label = new QLabel(
+        QCoreApplication::translate("TfrmVelloren", "URLs of streams or network files, one a line "
+                                                    "(http, https, rtsp, rtmp, mms, ftp, smb...):"),
+        &dialog);
     label->setWordWrap(true);
     layout->addWidget(label);
     auto *edit = new QPlainTextEdit(&dialog);
@@ -45,7 +46,8 @@ std::optional<QString> askUrls(QWidget *parent, const QString &text, const QStri
         layout->addWidget(refused);
     }
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &dialog);
-    QPushButton *add = buttons->addButton(QStringLiteral("Add"), QDialogButtonBox::AcceptRole);
+    QPushButton *add = buttons->addButton(QCoreApplication::translate("TfrmVelloren", "Add"),
+                                          QDialogButtonBox::AcceptRole);
     add->setDefault(true);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -195,8 +197,10 @@ void TfrmVelloren::AddUrl()
         for (qsizetype i = 0; i < lines.refused.size(); ++i)
             why.append(QStringLiteral("%1: %2").arg(lines.refused[i], lines.reasons[i]));
         text = lines.refused.join(QLatin1Char('\n'));
-        problems = (lines.refused.size() == 1 ? QStringLiteral("This line was not added:\n")
-                                              : QStringLiteral("These lines were not added:\n")) +
-                   why.join(QLatin1Char('\n'));
+        problems =
+            (lines.refused.size() == 1
+                 ? QCoreApplication::translate("TfrmVelloren", "This line was not added:")
+                 : QCoreApplication::translate("TfrmVelloren", "These lines were not added:")) +
+            QLatin1Char('\n') + why.join(QLatin1Char('\n'));
     }
 }
