@@ -9,9 +9,10 @@
 #include "widgets/filedialog.h"
 #include "widgets/listbox.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QEventLoop>
 #include <QLocale>
 #include <QProgressDialog>
@@ -108,6 +109,22 @@ private:
     QWidget *m_viewport;
 };
 
+// Escape in the progress window is its Cancel, before the program's own Escape (which stops a
+// preview from any window) takes it.
+class EscapeCancels : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride &&
+            static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+};
+
 QString megabytes(qint64 bytes)
 {
     return QLocale().toString(double(bytes) / (1024.0 * 1024.0), 'f', 1);
@@ -138,13 +155,16 @@ void TfrmVelloren::OpenPlaylistFile(const QByteArray &FileName)
     };
 
     QProgressDialog progress(this);
-    progress.setWindowTitle(QCoreApplication::applicationName());
+    progress.setWindowTitle(QGuiApplication::applicationDisplayName());
     progress.setCancelButtonText(QStringLiteral("Cancel"));
     progress.setRange(0, kProgressSteps);
     progress.setMinimumDuration(kProgressAfterMs);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
     connect(&progress, &QProgressDialog::canceled, &progress, [&] { cancel.store(true); });
+    connect(&progress, &QDialog::rejected, &progress, [&] { cancel.store(true); });
+    EscapeCancels escape;
+    progress.installEventFilter(&escape);
     QElapsedTimer since;
     since.start();
     const auto tick = [&] {
