@@ -1,7 +1,10 @@
-// From the Return that chooses a playlist in the open dialog to its first entry painted, in the
-// real program driven as a user would (xdotool), timed inside it by the openprobe module. Each
-// run starts the program afresh and opens the playlist twice: the first open in a fresh program,
-// then the same file again over the list it holds (open in a running program).
+// From the Return that chooses a playlist in the open dialog to its first entry painted, and on
+// until the whole list is in and its last row is shown, in the real program driven as a user
+// would (xdotool), timed inside it by the openprobe module. All along the pointer moves over the
+// main window, and the probe reports the longest time no move reached the program: the longest
+// the window did not handle input. Each run starts the program afresh and opens the playlist
+// twice: the first open in a fresh program, then the same file again over the list it holds
+// (open in a running program).
 //
 //   tests/with-xserver.sh build/bench/bench_return [--entries N] [--runs R] [--trace]
 //
@@ -80,26 +83,55 @@ double waitLine(QProcess &program, const QByteArray &word, bool trace, double si
     return NAN;
 }
 
-// One open through the dialog: Ctrl+O, the name typed, a quiet moment, Return. Milliseconds from
-// the Return reaching the program to the list painted.
-double openOnce(QProcess &program, const QByteArray &window, const QString &file, bool trace)
+// Moves the pointer to and fro by a pixel over the main window's skin, every 4 ms, for a minute
+// or until the process is ended.
+void startMoving(QProcess &mover, const QByteArray &window)
+{
+    QStringList args;
+    for (int step = 0; step < 15000; ++step)
+        args << QStringLiteral("mousemove") << QStringLiteral("--window")
+             << QString::fromLatin1(window) << QString::number(600 + step % 2)
+             << QStringLiteral("590") << QStringLiteral("sleep") << QStringLiteral("0.004");
+    mover.start(QStringLiteral("xdotool"), args);
+    mover.waitForStarted();
+}
+
+// Milliseconds of one open: from the Return to the first entry painted and to the whole list in
+// with its last row shown, and the longest time in between that the window handled no input.
+struct Open
+{
+    double painted = NAN;
+    double whole = NAN;
+    double stall = NAN;
+};
+
+// One open through the dialog: Ctrl+O, the name typed, a quiet moment, Return.
+Open openOnce(QProcess &program, const QByteArray &window, const QString &file, bool trace)
 {
     xdotool(
         {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::fromLatin1(window)});
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
     const QByteArray dialog = waitWindow(QStringLiteral("^Open"));
     if (dialog.isEmpty())
-        return NAN;
+        return {};
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), file});
     // The quiet moment of a user who reads the name before confirming it: whatever the typing
     // started (the name completer, the folder's listing) is over.
     QThread::msleep(700);
     program.readAll();
+    QProcess mover;
+    startMoving(mover, window);
+    QThread::msleep(50); // the moves flow
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    Open open;
     const double pressed = waitLine(program, "return", false, 0);
-    const double painted = waitLine(program, "painted", trace, pressed);
-    return painted - pressed;
+    open.painted = waitLine(program, "painted", trace, pressed) - pressed;
+    open.whole = waitLine(program, "whole", trace, pressed) - pressed;
+    open.stall = waitLine(program, "stall", false, 0);
+    mover.kill();
+    mover.waitForFinished();
+    return open;
 }
 
 void summary(const char *what, std::vector<double> v)
@@ -153,12 +185,13 @@ int main(int argc, char **argv)
     if (write >= 0)
         return 0;
 
-    std::vector<double> fresh;
-    std::vector<double> running;
+    std::vector<Open> fresh;
+    std::vector<Open> running;
     for (int run = 0; run < runs; ++run) {
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(OPENPROBE_MODULE));
+        env.insert(QStringLiteral("OPENPROBE_ROWS"), QString::number(entries));
         if (trace)
             env.insert(QStringLiteral("OPENPROBE_TRACE"),
                        qEnvironmentVariable("OPENPROBE_TRACE", QStringLiteral("1")));
@@ -180,8 +213,18 @@ int main(int argc, char **argv)
         program.kill();
         program.waitForFinished();
     }
-    summary("Return to first entry painted, fresh program", fresh);
-    summary("Return to first entry painted, running", running);
+    const auto of = [](const std::vector<Open> &opens, double Open::*figure) {
+        std::vector<double> v;
+        for (const Open &o : opens)
+            v.push_back(o.*figure);
+        return v;
+    };
+    summary("Return to first entry painted, fresh program", of(fresh, &Open::painted));
+    summary("Return to whole list, last row shown, fresh", of(fresh, &Open::whole));
+    summary("  longest without input in between, fresh", of(fresh, &Open::stall));
+    summary("Return to first entry painted, running", of(running, &Open::painted));
+    summary("Return to whole list, last row shown, running", of(running, &Open::whole));
+    summary("  longest without input in between, running", of(running, &Open::stall));
     QDir(folder).removeRecursively();
     return 0;
 }

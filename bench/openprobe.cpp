@@ -5,6 +5,12 @@
 //   mark <ms> <what>     with OPENPROBE_TRACE set: what ran in between (paints, windows hidden,
 //                        events that took long)
 //   painted <ms>         the list's first paint with entries has been drawn and flushed
+//   whole <ms>           with OPENPROBE_ROWS=N: the list holds N rows, and its last row has
+//                        been scrolled to, painted and flushed
+//   stall <ms>           with OPENPROBE_ROWS: the longest time between the Return and `whole`
+//                        during which no pointer motion reached the program's windows (the
+//                        bench moves the pointer all along; a window that handles no input
+//                        gets the moves queued meanwhile as one)
 //
 // all on CLOCK_MONOTONIC, then waits for the next Return. The program knows nothing of it.
 #include <QAbstractItemView>
@@ -16,6 +22,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -36,23 +43,34 @@ public:
         : QObject(parent)
         , m_trace(qEnvironmentVariableIsSet("OPENPROBE_TRACE"))
         , m_all(qgetenv("OPENPROBE_TRACE") == "all")
+        , m_rows(qEnvironmentVariableIntValue("OPENPROBE_ROWS"))
     {
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!m_waiting) {
+        if (!m_waiting && !m_whole) {
             if (event->type() == QEvent::KeyPress &&
                 (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return ||
                  static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter) &&
                 qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
                 m_waiting = true;
                 m_changed = false;
+                m_whole = m_rows > 0;
+                m_scrolled = nullptr;
+                m_scrollPending = false;
+                m_lastInput = m_return = nowMs();
+                m_stall = 0;
                 watchPlaylists();
-                std::printf("return %.3f\n", nowMs());
+                std::printf("return %.3f\n", m_return);
                 std::fflush(stdout);
             }
             return false;
+        }
+        if (m_whole && event->type() == QEvent::MouseMove && watched->isWindowType()) {
+            const double now = nowMs();
+            m_stall = std::max(m_stall, now - m_lastInput);
+            m_lastInput = now;
         }
         if (m_all || (m_trace && (event->type() == QEvent::Paint || event->type() == QEvent::Hide ||
                                   event->type() == QEvent::Expose)))
@@ -67,22 +85,28 @@ public:
             m_delivering = false;
             if (m_listPainted)
                 painted();
+            if (m_lastPainted)
+                wholePainted();
             return true;
         }
         if (event->type() != QEvent::Paint || !watched->isWidgetType())
             return false;
         auto *list =
             qobject_cast<QAbstractItemView *>(static_cast<QWidget *>(watched)->parentWidget());
-        if (!m_changed || !list || !list->inherits("TListBox") || list->viewport() != watched ||
-            list->model()->rowCount() == 0)
+        if (!list || !list->inherits("TListBox") || list->viewport() != watched)
             return false;
-        m_listPainted = true;
+        if (m_waiting && m_changed && list->model()->rowCount() > 0)
+            m_listPainted = true;
+        if (m_scrolled && list == m_scrolled)
+            m_lastPainted = true;
         // Painted outside a request (a repaint called directly): the flush follows at once, and
         // is over before the next turn of the event loop.
-        if (!m_delivering)
+        if (!m_delivering && (m_listPainted || m_lastPainted))
             QTimer::singleShot(0, this, [this] {
                 if (m_listPainted)
                     painted();
+                if (m_lastPainted)
+                    wholePainted();
             });
         return false;
     }
@@ -97,7 +121,18 @@ private:
                 if (!list->inherits("TListBox") || !list->model() || m_watched.contains(list))
                     continue;
                 m_watched << list;
-                const auto changed = [this] { m_changed = true; };
+                const auto changed = [this, list] {
+                    m_changed = true;
+                    // The whole list is in: its last row is brought into view, as a user
+                    // going to the end does, and its paint ends the measurement.
+                    if (m_whole && !m_scrollPending && list->model()->rowCount() == m_rows) {
+                        m_scrollPending = true;
+                        QTimer::singleShot(0, list, [this, list] {
+                            list->scrollToBottom();
+                            m_scrolled = list;
+                        });
+                    }
+                };
                 connect(list->model(), &QAbstractItemModel::rowsInserted, this, changed);
                 connect(list->model(), &QAbstractItemModel::modelReset, this, changed);
             }
@@ -111,6 +146,17 @@ private:
         m_listPainted = false;
     }
 
+    void wholePainted()
+    {
+        const double now = nowMs();
+        m_stall = std::max(m_stall, now - m_lastInput);
+        std::printf("whole %.3f\nstall %.3f\n", now, m_stall);
+        std::fflush(stdout);
+        m_lastPainted = false;
+        m_scrolled = nullptr;
+        m_whole = false;
+    }
+
     QList<QObject *> m_watched;
     bool m_delivering = false;
     bool m_listPainted = false;
@@ -118,6 +164,14 @@ private:
     bool m_trace;
     bool m_all;
     bool m_waiting = false;
+    const int m_rows;
+    bool m_whole = false;                    // waiting for the whole list
+    QAbstractItemView *m_scrolled = nullptr; // the list scrolled to its last row
+    bool m_scrollPending = false;
+    bool m_lastPainted = false;
+    double m_return = 0;
+    double m_lastInput = 0;
+    double m_stall = 0;
 };
 
 void watchOpens()
