@@ -630,22 +630,18 @@ void tst_EditorFiles::openUnreadable_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing file") << "missing"
-                                  << "there is no such file";
-    QTest::newRow("folder") << "folder"
-                            << "it is a folder, not a file";
-    QTest::newRow("named pipe") << "fifo"
-                                << "it is a named pipe, not a file";
-    QTest::newRow("/dev/zero") << "/dev/zero"
-                               << "it is a device, not a file";
-    QTest::newRow("link to a device") << "link"
-                                      << "it is a device, not a file";
-    QTest::newRow("file without read permission") << "unreadable"
-                                                  << "permission denied";
-    QTest::newRow("folder without search permission") << "locked"
-                                                      << "permission denied";
-    QTest::newRow("name longer than the system allows") << "long"
-                                                        << "file name too long";
+    // clang-format off
+    QTest::newRow("missing file") << "missing" << "no such file or folder";
+    QTest::newRow("folder") << "folder" << "it is a folder, not a file";
+    QTest::newRow("named pipe") << "fifo" << "it is a named pipe, not a file";
+    QTest::newRow("/dev/zero") << "/dev/zero" << "it is a device, not a file";
+    QTest::newRow("link to a device") << "link" << "it is a device, not a file";
+    QTest::newRow("file without read permission") << "unreadable" << "permission denied";
+    QTest::newRow("folder without search permission")
+        << "locked" << "permission denied: a folder on the way cannot be looked into";
+    QTest::newRow("name longer than the system allows")
+        << "long" << "the name is longer than the system allows";
+    // clang-format on
 }
 
 // Names that cannot be read as a playlist file: one message names the file and the reason, and

@@ -139,6 +139,20 @@
         <source>These lines were not added:</source>
         <translation>Diese Zeilen wurden nicht hinzugefügt:</translation>
     </message>
+    <message>
+        <source>not a playlist Velloren can read</source>
+        <translation>keine Wiedergabeliste, die Velloren lesen kann</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Opening %1
+%2 of %3 MB read</source>
+        <translation>%1 wird geöffnet
+%2 von %3 MB gelesen</translation>
+    </message>
 </context>
 <context>
     <name>commandfiles</name>
@@ -168,6 +182,52 @@
     <message>
         <source>%1 selected</source>
         <translation>%1 ausgewählt</translation>
+    </message>
+</context>
+<context>
+    <name>playlistfile</name>
+    <message>
+        <source>it is a folder, not a file</source>
+        <translation>es ist ein Ordner, keine Datei</translation>
+    </message>
+    <message>
+        <source>it is a named pipe, not a file</source>
+        <translation>es ist eine benannte Pipe, keine Datei</translation>
+    </message>
+    <message>
+        <source>it is a device, not a file</source>
+        <translation>es ist ein Gerät, keine Datei</translation>
+    </message>
+    <message>
+        <source>it is a socket, not a file</source>
+        <translation>es ist ein Socket, keine Datei</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>es ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>it could not be read to its end (%1)</source>
+        <translation>sie ließ sich nicht bis zum Ende lesen (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>playlistopen</name>
+    <message>
+        <source>%1 cannot be opened: %2.</source>
+        <translation>%1 kann nicht geöffnet werden: %2.</translation>
+    </message>
+    <message>
+        <source>%1 is not a playlist Velloren can read</source>
+        <translation>%1 ist keine Wiedergabeliste, die Velloren lesen kann</translation>
+    </message>
+    <message>
+        <source>1 line was left out of %1: it is longer than %2 bytes, more than any file name or address.</source>
+        <translation>1 Zeile von %1 wurde ausgelassen: Sie ist länger als %2 Bytes, länger als jeder Dateiname und jede Adresse.</translation>
+    </message>
+    <message>
+        <source>%1 lines were left out of %2: each is longer than %3 bytes, more than any file name or address.</source>
+        <translation>%1 Zeilen von %2 wurden ausgelassen: Jede ist länger als %3 Bytes, länger als jeder Dateiname und jede Adresse.</translation>
     </message>
 </context>
 <context>

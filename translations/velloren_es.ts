@@ -139,6 +139,20 @@
         <source>These lines were not added:</source>
         <translation>Estas líneas no se añadieron:</translation>
     </message>
+    <message>
+        <source>not a playlist Velloren can read</source>
+        <translation>no es una lista de reproducción que Velloren pueda leer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Opening %1
+%2 of %3 MB read</source>
+        <translation>Abriendo %1
+%2 de %3 MB leídos</translation>
+    </message>
 </context>
 <context>
     <name>commandfiles</name>
@@ -168,6 +182,52 @@
     <message>
         <source>%1 selected</source>
         <translation>%1 seleccionadas</translation>
+    </message>
+</context>
+<context>
+    <name>playlistfile</name>
+    <message>
+        <source>it is a folder, not a file</source>
+        <translation>es una carpeta, no un archivo</translation>
+    </message>
+    <message>
+        <source>it is a named pipe, not a file</source>
+        <translation>es una tubería con nombre, no un archivo</translation>
+    </message>
+    <message>
+        <source>it is a device, not a file</source>
+        <translation>es un dispositivo, no un archivo</translation>
+    </message>
+    <message>
+        <source>it is a socket, not a file</source>
+        <translation>es un socket, no un archivo</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>no es un archivo normal</translation>
+    </message>
+    <message>
+        <source>it could not be read to its end (%1)</source>
+        <translation>no se pudo leer hasta el final (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>playlistopen</name>
+    <message>
+        <source>%1 cannot be opened: %2.</source>
+        <translation>No se puede abrir %1: %2.</translation>
+    </message>
+    <message>
+        <source>%1 is not a playlist Velloren can read</source>
+        <translation>%1 no es una lista de reproducción que Velloren pueda leer</translation>
+    </message>
+    <message>
+        <source>1 line was left out of %1: it is longer than %2 bytes, more than any file name or address.</source>
+        <translation>Se omitió 1 línea de %1: tiene más de %2 bytes, más que cualquier nombre de archivo o dirección.</translation>
+    </message>
+    <message>
+        <source>%1 lines were left out of %2: each is longer than %3 bytes, more than any file name or address.</source>
+        <translation>Se omitieron %1 líneas de %2: cada una tiene más de %3 bytes, más que cualquier nombre de archivo o dirección.</translation>
     </message>
 </context>
 <context>

@@ -139,6 +139,20 @@
         <source>These lines were not added:</source>
         <translation>Ces lignes n’ont pas été ajoutées :</translation>
     </message>
+    <message>
+        <source>not a playlist Velloren can read</source>
+        <translation>pas une liste de lecture que Velloren sait lire</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Opening %1
+%2 of %3 MB read</source>
+        <translation>Ouverture de %1
+%2 Mo lus sur %3</translation>
+    </message>
 </context>
 <context>
     <name>commandfiles</name>
@@ -168,6 +182,52 @@
     <message>
         <source>%1 selected</source>
         <translation>%1 sélectionnées</translation>
+    </message>
+</context>
+<context>
+    <name>playlistfile</name>
+    <message>
+        <source>it is a folder, not a file</source>
+        <translation>c’est un dossier, pas un fichier</translation>
+    </message>
+    <message>
+        <source>it is a named pipe, not a file</source>
+        <translation>c’est un tube nommé, pas un fichier</translation>
+    </message>
+    <message>
+        <source>it is a device, not a file</source>
+        <translation>c’est un périphérique, pas un fichier</translation>
+    </message>
+    <message>
+        <source>it is a socket, not a file</source>
+        <translation>c’est un socket, pas un fichier</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>ce n’est pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>it could not be read to its end (%1)</source>
+        <translation>il n’a pas pu être lu jusqu’au bout (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>playlistopen</name>
+    <message>
+        <source>%1 cannot be opened: %2.</source>
+        <translation>Impossible d’ouvrir %1 : %2.</translation>
+    </message>
+    <message>
+        <source>%1 is not a playlist Velloren can read</source>
+        <translation>%1 n’est pas une liste de lecture que Velloren sait lire</translation>
+    </message>
+    <message>
+        <source>1 line was left out of %1: it is longer than %2 bytes, more than any file name or address.</source>
+        <translation>1 ligne de %1 a été ignorée : elle dépasse %2 octets, plus que tout nom de fichier ou adresse.</translation>
+    </message>
+    <message>
+        <source>%1 lines were left out of %2: each is longer than %3 bytes, more than any file name or address.</source>
+        <translation>%1 lignes de %2 ont été ignorées : chacune dépasse %3 octets, plus que tout nom de fichier ou adresse.</translation>
     </message>
 </context>
 <context>

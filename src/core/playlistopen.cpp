@@ -2,6 +2,7 @@
 
 #include "entrypath.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
 
@@ -79,14 +80,15 @@ QString shownName(const QByteArray &file)
 
 QString cannotOpenText(const QByteArray &file, const QString &reason)
 {
-    return QStringLiteral("%1 cannot be opened: %2.").arg(shownName(file), reason);
+    return QCoreApplication::translate("playlistopen", "%1 cannot be opened: %2.")
+        .arg(shownName(file), reason);
 }
 
 QString notAPlaylistText(const QByteArray &file)
 {
     const qsizetype slash = file.lastIndexOf('/');
-    return shownName(file.sliced(slash + 1)) +
-           QStringLiteral(" is not a playlist Velloren can read");
+    return QCoreApplication::translate("playlistopen", "%1 is not a playlist Velloren can read")
+        .arg(shownName(file.sliced(slash + 1)));
 }
 
 QString skippedLinesText(const QByteArray &file, qsizetype lines, qsizetype limit)
@@ -94,12 +96,15 @@ QString skippedLinesText(const QByteArray &file, qsizetype lines, qsizetype limi
     if (lines <= 0)
         return {};
     const QLocale c = QLocale::c();
-    const QString count = lines == 1 ? QStringLiteral("1 line was")
-                                     : QStringLiteral("%1 lines were").arg(c.toString(lines));
-    return QStringLiteral("%1 left out of %2: %3 longer than %4 bytes, more than any file name "
-                          "or address.")
-        .arg(count, shownName(file),
-             lines == 1 ? QStringLiteral("it is") : QStringLiteral("each is"), c.toString(limit));
+    if (lines == 1)
+        return QCoreApplication::translate("playlistopen",
+                                           "1 line was left out of %1: it is longer than %2 "
+                                           "bytes, more than any file name or address.")
+            .arg(shownName(file), c.toString(limit));
+    return QCoreApplication::translate("playlistopen",
+                                       "%1 lines were left out of %2: each is longer than %3 "
+                                       "bytes, more than any file name or address.")
+        .arg(c.toString(lines), shownName(file), c.toString(limit));
 }
 
 } // namespace playlistopen

@@ -179,7 +179,7 @@ void TfrmVelloren::AddDropped(int Index, const QByteArray &UriList)
             return false;
         }
         if (!report.isPlaylist) {
-            *why = QStringLiteral("not a playlist Velloren can read");
+            *why = tr("not a playlist Velloren can read");
             return false;
         }
         entries.append(read.toList());

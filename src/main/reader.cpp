@@ -9,17 +9,19 @@
 #include "widgets/filedialog.h"
 #include "widgets/listbox.h"
 
-#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QProgressDialog>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
+#include <memory>
 
 void TfrmVelloren::btnOpenClick()
 {
@@ -156,7 +158,7 @@ void TfrmVelloren::OpenPlaylistFile(const QByteArray &FileName)
 
     QProgressDialog progress(this);
     progress.setWindowTitle(QGuiApplication::applicationDisplayName());
-    progress.setCancelButtonText(QStringLiteral("Cancel"));
+    progress.setCancelButtonText(tr("Cancel"));
     progress.setRange(0, kProgressSteps);
     progress.setMinimumDuration(kProgressAfterMs);
     progress.setAutoClose(false);
@@ -173,7 +175,7 @@ void TfrmVelloren::OpenPlaylistFile(const QByteArray &FileName)
         const qint64 total = size.load(std::memory_order_relaxed);
         const qint64 bytes = done.load(std::memory_order_relaxed);
         progress.setLabelText(
-            QStringLiteral("Opening %1\n%2 of %3 MB read")
+            tr("Opening %1\n%2 of %3 MB read")
                 .arg(playlistopen::shownName(FileName), megabytes(bytes), megabytes(total)));
         progress.setValue(total > 0 ? int(bytes * kProgressSteps / total) : 0);
         if (!progress.isVisible())
@@ -208,8 +210,10 @@ void TfrmVelloren::OpenPlaylistFile(const QByteArray &FileName)
         MessageBox(playlistopen::notAPlaylistText(FileName), QString(), MB_OK);
         return;
     }
-    // The old list goes with its history; nothing is painted between.
-    lstFiles->Take();
+    // The old list goes with its history; nothing is painted between. Its blocks are given back
+    // away from the window: a long list's take a while.
+    auto old = std::make_shared<edit::EntryList>(lstFiles->Take());
+    QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old.reset(); });
     lstFiles->Append(std::move(entries));
     lstFiles->ForgetHistory();
     Document.opened(QFile::decodeName(FileName));

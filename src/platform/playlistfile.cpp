@@ -6,6 +6,7 @@
 #include "core/logging.h"
 #include "core/playlistimport.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -27,7 +28,7 @@ constexpr qsizetype kReadPiece = 256 << 10;
 // The system's text for `error`, starting in lower case as the rest of a sentence.
 QString systemText(int error)
 {
-    QString text = QString::fromLocal8Bit(std::strerror(error));
+    QString text = errortext::systemReason(error);
     if (!text.isEmpty())
         text[0] = text[0].toLower();
     return text;
@@ -39,14 +40,22 @@ QString notRegular(mode_t mode)
     if (S_ISREG(mode))
         return {};
     if (S_ISDIR(mode))
-        return QStringLiteral("it is a folder, not a file");
+        return QCoreApplication::translate("playlistfile", "it is a folder, not a file");
     if (S_ISFIFO(mode))
-        return QStringLiteral("it is a named pipe, not a file");
+        return QCoreApplication::translate("playlistfile", "it is a named pipe, not a file");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("it is a device, not a file");
+        return QCoreApplication::translate("playlistfile", "it is a device, not a file");
     if (S_ISSOCK(mode))
-        return QStringLiteral("it is a socket, not a file");
-    return QStringLiteral("it is not a regular file");
+        return QCoreApplication::translate("playlistfile", "it is a socket, not a file");
+    return QCoreApplication::translate("playlistfile", "it is not a regular file");
+}
+
+// Why the open of `fileName` failed in `call` with `error`, logged as it happens.
+QString openFailure(const char *call, const QByteArray &fileName, int error, QString reason)
+{
+    qCWarning(lcFiles).nospace().noquote() << "open: " << call << "(" << fileName.constData()
+                                           << ") failed: " << errortext::systemReason(error);
+    return reason;
 }
 
 // Opens `fileName` for reading when it is a regular file. Anything else (a folder, a named pipe,
@@ -58,23 +67,33 @@ bool openRegular(QFile &stream, const QByteArray &fileName, QString *why, qint64
 {
     struct stat st;
     if (::stat(fileName.constData(), &st) != 0) {
-        *why = errno == ENOENT ? QStringLiteral("there is no such file") : systemText(errno);
+        const int error = errno;
+        *why = openFailure("stat", fileName, error, errortext::lookupFailure(error));
         return false;
     }
-    if (*why = notRegular(st.st_mode); !why->isEmpty())
+    const auto refused = [&] {
+        *why = notRegular(st.st_mode);
+        if (!why->isEmpty())
+            qCWarning(lcFiles).nospace().noquote()
+                << "open: " << fileName.constData() << " refused: " << *why;
+        return !why->isEmpty();
+    };
+    if (refused())
         return false;
     const int fd = ::open(fileName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        *why = systemText(errno);
+        const int error = errno;
+        *why = openFailure("open", fileName, error, systemText(error));
         return false;
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (::fstat(fd, &st) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        *why = systemText(errno);
+        const int error = errno;
+        *why = openFailure("fstat", fileName, error, systemText(error));
         ::close(fd);
         return false;
     }
-    if (*why = notRegular(st.st_mode); !why->isEmpty()) {
+    if (refused()) {
         ::close(fd);
         return false;
     }
@@ -352,10 +371,11 @@ bool readInto(playlistimport::Reader &reader, QFile &stream, const QByteArray &f
     while (!reader.stopped()) {
         const qint64 n = stream.read(buffer.data(), buffer.size());
         if (n < 0) {
+            qCWarning(lcFiles).nospace().noquote()
+                << "open: read(" << fileName.constData() << ") failed: " << stream.errorString();
             report->error =
-                QStringLiteral("it could not be read to its end (%1)").arg(stream.errorString());
-            qCWarning(lcFiles).noquote()
-                << "read" << fileName.constData() << "failed:" << stream.errorString();
+                QCoreApplication::translate("playlistfile", "it could not be read to its end (%1)")
+                    .arg(stream.errorString());
             read = false;
             break;
         }
