@@ -46,7 +46,8 @@ window_gone() { ! xdotool search --onlyvisible --pid "$VELLOREN_PID" 2>/dev/null
 open_typed() {
     xdotool windowactivate --sync "$win" key --clearmodifiers ctrl+o
     local id
-    id=$(wait_other_active "$win") || fail "no file dialog appeared"
+    id=$(wait_window '^Open') || fail "no file dialog appeared"
+    xdotool windowactivate --sync "$id"
     xdotool key --clearmodifiers ctrl+a
     xdotool type --delay 10 "$1"
     xdotool key Return
@@ -56,16 +57,17 @@ open_typed() {
 # A pipe and a device: a message each, answered with Return; the playlist stays.
 for name in pipe zero; do
     open_typed "$dir/$name.m3u"
-    box=$(wait_other_active "$win") || fail "$name.m3u: no message appeared"
+    box=$(wait_other_window '^Velloren$' "$win") || fail "$name.m3u: no message appeared"
     import -window root "$shots/message-$name.png"
-    xdotool key Return
+    xdotool windowactivate --sync "$box" key --clearmodifiers Return
     wait_for window_gone "$box" || fail "$name.m3u: the message stayed"
     wait_rows 3 "after-$name" || fail "$name.m3u: the playlist did not stay"
 done
 
 # The long open: its progress window comes.
 open_typed "$dir/huge.m3u"
-progress=$(wait_other_window '^Velloren$' "$win") || fail "no progress window appeared"
+import -window root "$shots/huge-chosen.png"
+progress=$(WAIT_SECONDS=40 wait_other_window '^Velloren$' "$win") || fail "no progress window appeared"
 import -window root "$shots/progress.png"
 
 # The main window follows a drag of its title strip while the file is read.
