@@ -28,6 +28,7 @@ private slots:
     void unreadableFolder();
     void namesKeptAsBytes();
     void drives();
+    void followsTheFolder();
 
 private:
     QString path(const char *name) const { return m_dir->filePath(QString::fromUtf8(name)); }
@@ -268,6 +269,50 @@ void tst_Browser::drives()
     drives->SetDrive(root);
     QCOMPARE(frmVelloren->DirectoryListBox->Directory(), m_dir->path());
     QCOMPARE(shownFiles().size(), 12);
+}
+
+// Files and folders made or removed behind the program's back show without reopening the
+// folder; the files the user selected stay selected.
+void tst_Browser::followsTheFolder()
+{
+    TFileListBox *files = frmVelloren->FileListBox;
+    const TDirectoryListBox *dirs = frmVelloren->DirectoryListBox;
+    auto folders = [dirs] {
+        QStringList names;
+        for (int i = 0; i < dirs->count(); ++i)
+            names << dirs->item(i)->text();
+        return names;
+    };
+    const int a = int(shownFiles().indexOf("a.m2v"));
+    const int k = int(shownFiles().indexOf("k.mid"));
+    QVERIFY(a >= 0 && k >= 0);
+    files->SetAllSelected(false);
+    files->SetSelected(a, true);
+    files->SetSelected(k, true);
+
+    touch(path("new.mp3"));
+    touch(path("new.txt")); // not shown by the mask
+    QTRY_VERIFY(shownFiles().contains("new.mp3"));
+    QVERIFY(!shownFiles().contains("new.txt"));
+    QVERIFY(QFile::remove(path("h.mp3")));
+    QTRY_VERIFY(!shownFiles().contains("h.mp3"));
+    QStringList selected;
+    for (int i = 0; i < files->Count(); ++i)
+        if (files->Selected(i))
+            selected << QFile::decodeName(files->Item(i));
+    QCOMPARE(selected, (QStringList{"a.m2v", "k.mid"}));
+
+    QVERIFY(QDir(m_dir->path()).mkdir("Cherries"));
+    QTRY_VERIFY(folders().contains("Cherries"));
+    QVERIFY(QDir(m_dir->path()).rmdir("apples"));
+    QTRY_VERIFY(!folders().contains("apples"));
+    QCOMPARE(dirs->Directory(), m_dir->path());
+
+    // Another folder opened: the first one is no longer followed.
+    frmVelloren->DirectoryListBox->SetDirectory(path("Bananas"));
+    QVERIFY(shownFiles().isEmpty());
+    touch(path("Bananas/in.mp3"));
+    QTRY_COMPARE(shownFiles(), QStringList{"in.mp3"});
 }
 
 QTEST_MAIN(tst_Browser)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QScrollBar>
 #include <QStorageInfo>
 #include <QStyle>
@@ -225,6 +226,35 @@ void TDriveComboBox::follow(const QByteArray &directory)
     setCurrentIndex(best);
 }
 
+FolderWatch::FolderWatch(QObject *parent, std::function<void()> changed)
+    : QObject(parent)
+    , m_watcher(new QFileSystemWatcher(this))
+    , m_settle(new QTimer(this))
+{
+    m_settle->setSingleShot(true);
+    m_settle->setInterval(kSettleMs);
+    connect(m_settle, &QTimer::timeout, this, std::move(changed));
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_settle,
+            qOverload<>(&QTimer::start));
+}
+
+void FolderWatch::Watch(const QByteArray &directory)
+{
+    const QString path = QFile::decodeName(directory);
+    if (path == m_path && m_watcher->directories().contains(path))
+        return;
+    if (!m_watcher->directories().isEmpty())
+        m_watcher->removePaths(m_watcher->directories());
+    m_settle->stop();
+    m_path = path;
+    // A folder that cannot be watched (gone, or no watches left) is still shown; it is read
+    // again when opened again.
+    if (DIR *dir = directory.isEmpty() ? nullptr : opendir(directory.constData())) {
+        closedir(dir);
+        m_watcher->addPath(path);
+    }
+}
+
 TDirectoryListBox::TDirectoryListBox(QWidget *parent)
     : QListWidget(parent)
     , m_directory(normalised(QFile::encodeName(QDir::currentPath())))
@@ -245,6 +275,18 @@ TDirectoryListBox::TDirectoryListBox(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(this, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { OpenItem(row(item)); });
+    m_watch = new FolderWatch(this, [this] {
+        // The subfolder the user stands on stays chosen, and the list where it was scrolled.
+        const QListWidgetItem *current = currentItem();
+        const QByteArray chosen =
+            current ? current->data(Qt::UserRole).toByteArray() : QByteArray();
+        const int scroll = verticalScrollBar()->value();
+        readDirectory();
+        for (int i = 0; i < count(); ++i)
+            if (item(i)->data(Qt::UserRole).toByteArray() == chosen)
+                setCurrentRow(i);
+        verticalScrollBar()->setValue(scroll);
+    });
     readDirectory();
 }
 
@@ -334,6 +376,7 @@ void TDirectoryListBox::readDirectory()
     }
     m_pathRows = count();
     setCurrentRow(count() - 1);
+    m_watch->Watch(m_directory);
     const QByteArray prefix = m_directory == "/" ? QByteArray("/") : m_directory + '/';
     for (const QByteArray &name : browser::listDirectory(m_directory, true))
         add(closed, QFile::decodeName(name), prefix + name, depth + 1);
@@ -341,6 +384,7 @@ void TDirectoryListBox::readDirectory()
 
 TFileListBox::TFileListBox(QWidget *parent)
     : TByteListView(parent)
+    , m_watch(new FolderWatch(this, [this] { refresh(false, true); }))
 {
 }
 
@@ -362,9 +406,17 @@ void TFileListBox::Update()
     refresh(false);
 }
 
-void TFileListBox::refresh(bool reuseListing)
+void TFileListBox::refresh(bool reuseListing, bool keepSelection)
 {
+    m_watch->Watch(m_directory);
     const QByteArray current = Item(ItemIndex());
+    QSet<QByteArray> selected;
+    if (keepSelection) {
+        const std::vector<bool> marks = SelectedMask();
+        for (size_t i = 0; i < marks.size(); ++i)
+            if (marks[i])
+                selected.insert(Item(int(i)));
+    }
     edit::EntryList names;
     qsizetype keep = -1;
     if (!m_directory.isEmpty()) {
@@ -380,6 +432,10 @@ void TFileListBox::refresh(bool reuseListing)
     const int scroll = verticalScrollBar()->value();
     listModel()->assign(std::move(names));
     SetItemIndex(keep >= 0 ? int(keep) : (Count() > 0 ? 0 : -1));
+    if (!selected.isEmpty())
+        for (int i = 0; i < Count(); ++i)
+            if (selected.contains(Item(i)))
+                SetSelected(i, true);
     verticalScrollBar()->setValue(scroll);
 }
 

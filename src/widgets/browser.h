@@ -10,8 +10,27 @@
 
 #include <functional>
 
+class QFileSystemWatcher;
+class QTimer;
 class TDirectoryListBox;
 class TFileListBox;
+
+// Watches one folder and calls `changed` a moment after its entries change (a burst of changes,
+// a copy of many files say, calls it once).
+class FolderWatch : public QObject
+{
+    Q_OBJECT
+public:
+    FolderWatch(QObject *parent, std::function<void()> changed);
+    void Watch(const QByteArray &directory);
+
+    static constexpr int kSettleMs = 200;
+
+private:
+    QFileSystemWatcher *m_watcher;
+    QTimer *m_settle;
+    QString m_path;
+};
 
 // The linked file-browser controls: drive box -> directory list -> file list <- filter box.
 // Paths and file names are kept as the file system's bytes; they are shown decoded.
@@ -41,10 +60,11 @@ private:
 };
 
 // The current directory's path from the root down, then its subfolders (not the hidden ones),
-// sorted without regard to case. A double click opens the folder of an item. The path shows open
-// folder icons, the subfolders closed ones: the style's, which may come from the desktop's icon
-// theme. Asking the theme takes a while, so the box is first painted with the style's own icons,
-// stored in the program, and asks the theme once that paint is done.
+// sorted in the user's locale order without regard to case and read again when they change. A
+// double click opens the folder of an item. The path shows open folder icons, the subfolders closed
+// ones: the style's, which may come from the desktop's icon theme. Asking the theme takes a while,
+// so the box is first painted with the style's own icons, stored in the program, and asks the theme
+// once that paint is done.
 class TDirectoryListBox : public QListWidget
 {
     Q_OBJECT
@@ -74,6 +94,7 @@ private:
     void takeStyleIcons();
 
     QByteArray m_directory;
+    FolderWatch *m_watch = nullptr; // the subfolders come and go
     TFileListBox *m_fileList = nullptr;
     QIcon m_openIcon;
     QIcon m_closedIcon;
@@ -83,7 +104,8 @@ private:
 };
 
 // The ordinary, non-hidden files of one directory whose names match the mask, each once, sorted
-// by name without regard to case. Multi-select; starts a drag of its selected files.
+// by name in the user's locale order without regard to case, read again when the folder's
+// entries change. Multi-select; starts a drag of its selected files.
 class TFileListBox : public TByteListView
 {
     Q_OBJECT
@@ -99,9 +121,11 @@ public:
     void Update();
 
 private:
-    void refresh(bool reuseListing);
+    // `keepSelection`: the selected files that are still there stay selected.
+    void refresh(bool reuseListing, bool keepSelection = false);
 
     QByteArray m_directory;
+    FolderWatch *m_watch = nullptr; // the files come and go
     QString m_mask;
     QStringList m_patterns;
 };
