@@ -7,12 +7,16 @@
 #include "core/transport.h"
 #include "main/velloren.h"
 #include "movie/movie.h"
+#include "platform/mediaplayer.h"
+#include "platform/mpris.h"
 #include "platform/x11.h"
+#include "widgets/listbox.h"
 #include "widgets/panel.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 
@@ -133,6 +137,52 @@ void KeepTransportAbovePreview()
     RaiseTransportWindows();
 }
 
+// The entry a preview opened, as the desktop's media controls show it: the title and artist the
+// playlist holds for it, else the file's name.
+MprisPlayer::Track PreviewedTrack(int Length)
+{
+    MprisPlayer::Track track;
+    const TListBox *list = frmVelloren->lstFiles;
+    const int index = list->ItemIndex();
+    if (index >= 0 && index < list->Count()) {
+        const edit::EntryMeta meta = list->Entries().meta(index);
+        if (meta.has(edit::EntryMetaView::Title))
+            track.title = QString::fromUtf8(meta.title);
+        if (meta.has(edit::EntryMetaView::Artist))
+            track.artist = QString::fromUtf8(meta.artist);
+        if (track.title.isEmpty())
+            track.title =
+                QFileInfo(QFile::decodeName(list->Item(index).trimmed())).completeBaseName();
+    }
+    track.lengthMs = Length > 0 ? Length : -1;
+    return track;
+}
+
+// While a preview runs, the desktop's media keys and panel drive it.
+void ConnectMediaControls(TfrmVelloren *main)
+{
+    auto *mpris = new MprisPlayer(main);
+    mpris->Position = [main]() -> qint64 {
+        return main->Player && main->Player->DeviceID() != 0 ? main->Player->Position() : 0;
+    };
+    QObject::connect(main, &TfrmVelloren::PreviewOpened, mpris,
+                     [mpris](QSize, int Length) { mpris->Start(PreviewedTrack(Length)); });
+    QObject::connect(main, &TfrmVelloren::LampStateChanged, mpris, [mpris](lamps::State State) {
+        if (mpris->Registered())
+            mpris->SetStatus(State == lamps::State::Playing  ? MprisPlayer::Playing
+                             : State == lamps::State::Paused ? MprisPlayer::Paused
+                                                             : MprisPlayer::Stopped);
+    });
+    QObject::connect(main, &TfrmVelloren::PreviewClosed, mpris, &MprisPlayer::Finish);
+    QObject::connect(mpris, &MprisPlayer::PlayRequested, main, &TfrmVelloren::PlaySelected);
+    QObject::connect(mpris, &MprisPlayer::PauseRequested, main, &TfrmVelloren::PausePreview);
+    QObject::connect(mpris, &MprisPlayer::StopRequested, main, &TfrmVelloren::StopPreview);
+    QObject::connect(mpris, &MprisPlayer::SeekRequested, main, [main, mpris](qint64 Position) {
+        main->SeekPreview(int(Position));
+        mpris->Seeked(Position);
+    });
+}
+
 // What the user asks in one window reaches the one that does it; what one window shows of the
 // program's state, the others learn from it.
 void ConnectWindows()
@@ -171,6 +221,7 @@ void ConnectWindows()
                      Qt::QueuedConnection);
 
     QObject::connect(main, &TfrmVelloren::AboutRequested, frmAbout, &TfrmAbout::ShowOver);
+    ConnectMediaControls(main);
 }
 
 } // namespace
