@@ -107,6 +107,8 @@ void tst_Mpris::preview(const QByteArray &entry, const edit::EntryMeta &meta)
     }
     frmVelloren->lstFiles->SetItemIndex(frmVelloren->lstFiles->Count() - 1);
     frmVelloren->PlaySelected();
+    QVERIFY(player()->WaitOpened(10000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     QVERIFY(player()->DeviceID() != 0);
 }
 
@@ -124,7 +126,8 @@ void tst_Mpris::onBusOnlyWhilePreviewRuns()
     QVERIFY(!onBus());
     // A second preview comes back on the bus.
     frmVelloren->PlaySelected();
-    QVERIFY(onBus());
+    QVERIFY(player()->WaitOpened(10000));
+    QTRY_VERIFY(onBus());
     // And one that ends by itself leaves it too.
     frmVelloren->StopPreview();
     QTRY_VERIFY(!onBus());
