@@ -6,6 +6,7 @@
 #include "permissionchecks.h"
 #include "playlistfiles.h"
 #include "widgets/bitbtn.h"
+#include "widgets/browser.h"
 #include "widgets/dialogs.h"
 #include "widgets/listbox.h"
 
@@ -57,6 +58,7 @@ private slots:
     void openNotUtf8Name_data();
     void openNotUtf8Name();
     void openLongShowsProgress();
+    void dialogsStartInThePlaylistsFolder();
 
 private:
     QString m_mounted; // a small file system mounted for a test, unmounted after it
@@ -807,6 +809,32 @@ void tst_EditorFiles::openLongShowsProgress()
     QCOMPARE(PlaylistState::now(), before);
     QVERIFY(!frmVelloren->OpenBusy());
     QVERIFY(!frmVelloren->PlaylistStream.isOpen());
+}
+
+// A new playlist's dialogs start in the browser's folder; a playlist's, in its own folder.
+void tst_EditorFiles::dialogsStartInThePlaylistsFolder()
+{
+    QVERIFY(QDir(path("browsed")).mkpath("."));
+    QVERIFY(QDir(path("lists")).mkpath("."));
+    frmVelloren->DirectoryListBox->SetDirectory(path("browsed"));
+    setPlaylist(kEntries);
+    frmVelloren->Modified = true;
+    dialogs::answerNextFile({true, path("lists/party.m3u8"), 1});
+    frmVelloren->SavePlaylist();
+    QCOMPARE(dialogs::fileRequests().size(), 1);
+    QCOMPARE(dialogs::fileRequests()[0].directory, path("browsed"));
+    QCOMPARE(frmVelloren->CurrentFile, path("lists/party.m3u8"));
+    // The list has its file now: Open starts beside it, the browser elsewhere.
+    dialogs::answerNextFile({false, {}, 1});
+    frmVelloren->btnOpenClick();
+    QCOMPARE(dialogs::fileRequests().size(), 2);
+    QVERIFY(!dialogs::fileRequests()[1].save);
+    QCOMPARE(dialogs::fileRequests()[1].directory, path("lists"));
+    // Cleared, the list is new again.
+    frmVelloren->btnClearClick();
+    dialogs::answerNextFile({false, {}, 1});
+    frmVelloren->btnOpenClick();
+    QCOMPARE(dialogs::fileRequests().last().directory, path("browsed"));
 }
 
 QTEST_MAIN(tst_EditorFiles)

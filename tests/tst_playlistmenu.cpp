@@ -2,6 +2,7 @@
 #include "main/velloren.h"
 #include "playlistfiles.h"
 #include "widgets/bitbtn.h"
+#include "widgets/browser.h"
 #include "widgets/dialogs.h"
 #include "widgets/listbox.h"
 
@@ -44,6 +45,7 @@ enum Command {
 
 QStringList openedFolders;
 QString chosenFolder;
+QString chooserStart; // where the folder chooser was asked to start
 
 // "@" stands for the test's folder, where "a", "b" and "c" exist.
 Entries expand(const Entries &entries, const QByteArray &dir)
@@ -76,7 +78,10 @@ void tst_PlaylistMenu::init()
         openedFolders.append(f);
         return true;
     };
-    TfrmVelloren::ChooseFolder = [](QWidget *) { return chosenFolder; };
+    TfrmVelloren::ChooseFolder = [](QWidget *, const QString &start) {
+        chooserStart = start;
+        return chosenFolder;
+    };
 }
 
 void tst_PlaylistMenu::cleanup()
@@ -313,7 +318,9 @@ void tst_PlaylistMenu::copy()
     chosenFolder = target.path();
     dialogs::answerNext(answer);
     frmVelloren->CopyPlaylistToFolder();
-    QCOMPARE(dialogs::asked().size(), 1);
+    // The chooser starts in the browser's folder, the list having no file of its own.
+    QCOMPARE(chooserStart, frmVelloren->DirectoryListBox->Directory());
+    QCOMPARE(dialogs::asked().size(), answer == IDCANCEL ? 1 : 2);
     QVERIFY(dialogs::asked()[0].text.contains(QLatin1String("\na\n")));
     QVERIFY(dialogs::asked()[0].text.contains(QLatin1String("Playlist.m3u8")));
     QCOMPARE(QDir(target.path()).entryList(QDir::Files, QDir::Name), files);
@@ -321,6 +328,9 @@ void tst_PlaylistMenu::copy()
     if (answer == IDCANCEL)
         return;
     const QString list = target.filePath(files[0]);
+    // Done, and said so: how many files, which playlist, where.
+    QCOMPARE(dialogs::asked()[1].text, QStringLiteral("Copied 3 files and the playlist %1 to %2.")
+                                           .arg(files[0], QDir(target.path()).absolutePath()));
     const QByteArray a = answer == IDYES ? "a" : "a (2)";
     const QByteArray subA = answer == IDYES ? "a (2)" : "a (3)";
     QCOMPARE(m3uEntries(list), (Entries{a, subA, "b", "http://h/x"}));

@@ -176,6 +176,7 @@ private slots:
     void firstShowIsLockedAtTheCorner();
     void unlockedRow();
     void movedStripStays();
+    void stripFollowsTheMainWindow();
     void comesBackToTheCornerAfterHide();
     void relayoutSwitchesLayouts();
     void stoppedLampWithoutPlayer();
@@ -537,6 +538,30 @@ void tst_Transport::movedStripStays()
     QVERIFY(!frmCtlLeft->Visible());
     // Only the lamps changed: back to the player's state.
     QCOMPARE(litGlyphs(), QSet<Glyph>{Glyph::StripStop});
+}
+
+void tst_Transport::stripFollowsTheMainWindow()
+{
+    frmVelloren->ShowControls();
+    const QPoint corner = pos(frmCtlRight);
+    const QPoint main = frmVelloren->pos();
+    frmVelloren->move(main + QPoint(40, 25));
+    QCOMPARE(pos(frmCtlRight), corner + QPoint(40, 25));
+    // Put elsewhere by the user, it keeps its place beside the window.
+    frmCtlRight->move(500, 400);
+    frmVelloren->move(main);
+    QCOMPARE(pos(frmCtlRight), QPoint(460, 375));
+    // Hidden, it does not move; loose windows stay where they are.
+    frmVelloren->HideControls();
+    frmVelloren->move(main + QPoint(5, 5));
+    QCOMPARE(pos(frmCtlRight), QPoint(460, 375));
+    frmVelloren->ControlsLocked = false;
+    frmVelloren->ShowControls();
+    const QPoint left = pos(frmCtlLeft);
+    const QPoint right = pos(frmCtlRight);
+    frmVelloren->move(main);
+    QCOMPARE(pos(frmCtlLeft), left);
+    QCOMPARE(pos(frmCtlRight), right);
 }
 
 void tst_Transport::comesBackToTheCornerAfterHide()

@@ -153,6 +153,18 @@
         <translation>%1 wird geöffnet
 %2 von %3 MB gelesen</translation>
     </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 Datei</translation>
+    </message>
+    <message>
+        <source>%1 files</source>
+        <translation>%1 Dateien</translation>
+    </message>
+    <message>
+        <source>Copied %1 and the playlist %2 to %3.</source>
+        <translation>%1 und die Wiedergabeliste %2 wurden nach %3 kopiert.</translation>
+    </message>
 </context>
 <context>
     <name>commandfiles</name>

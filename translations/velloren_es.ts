@@ -153,6 +153,18 @@
         <translation>Abriendo %1
 %2 de %3 MB leídos</translation>
     </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 archivo</translation>
+    </message>
+    <message>
+        <source>%1 files</source>
+        <translation>%1 archivos</translation>
+    </message>
+    <message>
+        <source>Copied %1 and the playlist %2 to %3.</source>
+        <translation>Se copiaron %1 y la lista %2 en %3.</translation>
+    </message>
 </context>
 <context>
     <name>commandfiles</name>

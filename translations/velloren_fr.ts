@@ -153,6 +153,18 @@
         <translation>Ouverture de %1
 %2 Mo lus sur %3</translation>
     </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 fichier</translation>
+    </message>
+    <message>
+        <source>%1 files</source>
+        <translation>%1 fichiers</translation>
+    </message>
+    <message>
+        <source>Copied %1 and the playlist %2 to %3.</source>
+        <translation>%1 et la liste de lecture %2 ont été copiés dans %3.</translation>
+    </message>
 </context>
 <context>
     <name>commandfiles</name>

@@ -55,6 +55,37 @@ private:
     QEventLoop *m_loop;
 };
 
+// The locked strip belongs to the main window's corner: when the main window moves, the strip
+// moves with it (by as much, so that one the user placed elsewhere keeps its place beside it).
+// The loose windows stay where the user put them.
+class StripFollower : public QObject
+{
+public:
+    explicit StripFollower(QWidget *main)
+        : QObject(main)
+        , m_last(main->pos())
+    {
+        main->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Move) {
+            const QPoint now = static_cast<QWidget *>(watched)->pos();
+            const QPoint delta = now - m_last;
+            m_last = now;
+            if (!delta.isNull() && frmCtlRight && frmCtlRight->Visible() && frmVelloren &&
+                frmVelloren->ControlsLocked && !frmCtlLeft->Visible())
+                frmCtlRight->move(frmCtlRight->pos() + delta);
+        }
+        return false;
+    }
+
+private:
+    QPoint m_last;
+};
+
 // Runs the events other than the user's input until `window` has painted once: the user sees the
 // program's window as soon as it can be drawn, before the windows hidden at start are built.
 void awaitFirstPaint(QWidget *window)
@@ -222,6 +253,7 @@ void ConnectWindows()
 
     QObject::connect(main, &TfrmVelloren::AboutRequested, frmAbout, &TfrmAbout::ShowOver);
     ConnectMediaControls(main);
+    new StripFollower(main);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -192,6 +193,13 @@ void TfrmVelloren::CreateComponents()
     mnuLock->setChecked(true);
     PopupMenu->addSeparator();
     mnuExit = PopupMenu->addAction(QStringLiteral("Exit"));
+}
+
+QString TfrmVelloren::DialogFolder() const
+{
+    if (FileNamed && !CurrentFile.isEmpty())
+        return QFileInfo(CurrentFile).absolutePath();
+    return DirectoryListBox->Directory();
 }
 
 void TfrmVelloren::ConnectEvents()

@@ -26,10 +26,10 @@
 
 namespace {
 
-QString chooseFolder(QWidget *parent)
+QString chooseFolder(QWidget *parent, const QString &start)
 {
-    return QFileDialog::getExistingDirectory(parent,
-                                             QStringLiteral("Copy Playlist and Files to Folder"));
+    return QFileDialog::getExistingDirectory(
+        parent, QStringLiteral("Copy Playlist and Files to Folder"), start);
 }
 
 bool openFolder(const QString &folder)
@@ -68,7 +68,7 @@ void awayFromWindow(const std::function<void()> &work, const std::function<void(
     delete worker;
 }
 
-QString (*TfrmVelloren::ChooseFolder)(QWidget *) = chooseFolder;
+QString (*TfrmVelloren::ChooseFolder)(QWidget *, const QString &) = chooseFolder;
 bool (*TfrmVelloren::OpenFolder)(const QString &) = openFolder;
 
 void TfrmVelloren::SetUpPlaylistMenu()
@@ -193,7 +193,7 @@ void TfrmVelloren::CopyPlaylistToFolder()
 {
     if (lstFiles->Count() == 0)
         return;
-    const QString folder = ChooseFolder(this);
+    const QString folder = ChooseFolder(this, DialogFolder());
     if (folder.isEmpty())
         return;
     const QDir dir(folder);
@@ -267,6 +267,12 @@ void TfrmVelloren::CopyPlaylistToFolder()
     if (!result.cancelled && !result.playlistWritten)
         lines.append(QStringLiteral("The playlist %1 could not be written: %2")
                          .arg(QFile::decodeName(plan.playlistName), result.playlistError));
-    if (!lines.isEmpty())
+    if (!lines.isEmpty()) {
         ShowException(lines.join(QStringLiteral("\n\n")));
+        return;
+    }
+    // Done: how many files went where.
+    const QString files = result.copied == 1 ? tr("1 file") : tr("%1 files").arg(result.copied);
+    ShowMessage(tr("Copied %1 and the playlist %2 to %3.")
+                    .arg(files, QFile::decodeName(plan.playlistName), dir.absolutePath()));
 }

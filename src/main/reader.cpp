@@ -30,6 +30,7 @@ void TfrmVelloren::btnOpenClick()
     if (!AskToSaveList())
         return;
     // The playlist is replaced only once a file has been chosen: cancelling keeps it as it was.
+    OpenDialog->SetInitialDir(DialogFolder());
     if (!OpenDialog->Execute())
         return;
     OpenPlaylist(OpenDialog->FileName());

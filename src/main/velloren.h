@@ -153,6 +153,9 @@ public:
     void btnUnSelectAllClick();
     void btnSaveClick();
 
+    // The folder the file dialogs start in: the playlist's, or the browser's for a new playlist.
+    QString DialogFolder() const;
+
     // Writer (writer.cpp) and reader (reader.cpp)
     // Saves the playlist (asking for a name when it has none); true when it is saved or empty,
     // false when the dialog was cancelled, the overwrite refused or the file not written.
@@ -253,8 +256,9 @@ public:
     // Whether a check of the whole list is copying it, a slice per turn of the event loop, for
     // its worker (for tests).
     bool MissingCheckCopying() const;
-    // The folder chooser and the desktop's file manager (replaceable for tests).
-    static QString (*ChooseFolder)(QWidget *Parent);
+    // The folder chooser, starting in Start, and the desktop's file manager (replaceable for
+    // tests).
+    static QString (*ChooseFolder)(QWidget *Parent, const QString &Start);
     static bool (*OpenFolder)(const QString &Folder);
 
     // Adding URLs by hand and finding entries (playlistsearch.cpp).
@@ -363,8 +367,8 @@ private:
     bool m_closeAnswered = false; // the coming close needs no question
     bool m_trayChecked = false;
     bool m_trayAvailable = false;
-    QObject *m_missing = nullptr; // the check of missing files (missingfiles.cpp)
-    QObject *m_find = nullptr;    // find in the playlist (playlistsearch.cpp)
+    QObject *m_missing = nullptr;    // the check of missing files (missingfiles.cpp)
+    QObject *m_find = nullptr;       // find in the playlist (playlistsearch.cpp)
     QObject *m_tagReading = nullptr; // reading the files' tags (tagreading.cpp)
     bool m_dropBusy = false;
     bool m_openBusy = false;

@@ -20,6 +20,7 @@ bool TfrmVelloren::SavePlaylist()
     if (FileNamed) {
         target = Document.saveTarget();
     } else {
+        SaveDialog->SetInitialDir(DialogFolder());
         if (!SaveDialog->Execute())
             return false;
         target = playlistwrite::savedTarget(SaveDialog->FileName(), SaveDialog->FilterIndex());

@@ -37,6 +37,7 @@ struct FileRequest
     bool save;
     QString filter;
     int filterIndex;
+    QString directory = {}; // where the dialog starts (empty: where it likes)
 };
 
 struct FileAnswer

@@ -65,7 +65,9 @@ dialogs::FileAnswer run(const dialogs::FileRequest &request, void *data)
     const auto *context = static_cast<Context *>(data);
     const std::unique_ptr<QFileDialog, GoLater> owned(new QFileDialog(context->owner));
     QFileDialog &dialog = *owned;
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The desktop's own dialog where the desktop offers one (its platform theme or the
+    // xdg-desktop-portal), Qt's otherwise: both take the filters, the folder and the name below,
+    // and what was chosen goes through the same rules afterwards.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -76,6 +78,8 @@ dialogs::FileAnswer run(const dialogs::FileRequest &request, void *data)
     dialog.setNameFilters(filters);
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
         dialog.selectNameFilter(filters[request.filterIndex - 1]);
+    if (!request.directory.isEmpty())
+        dialog.setDirectory(request.directory);
     if (!context->fileName.isEmpty())
         dialog.selectFile(context->fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -97,8 +101,8 @@ TFileDialog::TFileDialog(QWidget *owner, Kind kind, const QString &filter)
 bool TFileDialog::Execute()
 {
     Context context{m_owner, m_fileName};
-    const auto answer =
-        dialogs::fileDialog({m_kind == Save, m_filter, m_filterIndex}, &run, &context);
+    const auto answer = dialogs::fileDialog({m_kind == Save, m_filter, m_filterIndex, m_initialDir},
+                                            &run, &context);
     if (!answer.accepted)
         return false;
     m_fileName = answer.fileName;

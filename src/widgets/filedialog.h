@@ -18,6 +18,9 @@ public:
     void SetFileName(const QString &name) { m_fileName = name; }
     int FilterIndex() const { return m_filterIndex; }
     void SetFilterIndex(int index) { m_filterIndex = index; }
+    // The folder the dialog starts in.
+    QString InitialDir() const { return m_initialDir; }
+    void SetInitialDir(const QString &dir) { m_initialDir = dir; }
 
     // Shows the dialog; true when the user chose a file.
     bool Execute();
@@ -27,5 +30,6 @@ private:
     Kind m_kind;
     QString m_filter;
     QString m_fileName;
+    QString m_initialDir;
     int m_filterIndex = 1;
 };
