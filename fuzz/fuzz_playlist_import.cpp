@@ -17,6 +17,9 @@ struct Read
 {
     QList<QByteArray> entries;
     playlistimport::Form form;
+    // Into a list: what each entry carries, and the list.
+    QList<edit::EntryMeta> facts;
+    edit::PlaylistMeta playlist;
 };
 
 // `seed` chooses the sizes of the pieces, from one byte to a few thousand. Into a list's blocks,
@@ -43,9 +46,13 @@ Read read(QByteArrayView input, quint32 seed, bool intoList = false)
     if (reader.isPlaylist() != (reader.form() != playlistimport::Form::NotAPlaylist &&
                                 reader.form() != playlistimport::Form::Undecided))
         std::abort();
-    if (intoList)
-        return {list.toList() + reader.entries(), reader.form()};
-    return {std::move(reader.entries()), reader.form()};
+    if (intoList) {
+        QList<edit::EntryMeta> facts;
+        for (qsizetype i = 0; i < list.size(); ++i)
+            facts << list.meta(i);
+        return {list.toList() + reader.entries(), reader.form(), facts, list.playlistMeta()};
+    }
+    return {std::move(reader.entries()), reader.form(), {}, {}};
 }
 
 // What the writers promise to give back exactly: absolute paths, and URLs and Windows paths
@@ -72,6 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (pieces.entries != whole.entries || pieces.form != whole.form)
             std::abort();
     }
+    // Into a list, whole and in pieces: the same entries carry the same facts and kept text.
+    const Read wholeList = read(input, 0, true);
+    const Read piecesList = read(input, seed + 7, true);
+    if (wholeList.entries != whole.entries || piecesList.entries != whole.entries ||
+        piecesList.facts != wholeList.facts || !(piecesList.playlist == wholeList.playlist))
+        std::abort();
 
     QList<QByteArray> entries;
     for (const QByteArray &entry : whole.entries)

@@ -25,6 +25,8 @@ private slots:
     void manyEntriesInPieces();
     void skippedLines_data();
     void skippedLines();
+    void facts_data();
+    void facts();
 };
 
 namespace {
@@ -54,6 +56,7 @@ Result read(const QByteArray &data, const QByteArray &folder, qsizetype piece,
             Into into = Into::Entries)
 {
     playlistimport::Reader reader(folder);
+    reader.setFileEntry(folder + "/this.m3u8");
     edit::EntryList list;
     if (into == Into::List)
         reader.setSink(&list);
@@ -206,6 +209,33 @@ void tst_PlaylistImport::forms_data()
                       "src=\"b &amp; c.mp3\"/>\r\n</seq></body></smil>\r\n")
         << Entries{"C:\\Music\\a.wma", "/home/u/lists/b & c.mp3"} << Form::Wpl;
 
+    // Mends of files from other programs
+    QTest::newRow("file URLs of Windows drives")
+        << QByteArray("#EXTM3U\nfile:///C:/Music/a%20b.mp3\nfile:///G:\\x\\y.mp3\n")
+        << Entries{"C:/Music/a b.mp3", "G:\\x\\y.mp3"} << Form::M3u;
+    QTest::newRow("pls after a MIME type and a comment, keys in any case, quoted values")
+        << QByteArray("audio/x-scpls\n; made by a server\n[Playlist]\nFILE1='file:/tmp/bar.mp3'\n"
+                      "title1=\"Bar\"\nfile2=\"http://s/x\"\nNumberOfEntries=2\n")
+        << Entries{"/tmp/bar.mp3", "http://s/x"} << Form::Pls;
+    QTest::newRow("xspf xml:base nested, and an http base")
+        << QByteArray("<playlist version=\"1\" xml:base=\"http://h/d/\"><trackList>"
+                      "<track xml:base=\"sub/\"><location>a.mp3</location></track>"
+                      "<track><location>b%20c.mp3</location></track>"
+                      "<track xml:base=\"file:///m/\"><location>e.mp3</location></track>"
+                      "</trackList></playlist>")
+        << Entries{"http://h/d/sub/a.mp3", "http://h/d/b%20c.mp3", "/m/e.mp3"} << Form::Xspf;
+    QTest::newRow("xspf location with line breaks around it")
+        << QByteArray("<playlist><trackList><track><location>\r\n   file:///m/a.mp3\r\n  "
+                      "</location></track></trackList></playlist>")
+        << Entries{"/m/a.mp3"} << Form::Xspf;
+    QTest::newRow("HLS manifest: one stream, the file itself")
+        << QByteArray("#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXTINF:9.9,\n"
+                      "seg1.ts\n#EXTINF:9.9,\nseg2.ts\n")
+        << Entries{"/home/u/lists/this.m3u8"} << Form::Hls;
+    QTest::newRow("HLS master playlist")
+        << QByteArray("#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1280000\nlow/index.m3u8\n")
+        << Entries{"/home/u/lists/this.m3u8"} << Form::Hls;
+
     // Not playlists
     QTest::newRow("text of sentences") << QByteArray("Shopping\r\n<ref href=\"/m/a.mp3\"/>\r\n")
                                        << Entries{} << Form::NotAPlaylist;
@@ -253,15 +283,23 @@ void tst_PlaylistImport::onDisk_data()
         << QList<QByteArray>{"lists/caf\xc3\xa9.mp3", "lists/\xe2\x80\x9cq\xe2\x80\x9d.mp3"}
         << QByteArray("#EXTM3U\ncaf\xe9.mp3\n\x93q\x94.mp3\n")
         << Entries{"lists/caf\xc3\xa9.mp3", "lists/\xe2\x80\x9cq\xe2\x80\x9d.mp3"};
-    QTest::newRow("8-bit name, no such file: bytes kept")
-        << QList<QByteArray>{} << QByteArray("caf\xe9.mp3\n") << Entries{"lists/caf\xe9.mp3"};
+    QTest::newRow("8-bit name, no such file: read as Windows-1252")
+        << QList<QByteArray>{} << QByteArray("caf\xe9.mp3\n") << Entries{"lists/caf\xc3\xa9.mp3"};
+    QTest::newRow("8-bit name in a PLS, no such file: read as Windows-1252")
+        << QList<QByteArray>{} << QByteArray("[playlist]\nFile1=caf\xe9.mp3\nTitle1=Caf\xe9\n")
+        << Entries{"lists/caf\xc3\xa9.mp3"};
     QTest::newRow("8-bit absolute path")
         << QList<QByteArray>{"music/\xc3\xa9t\xc3\xa9.mp3"}
         << QByteArray("#EXTM3U\n@/music/\xe9t\xe9.mp3\n") << Entries{"music/\xc3\xa9t\xc3\xa9.mp3"};
-    QTest::newRow("backslashes from Windows, the file on disk")
+    QTest::newRow("backslashes from Windows, on disk or not: folder separators")
         << QList<QByteArray>{"music/a.mp3", "lists/sub/b.mp3"}
         << QByteArray("[playlist]\nFile1=..\\music\\a.mp3\nFile2=sub\\b.mp3\nFile3=sub\\c.mp3\n")
-        << Entries{"music/a.mp3", "lists/sub/b.mp3", "lists/sub\\c.mp3"};
+        << Entries{"music/a.mp3", "lists/sub/b.mp3", "lists/sub/c.mp3"};
+    QTest::newRow("a percent-encoded relative URI names its decoded file")
+        << QList<QByteArray>{"lists/Aimer/\xe6\x98\xa5 spring.flac", "lists/50%25.mp3"}
+        << QByteArray("Aimer/%E6%98%A5%20spring.flac\n50%25.mp3\nno%20such.mp3\n")
+        << Entries{"lists/Aimer/\xe6\x98\xa5 spring.flac", "lists/50%25.mp3",
+                   "lists/no%20such.mp3"};
     // Far into the name too, where it is looked at eight bytes at a time.
     QTest::newRow("m3u8, backslashes and an 8-bit name past the eighth byte")
         << QList<QByteArray>{"lists/subfolder/deeper_folder_name.mp3",
@@ -321,6 +359,105 @@ void tst_PlaylistImport::manyEntriesInPieces()
     QCOMPARE(result.entries.size(), 50000);
     QCOMPARE(result.entries[0], QByteArray("/home/u/lists/folder 0/song 0.mp3"));
     QCOMPARE(result.entries[49999], QByteArray("/home/u/lists/folder 5/song 49999.mp3"));
+}
+
+namespace {
+
+// What an entry carries, as one line a table can hold.
+QByteArray described(const edit::EntryList &list, qsizetype i)
+{
+    if (!list.hasMeta(i))
+        return "nothing";
+    const edit::EntryMeta m = list.meta(i);
+    QByteArrayList parts;
+    if (m.has(edit::EntryMeta::Field::Title))
+        parts << "title=" + m.title;
+    if (m.has(edit::EntryMeta::Field::Artist))
+        parts << "artist=" + m.artist;
+    if (m.has(edit::EntryMeta::Field::Album))
+        parts << "album=" + m.album;
+    if (m.has(edit::EntryMeta::Field::Duration))
+        parts << "ms=" + QByteArray::number(m.durationMs);
+    if (m.has(edit::EntryMeta::Field::Track))
+        parts << "track=" + QByteArray::number(m.track);
+    if (m.fromFile != m.known)
+        parts << "not all from the file";
+    if (!m.attributes.isEmpty())
+        parts << "attributes=" + m.attributes;
+    if (!m.kept.isEmpty())
+        parts << "kept=" + m.kept;
+    if (!m.original.isEmpty())
+        parts << "original";
+    return parts.isEmpty() ? "source only" : parts.join('|');
+}
+
+} // namespace
+
+void tst_PlaylistImport::facts_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArrayList>("facts"); // per entry
+    QTest::newRow("IPTV channel: attributes, a comma in quotes and in the title, directives")
+        << QByteArray("#EXTM3U x-tvg-url=\"http://e/g.xml\"\n#EXTINF:-1 tvg-id=\"a.us\" "
+                      "group-title=\"News, World\",Channel, One\n#EXTVLCOPT:http-user-agent=X/1\n"
+                      "#KODIPROP:k=v\nhttp://s/1.ts\n")
+        << QByteArrayList{"title=Channel, One|attributes= tvg-id=\"a.us\" group-title=\"News, "
+                          "World\"|kept=#EXTVLCOPT:http-user-agent=X/1\n#KODIPROP:k=v\n"};
+    QTest::newRow("song with a duration and a title; CR LF kept as the file's")
+        << QByteArray("#EXTM3U\r\n#EXTINF:185,Miles Davis - So What\r\nso what.mp3\r\n")
+        << QByteArrayList{"title=Miles Davis - So What|ms=185000"};
+    QTest::newRow("what Velloren writes for an entry it knows nothing of: nothing carried")
+        << QByteArray("#EXTM3U\n#EXTINF:-1,a\na.mp3\n#EXTINF:-1,b\n/m/c.mp3\n")
+        << QByteArrayList{"nothing", "title=b"};
+    QTest::newRow("lines without #EXTINF")
+        << QByteArray("a.mp3\nhttp://s/b\n") << QByteArrayList{"source only", "source only"};
+    QTest::newRow("other spacing, decimals, a blank line: the entry's own text kept")
+        << QByteArray("#EXTM3U\n#EXTINF: 12 ,T\na.mp3\n#EXTINF:185.50,U\n\nb.mp3\n#EXTINF:0,V\n"
+                      "c.mp3")
+        << QByteArrayList{"title=T|ms=12000|attributes= |original", "title=U|ms=185500|original",
+                          "title=V|ms=0|original"};
+    QTest::newRow("a directive before #EXTINF, a location written another way")
+        << QByteArray("#EXTM3U\n#EXTINF:1,A\n#EXTGRP:g\nfile:///m/a.mp3\n#EXTGRP:h\n"
+                      "#EXTINF:2,B\n/m/b.mp3\n")
+        << QByteArrayList{"title=A|ms=1000|kept=#EXTGRP:g\n|original", "title=B|ms=2000|original"};
+    QTest::newRow("pls titles and lengths")
+        << QByteArray("[playlist]\nFile2=b.mp3\nTitle2=Caf\xe9\nFile1=a.mp3\nTitle1=Song A\n"
+                      "Length1=185\nLength2=-1\nNumberOfEntries=2\n")
+        << QByteArrayList{"title=Song A|ms=185000", "title=Caf\xc3\xa9"};
+    QTest::newRow("xspf: read and kept elements")
+        << QByteArray("<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\"><title>P</title>"
+                      "<trackList><track><location>/m/a.ogg</location><title>T &amp; U</title>"
+                      "<creator>C</creator><album>A</album><duration>185500</duration>"
+                      "<trackNum>3</trackNum><image>http://i/1.png</image><extension "
+                      "application=\"x\"><y/></extension></track></trackList></playlist>")
+        << QByteArrayList{"title=T & U|artist=C|album=A|ms=185500|track=3|kept=<image>http://i/"
+                          "1.png</image>\n      <extension application=\"x\"><y/></extension>|"
+                          "original"};
+    QTest::newRow("asx: title, author, duration, the other elements kept")
+        << QByteArray("<asx version=\"3.0\"><title>List</title><entry><TITLE>T</TITLE><ref "
+                      "href=\"/m/a.wma\"/><AUTHOR>Au</AUTHOR><DURATION value=\"00:03:05.5\"/>"
+                      "<PARAM name=\"p\" value=\"1\"/></entry></asx>")
+        << QByteArrayList{"title=T|artist=Au|ms=185500|kept=<TITLE>T</TITLE>\n<AUTHOR>Au</AUTHOR>"
+                          "\n<DURATION value=\"00:03:05.5\"/>\n<PARAM name=\"p\" value=\"1\"/>"};
+}
+
+// What each entry carries, the same whatever the pieces the file comes in.
+void tst_PlaylistImport::facts()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArrayList, facts);
+    for (const qsizetype piece : {qsizetype(1) << 20, qsizetype(1), qsizetype(5)}) {
+        playlistimport::Reader reader(kFolder);
+        edit::EntryList list;
+        reader.setSink(&list);
+        for (qsizetype at = 0; at < file.size(); at += piece)
+            reader.feed(QByteArrayView(file).sliced(at, std::min(piece, file.size() - at)));
+        reader.finish();
+        QByteArrayList got;
+        for (qsizetype i = 0; i < list.size(); ++i)
+            got << described(list, i);
+        QCOMPARE(got, facts);
+    }
 }
 
 void tst_PlaylistImport::skippedLines_data()

@@ -198,10 +198,12 @@ void EntryList::append(QByteArrayView entry, const EntryMetaView &meta)
     growBytes(length + record);
     if (length > 0)
         std::memcpy(m_bytes + m_used, entry.data(), size_t(length));
-    metarecord::encode(m_bytes + m_used + length, meta);
+    const qsizetype written =
+        metarecord::encode(m_bytes + m_used + length, meta) - (m_bytes + m_used + length);
+    Q_ASSERT(written == record);
     m_refs[m_count++] = Ref::make(m_used, length, true);
-    m_used += length + record;
-    m_live += length + record;
+    m_used += length + written;
+    m_live += length + written;
 }
 
 void EntryList::appendFrom(const EntryList &source, Ref r)

@@ -281,10 +281,55 @@ bool operator==(const EntryMeta &a, const EntryMeta &b)
            a.original == b.original;
 }
 
+QByteArray m3uSeconds(const EntryMetaView &meta)
+{
+    if (!meta.has(EntryMetaView::Duration))
+        return QByteArrayLiteral("-1");
+    const qint64 ms = meta.durationMs < 0 ? 0 : meta.durationMs;
+    QByteArray text = QByteArray::number(ms / 1000);
+    if (const qint64 part = ms % 1000; part != 0) {
+        char digits[5] = {'.', char('0' + part / 100), char('0' + part / 10 % 10),
+                          char('0' + part % 10), 0};
+        qsizetype length = 4;
+        while (digits[length - 1] == '0')
+            --length;
+        text.append(digits, length);
+    }
+    return text;
+}
+
+bool parseSeconds(QByteArrayView text, qint64 *ms)
+{
+    qsizetype i = 0;
+    if (i < text.size() && text[i] == '+')
+        ++i;
+    qint64 whole = 0;
+    qsizetype digits = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+        if (whole > qint64(1) << 40)
+            return false;
+        whole = whole * 10 + (text[i] - '0');
+    }
+    qint64 part = 0;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        qint64 scale = 100;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+            part += (text[i] - '0') * scale;
+            scale /= 10;
+        }
+    }
+    if (digits == 0 || i != text.size())
+        return false;
+    *ms = whole * 1000 + part;
+    return true;
+}
+
 bool operator==(const PlaylistMeta &a, const PlaylistMeta &b)
 {
-    return a.source == b.source && a.header == b.header && a.title == b.title &&
-           a.creator == b.creator && a.crlf == b.crlf && a.folder == b.folder;
+    return a.source == b.source && a.header == b.header && a.footer == b.footer &&
+           a.title == b.title && a.creator == b.creator && a.crlf == b.crlf &&
+           a.byteOrderMark == b.byteOrderMark && a.folder == b.folder;
 }
 
 } // namespace edit

@@ -33,7 +33,8 @@ struct EntryMetaView
     QByteArrayView album;
     qint64 durationMs = 0;
     quint32 track = 0;
-    // The form `attributes`, `kept` and `original` are in.
+    // The form the entry was read from, which `attributes`, `kept` and `original` are in. An
+    // M3U entry read without #EXTINF carries only this, and is written back without one.
     MetaSource source = MetaSource::None;
     // M3U: the #EXTINF attribute list as written (` tvg-id="..." group-title="..."`, with its
     // leading blank).
@@ -51,7 +52,8 @@ struct EntryMetaView
     // Nothing at all: such an entry costs what a bare location costs.
     bool isEmpty() const
     {
-        return known == 0 && attributes.isEmpty() && kept.isEmpty() && original.isEmpty();
+        return known == 0 && source == MetaSource::None && attributes.isEmpty() && kept.isEmpty() &&
+               original.isEmpty();
     }
 };
 
@@ -97,24 +99,35 @@ struct EntryMeta
 struct PlaylistMeta
 {
     MetaSource source = MetaSource::None;
-    // M3U: the text after "#EXTM3U" on its line (its attributes, verbatim).
-    // XSPF: the playlist's elements before its track list that are not read, verbatim.
+    // The file's text before its first entry and after its last, verbatim: M3U the #EXTM3U line
+    // with its attributes and the lines up to the first entry's; XSPF everything up to and with
+    // <trackList>, and from the last </track> on.
     QByteArray header;
+    QByteArray footer;
+    // The playlist's own title and creator (XSPF, ASX, WPL).
     QByteArray title;
     QByteArray creator;
-    // The file's lines ended in CR LF.
+    // The file's lines ended in CR LF; it began with a UTF-8 byte-order mark.
     bool crlf = false;
+    bool byteOrderMark = false;
     // The folder the file was read from: an entry's `original` text, where its location is
     // relative, holds only for a file written there.
     QByteArray folder;
 
     bool isEmpty() const
     {
-        return source == MetaSource::None && header.isEmpty() && title.isEmpty() &&
-               creator.isEmpty() && !crlf && folder.isEmpty();
+        return source == MetaSource::None && header.isEmpty() && footer.isEmpty() &&
+               title.isEmpty() && creator.isEmpty() && !crlf && !byteOrderMark && folder.isEmpty();
     }
     friend bool operator==(const PlaylistMeta &a, const PlaylistMeta &b);
 };
+
+// A duration as M3U's #EXTINF writes it: whole seconds, or seconds with up to three decimals;
+// "-1" when it is not known.
+QByteArray m3uSeconds(const EntryMetaView &meta);
+// The duration of an #EXTINF or PLS LengthN value ("185", "185.5", "-1"): false when it names
+// none (negative, or not a number).
+bool parseSeconds(QByteArrayView text, qint64 *ms);
 
 // The stored form of an entry's facts, right after its location in an entry list's block:
 //   varint body length, then the body: one byte of flags (the five Field bits, then whether

@@ -93,8 +93,20 @@ bool isWindowsPath(QByteArrayView entry)
 
 bool hasControl(QByteArrayView entry)
 {
-    for (char c : entry)
-        if (uchar(c) < 32 || c == 127)
+    // Eight bytes at a time: a byte below 32 or equal to 127 in a word.
+    constexpr quint64 kOnes = 0x0101010101010101ull;
+    constexpr quint64 kHigh = 0x8080808080808080ull;
+    const char *p = entry.data();
+    qsizetype i = 0;
+    for (; i + 8 <= entry.size(); i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, 8);
+        const quint64 del = word ^ (kOnes * 127);
+        if (((word - kOnes * 32) & ~word & kHigh) | ((del - kOnes) & ~del & kHigh))
+            return true;
+    }
+    for (; i < entry.size(); ++i)
+        if (uchar(p[i]) < 32 || p[i] == 127)
             return true;
     return false;
 }
@@ -180,6 +192,24 @@ QByteArray fileUrl(QByteArrayView absolutePath)
     out.append("file://");
     appendPercentEncoded(out, absolutePath);
     return out;
+}
+
+bool misreadInLine(QByteArrayView name)
+{
+    const auto hex = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    };
+    bool slash = false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == '/')
+            slash = true;
+        else if (c == '#' || (c == ':' && !slash))
+            return true;
+        else if (c == '%' && i + 2 < name.size() && hex(name[i + 1]) && hex(name[i + 2]))
+            return true;
+    }
+    return false;
 }
 
 QByteArray pathOfFileUrl(QByteArrayView url)

@@ -15,6 +15,10 @@ bool isWindowsPath(QByteArrayView entry);
 // A byte below 32 (a line break, a tab) or 127.
 bool hasControl(QByteArrayView entry);
 
+// A local name that players read otherwise from a plain M3U line: one holding a "#", a "%"
+// followed by two hexadecimal digits, or a ":" before its first "/". Written as a file:// URL.
+bool misreadInLine(QByteArrayView name);
+
 // Every byte but the unreserved characters (letters, digits, "-", ".", "_", "~") and "/" as
 // "%XX": the result is plain ASCII, and a ":" can never be taken for a scheme.
 QByteArray percentEncoded(QByteArrayView bytes);

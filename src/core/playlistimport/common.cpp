@@ -1,0 +1,193 @@
+#include "common.h"
+
+#include "core/entrypath.h"
+
+#include <cstdint>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace playlistimport::detail {
+
+QByteArrayView trimmed(QByteArrayView text)
+{
+    qsizetype start = 0, end = text.size();
+    while (start < end && space(text[start]))
+        ++start;
+    while (end > start && space(text[end - 1]))
+        --end;
+    return text.sliced(start, end - start);
+}
+
+bool exists(const QByteArray &path)
+{
+    struct stat st;
+    return !path.contains('\0') && ::stat(path.constData(), &st) == 0;
+}
+
+qint64 numberedKey(QByteArrayView key, QByteArrayView lowerKey)
+{
+    if (!startsWithNoCase(key, lowerKey) || key.size() == lowerKey.size() ||
+        key.size() > lowerKey.size() + 12)
+        return -1;
+    qint64 n = 0;
+    for (char c : key.sliced(lowerKey.size())) {
+        if (c < '0' || c > '9')
+            return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+QByteArray utf8Text(QByteArrayView text)
+{
+    return text.isValidUtf8() ? text.toByteArray() : entrypath::fromWindows1252(text);
+}
+
+Output::Output(QByteArray folder)
+    : m_folder(std::move(folder))
+    // Below "/" a name joined to the folder would start with "//".
+    , m_folderClean(m_folder.startsWith('/') && m_folder != "/" && entrypath::isClean(m_folder))
+{
+}
+
+void Output::keep(QByteArrayView entry, const edit::EntryMetaView &meta)
+{
+    if (m_sink)
+        m_sink->append(entry, meta);
+    else
+        m_entries.append(entry.toByteArray());
+}
+
+void Output::clear()
+{
+    m_entries.clear();
+    if (m_sink)
+        m_sink->clearKeepingRoom();
+}
+
+QByteArray Output::joined(const QByteArray &relative) const
+{
+    // An absolute path stays as written; a relative one is joined to the folder.
+    if (relative.startsWith('/'))
+        return relative;
+    return entrypath::cleaned(m_folder + '/' + relative);
+}
+
+// Most entries of a long list: a UTF-8 path with no ':' (no URL, no drive) and no backslash (nor,
+// in a line, a '%'), absolute (kept as written) or clean and below a clean folder. It is the
+// entry as it stands, or joined in a buffer kept for the next one.
+bool Output::resolvePlain(QByteArrayView text, Kind kind, QByteArrayView *entry, bool *asWritten)
+{
+    // Eight bytes at a time: the high bit of each byte that is a ':', a '\\' or a '%' (a zero
+    // after the exclusive or), and the high bits of the bytes themselves.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const auto zeroBytes = [](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+    const std::uint64_t percent = kind == Kind::Line ? kOnes * '%' : kOnes * ':';
+    std::uint64_t high = 0;
+    std::uint64_t misread = 0; // a '#' or a tab: written as a URL
+    qsizetype i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if (zeroBytes(word ^ (kOnes * ':')) | zeroBytes(word ^ (kOnes * '\\')) |
+            zeroBytes(word ^ percent))
+            return false;
+        high |= word & kHigh;
+        misread |= zeroBytes(word ^ (kOnes * '#')) | zeroBytes(word ^ (kOnes * '\t'));
+    }
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ':' || c == '\\' || (c == '%' && kind == Kind::Line))
+            return false;
+        high |= uchar(c) & 0x80;
+        misread |= c == '#' || c == '\t';
+    }
+    if (high != 0 && !text.isValidUtf8())
+        return false;
+    if (text[0] == '/') {
+        *entry = text;
+        // Written back as it is unless it lies in the folder (written relative) or holds a name
+        // players misread (written as a URL).
+        if (asWritten)
+            *asWritten = !misread && entrypath::insideFolder(text, m_folder).isEmpty();
+        return true;
+    }
+    if (!m_folderClean || !entrypath::isClean(text))
+        return false;
+    const qsizetype folder = m_folder.size();
+    m_resolved.resize(folder + 1 + text.size());
+    char *out = m_resolved.data();
+    std::memcpy(out, m_folder.constData(), size_t(folder));
+    out[folder] = '/';
+    std::memcpy(out + folder + 1, text.data(), size_t(text.size()));
+    *entry = m_resolved;
+    if (asWritten) // no ':' here: never a URL nor a drive
+        *asWritten = !misread;
+    return true;
+}
+
+QByteArrayView Output::resolve(QByteArrayView raw, Kind kind, bool *asWritten)
+{
+    if (asWritten)
+        *asWritten = false;
+    const QByteArrayView text = trimmed(raw);
+    if (text.isEmpty())
+        return {};
+    QByteArrayView entry;
+    if (kind != Kind::Uri && resolvePlain(text, kind, &entry, asWritten))
+        return entry;
+    if (entrypath::isUrl(text) || startsWithNoCase(text, "file:")) {
+        QByteArray path = entrypath::pathOfFileUrl(text);
+        if (path.isEmpty()) {
+            // Another URL: written back as it is when it is UTF-8 without control characters.
+            if (asWritten)
+                *asWritten =
+                    entrypath::isUrl(text) && text.isValidUtf8() && !entrypath::hasControl(text);
+            return text;
+        }
+        // "file:///C:/..." and "file:///G:\..." name a Windows drive's file.
+        if (path.size() >= 3 && path[0] == '/' && path[2] == ':' &&
+            ((path[1] >= 'A' && path[1] <= 'Z') || (path[1] >= 'a' && path[1] <= 'z')) &&
+            (path.size() == 3 || path[3] == '/' || path[3] == '\\'))
+            path.remove(0, 1);
+        m_resolved = std::move(path);
+        return m_resolved;
+    }
+    if (entrypath::isWindowsPath(text)) {
+        if (asWritten)
+            *asWritten = text.isValidUtf8() && !entrypath::hasControl(text);
+        return text;
+    }
+    const QByteArray name =
+        kind == Kind::Uri ? entrypath::percentDecoded(text) : text.toByteArray();
+    m_resolved = joined(name);
+    if (kind == Kind::Uri || exists(m_resolved))
+        return m_resolved;
+    // A playlist written on Windows: its backslashes are folder separators, its names in its
+    // 8-bit encoding, unless the name as written is there. Windows writes no path that starts
+    // with a slash: there a backslash is part of a Linux name.
+    QByteArray other = name;
+    if (other.contains('\\') && !other.startsWith('/'))
+        other.replace('\\', '/');
+    if (!other.isValidUtf8()) {
+        // In a line that is the rule; in a tag's attribute only when the file is there.
+        QByteArray western = entrypath::fromWindows1252(other);
+        if (kind == Kind::Line || exists(joined(western)))
+            other = std::move(western);
+    }
+    const QByteArray mended = joined(other);
+    // A percent-encoded relative URI (as some players write them) names its decoded path when
+    // that is there.
+    if (kind == Kind::Line && other.contains('%')) {
+        const QByteArray decoded = joined(entrypath::percentDecoded(other));
+        if (decoded != mended && exists(decoded)) {
+            m_resolved = decoded;
+            return m_resolved;
+        }
+    }
+    m_resolved = mended;
+    return m_resolved;
+}
+
+} // namespace playlistimport::detail
