@@ -357,6 +357,11 @@ namespace {
 bool readInto(playlistimport::Reader &reader, QFile &stream, const QByteArray &fileName,
               LoadReport *report, const std::function<bool(qint64, qint64)> &between)
 {
+    // An HLS manifest is one stream: the file itself.
+    reader.setFileEntry(fileName.startsWith('/')
+                            ? fileName
+                            : QFile::encodeName(QFileInfo(QFile::decodeName(fileName))
+                                                    .absoluteFilePath()));
     if (stream.isOpen())
         stream.close();
     qint64 size = 0;
