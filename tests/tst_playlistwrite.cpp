@@ -1,3 +1,4 @@
+#include "core/entrylist.h"
 #include "core/playlistimport.h"
 #include "core/playlistwrite.h"
 
@@ -20,6 +21,14 @@ private slots:
     void xspfText();
     void roundTrip_data();
     void roundTrip();
+    void plsText();
+    void factsWritten_data();
+    void factsWritten();
+    void asReadByteForByte_data();
+    void asReadByteForByte();
+    void otherFolderOrEdited();
+    void saveAgainFormat_data();
+    void saveAgainFormat();
 };
 
 namespace {
@@ -52,7 +61,16 @@ void tst_PlaylistWrite::savedTarget_data()
     QTest::newRow("asx rule: .m3u8 not at the end")
         << "/d/party.m3u8.old" << 1 << "/d/party.m3u8.old.asx" << Format::Asx;
     QTest::newRow("text rule unchanged") << "/d/notes" << 2 << "/d/notes.txt" << Format::Asx;
-    QTest::newRow("all files: the ASX text") << "/d/notes" << 5 << "/d/notes" << Format::Asx;
+    QTest::newRow("all files: the ASX text")
+        << "/d/notes" << int(playlistwrite::AllFilesFilter) << "/d/notes" << Format::Asx;
+    QTest::newRow("pls appended") << "/d/radio" << int(playlistwrite::PlsFilter) << "/d/radio.pls"
+                                  << Format::Pls;
+    QTest::newRow("typed pls with the ASX filter")
+        << "/d/radio.PLS" << 1 << "/d/radio.PLS" << Format::Pls;
+    QTest::newRow("typed txt with the ASX filter: the ASX text under that name")
+        << "/d/vids.txt" << 1 << "/d/vids.txt" << Format::Asx;
+    QTest::newRow("typed txt with the M3U8 filter")
+        << "/d/vids.TXT" << 3 << "/d/vids.TXT" << Format::Asx;
 }
 
 void tst_PlaylistWrite::savedTarget()
@@ -79,7 +97,7 @@ void tst_PlaylistWrite::m3u8Text()
                         "#EXTINF:-1,clip.final\nsub/clip.final.avi\n"
                         "#EXTINF:-1,b&c\n/srv/other/b&c.ogg\n"
                         "#EXTINF:-1,live?a=1&b=2\nhttp://radio.example/live?a=1&b=2\n"
-                        "#EXTINF:-1,#1 hit\n./#1 hit.mp3\n"
+                        "#EXTINF:-1,#1 hit\nfile:///home/u/Music/%231%20hit.mp3\n"
                         "#EXTINF:-1,caf\xef\xbf\xbd 50%\nfile:///home/u/Music/caf%E9%2050%25.mp3\n"
                         "#EXTINF:-1,two lines\nfile:///home/u/Music/two%0Alines.mp3\n"
                         "#EXTINF:-1,w\nC:\\Music\\w.wma\n"
@@ -176,6 +194,212 @@ void tst_PlaylistWrite::roundTrip()
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
         QCOMPARE(locations, 3);
     }
+}
+
+namespace {
+
+// `text` read as the file `name` in kList's folder, into a list.
+edit::EntryList readList(const QByteArray &text, const QByteArray &folder = "/home/u/Music")
+{
+    playlistimport::Reader reader(folder);
+    edit::EntryList list;
+    reader.setSink(&list);
+    reader.feed(text);
+    reader.finish();
+    return list;
+}
+
+edit::EntryMeta song(const QByteArray &title, const QByteArray &artist, qint64 ms)
+{
+    edit::EntryMeta meta;
+    if (!title.isEmpty())
+        meta.setTitle(title);
+    if (!artist.isEmpty())
+        meta.setArtist(artist);
+    if (ms >= 0)
+        meta.setDurationMs(ms);
+    return meta;
+}
+
+QByteArray iptvList(int channels, bool crlf)
+{
+    const QByteArray end = crlf ? "\r\n" : "\n";
+    QByteArray text = "#EXTM3U x-tvg-url=\"http://epg.example/guide.xml\"" + end;
+    for (int i = 0; i < channels; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        text += "#EXTINF:-1 tvg-id=\"c" + n + "\" tvg-logo=\"http://l/" + n +
+                ".png\" group-title=\"G" + QByteArray::number(i % 7) + "\",Channel " + n + end +
+                "#EXTVLCOPT:http-user-agent=Mozilla/5.0" + end + "http://s.example:8080/live/" + n +
+                ".ts" + end;
+    }
+    return text;
+}
+
+} // namespace
+
+void tst_PlaylistWrite::plsText()
+{
+    edit::EntryList list;
+    list.append("/home/u/Music/a b.mp3", song("So What", "Miles Davis", 545400));
+    list.append("http://radio.example/live");
+    list.append("/srv/x#1.ogg", song("T", "", -1));
+    QCOMPARE(playlistwrite::playlistText(Format::Pls, kList + ".pls", list),
+             QByteArray("[playlist]\n"
+                        "File1=a b.mp3\nTitle1=Miles Davis - So What\nLength1=545\n"
+                        "File2=http://radio.example/live\nTitle2=live\nLength2=-1\n"
+                        "File3=file:///srv/x%231.ogg\nTitle3=T\nLength3=-1\n"
+                        "NumberOfEntries=3\nVersion=2\n"));
+    // Read back: the same entries, titles and lengths.
+    const edit::EntryList back =
+        readList(playlistwrite::playlistText(Format::Pls, kList + ".pls", list));
+    QCOMPARE(back.toList(), list.toList());
+    QCOMPARE(back.meta(0).title, QByteArray("Miles Davis - So What"));
+    QCOMPARE(back.meta(0).durationMs, 545000);
+    QVERIFY(!back.meta(1).has(edit::EntryMeta::Field::Duration));
+}
+
+void tst_PlaylistWrite::factsWritten_data()
+{
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("m3u8") << Format::M3u8
+                          << QByteArray(
+                                 "#EXTM3U\n#EXTINF:545.4,Miles Davis - So What\nSo What.flac\n"
+                                 "#EXTINF:-1,Only a title\n/srv/b.mp3\n"
+                                 "#EXTINF:-1,c\n/srv/c.mp3\n");
+    QTest::newRow("xspf")
+        << Format::Xspf
+        << QByteArray(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<playlist version=\"1\" "
+               "xmlns=\"http://xspf.org/ns/0/\">\n  <trackList>\n    <track>\n      "
+               "<location>file:///home/u/Music/So%20What.flac</location>\n      <title>So "
+               "What</title>\n      "
+               "<creator>Miles Davis</creator>\n      <album>Kind of Blue</album>\n      "
+               "<duration>545400</duration>\n      <trackNum>1</trackNum>\n    </track>\n"
+               "    <track>\n      <location>file:///srv/b.mp3</location>\n      <title>Only "
+               "a title</title>\n    </track>\n    <track>\n      <location>file:///srv/"
+               "c.mp3</location>\n      <title>c</title>\n    </track>\n  </trackList>\n"
+               "</playlist>\n");
+}
+
+// What entries carry, written into a playlist made anew (here from entries of no file).
+void tst_PlaylistWrite::factsWritten()
+{
+    QFETCH(Format, format);
+    QFETCH(QByteArray, expected);
+    edit::EntryList list;
+    edit::EntryMeta full = song("So What", "Miles Davis", 545400);
+    full.setAlbum("Kind of Blue");
+    full.setTrack(1);
+    list.append("/home/u/Music/So What.flac", full);
+    list.append("/srv/b.mp3", song("Only a title", "", -1));
+    list.append("/srv/c.mp3");
+    const QByteArray text = playlistwrite::playlistText(format, kList, list);
+    QCOMPARE(text, expected);
+    const edit::EntryList back = readList(text);
+    QCOMPARE(back.toList(), list.toList());
+    QCOMPARE(back.meta(0).has(edit::EntryMeta::Field::Duration), true);
+    QCOMPARE(back.meta(0).durationMs, format == Format::M3u8 ? 545400 : 545400);
+}
+
+void tst_PlaylistWrite::asReadByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<Format>("format");
+    QTest::newRow("IPTV list of 5,000 channels") << iptvList(5000, false) << Format::M3u8;
+    QTest::newRow("IPTV list, CR LF") << iptvList(300, true) << Format::M3u8;
+    QTest::newRow("songs: durations, titles, relative and absolute, a BOM")
+        << QByteArray("\xef\xbb\xbf#EXTM3U\n#PLAYLIST:Mine\n\n#EXTINF:185,Miles Davis - So What\n"
+                      "Jazz/So What.flac\n#EXTINF:12.5,x\n/srv/a b.mp3\n#EXTINF:0,z\nfile:///srv/"
+                      "c%20d.mp3\n# a comment at the end\n")
+        << Format::M3u8;
+    QTest::newRow("other players' spacing and spellings")
+        << QByteArray("#extm3u\n#EXTINF: 185 ,  Title  \n./a.mp3\n#EXTINF:185.50,t\n\nb.mp3  \n"
+                      "#EXTGRP:before\n#EXTINF:-1,c\nC:\\Music\\c.mp3\n#EXTINF:-1,no end\nd.mp3")
+        << Format::M3u8;
+    QTest::newRow("lines without #EXTINF, mixed line ends")
+        << QByteArray("a.mp3\r\nb.mp3\nhttp://s/c\rd.mp3\n") << Format::M3u8;
+    QTest::newRow("xspf as another program writes it")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<playlist version=\"1\" "
+                      "xmlns=\"http://xspf.org/ns/0/\">\r\n\t<title>Mix</title>\r\n\t<trackList>"
+                      "\r\n\t\t<track><location>file:///srv/a.mp3</location><title>A</title>"
+                      "<duration>1000</duration><image>i.png</image></track>\r\n\t\t<track>\r\n"
+                      "\t\t\t<location>b%20c.ogg</location>\r\n\t\t<!-- x --></track>\r\n\t"
+                      "</trackList>\r\n</playlist>\r\n")
+        << Format::Xspf;
+    QTest::newRow("pls as Velloren writes it")
+        << QByteArray("[playlist]\nFile1=a.mp3\nTitle1=A\nLength1=3\nFile2=http://s/x\nTitle2=x\n"
+                      "Length2=-1\nNumberOfEntries=2\nVersion=2\n")
+        << Format::Pls;
+}
+
+// A playlist opened and saved in its own format under its own name, untouched, comes out
+// byte for byte as it went in.
+void tst_PlaylistWrite::asReadByteForByte()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(Format, format);
+    const edit::EntryList list = readList(file);
+    QVERIFY(list.size() > 0);
+    QCOMPARE(playlistwrite::playlistText(format, kList, list), file);
+}
+
+// Saved elsewhere, or with entries changed, moved and removed: the entries left as they were
+// keep their lines, the others are written anew, and every entry reads back as it was.
+void tst_PlaylistWrite::otherFolderOrEdited()
+{
+    const QByteArray file = iptvList(50, false);
+    edit::EntryList list = readList(file);
+    // Another folder: the lines are made again from what the entries carry, the same here.
+    QCOMPARE(playlistwrite::playlistText(Format::M3u8, "/elsewhere/list.m3u8", list), file);
+    // Moved, one removed, one given a duration found in its media.
+    list.reorder(std::vector<qsizetype>{1, 0});
+    list.removeMarked(std::vector<bool>{false, false, true});
+    edit::EntryMeta found;
+    found.setDurationMs(60000);
+    list.fillIn(3, found);
+    const QByteArray text = playlistwrite::playlistText(Format::M3u8, kList, list);
+    QVERIFY(text.startsWith("#EXTM3U x-tvg-url=\"http://epg.example/guide.xml\"\n#EXTINF:-1 "
+                            "tvg-id=\"c1\""));
+    QVERIFY(!text.contains("tvg-id=\"c2\""));
+    QVERIFY(text.contains("#EXTINF:60 tvg-id=\"c4\" tvg-logo=\"http://l/4.png\" "
+                          "group-title=\"G4\",Channel 4\n#EXTVLCOPT:http-user-agent=Mozilla/"
+                          "5.0\nhttp://s.example:8080/live/4.ts\n"));
+    const edit::EntryList back = readList(text);
+    QCOMPARE(back.toList(), list.toList());
+    for (qsizetype i = 0; i < back.size(); ++i) {
+        const edit::EntryMeta was = list.meta(i), now = back.meta(i);
+        QCOMPARE(now.title, was.title);
+        QCOMPARE(now.known, was.known);
+        QCOMPARE(now.durationMs, was.durationMs);
+        QCOMPARE(now.attributes, was.attributes);
+        QCOMPARE(now.kept, was.kept);
+    }
+}
+
+void tst_PlaylistWrite::saveAgainFormat_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("format"); // -1: not written; Save asks for a name
+    QTest::newRow("asx") << "/d/a.ASX" << int(Format::Asx);
+    QTest::newRow("text") << "/d/a.txt" << int(Format::Asx);
+    QTest::newRow("m3u") << "/d/a.m3u" << int(Format::M3u8);
+    QTest::newRow("m3u8") << "/d/a.m3u8" << int(Format::M3u8);
+    QTest::newRow("xspf") << "/d/a.xspf" << int(Format::Xspf);
+    QTest::newRow("pls") << "/d/a.Pls" << int(Format::Pls);
+    QTest::newRow("wpl") << "/d/a.wpl" << -1;
+    QTest::newRow("smil") << "/d/a.smil" << -1;
+    QTest::newRow("no extension") << "/d/a" << -1;
+}
+
+void tst_PlaylistWrite::saveAgainFormat()
+{
+    QFETCH(QString, name);
+    QFETCH(int, format);
+    const std::optional<Format> got = playlistwrite::formatOfName(name);
+    QCOMPARE(got ? int(*got) : -1, format);
+    if (got) // the save dialog's filter for it
+        QCOMPARE(playlistwrite::savedTarget(name, playlistwrite::filterOf(*got, name)).name, name);
 }
 
 QTEST_GUILESS_MAIN(tst_PlaylistWrite)

@@ -1,6 +1,7 @@
 #include "playlistwrite.h"
 
 #include "asx.h"
+#include "entrylist.h"
 #include "entrypath.h"
 
 namespace playlistwrite {
@@ -77,27 +78,117 @@ void appendTitle(QByteArray &out, QByteArrayView entry, bool xml)
             out[i] = ' ';
 }
 
+// The title an entry is written with: the one it carries ("Artist - Title" when the artist is
+// known too), else its file name.
+void appendShownTitle(QByteArray &out, QByteArrayView entry, const edit::EntryMetaView &meta,
+                      bool xml)
+{
+    if (!meta.has(edit::EntryMetaView::Title))
+        return appendTitle(out, entry, xml);
+    const bool artist = meta.has(edit::EntryMetaView::Artist) && !meta.artist.isEmpty();
+    if (!artist && !xml && meta.title.isValidUtf8() && !entrypath::hasControl(meta.title))
+        return out.append(meta.title), void(); // most titles: as they are
+    QByteArray title;
+    if (artist)
+        title = meta.artist.toByteArray() + " - ";
+    title.append(meta.title);
+    if (!title.isValidUtf8())
+        title = QString::fromUtf8(title).toUtf8();
+    if (xml)
+        return appendXmlText(out, title);
+    const qsizetype start = out.size();
+    out.append(title);
+    for (qsizetype i = start; i < out.size(); ++i)
+        if (uchar(out[i]) < 32 || out[i] == 127)
+            out[i] = ' ';
+}
+
+// Text kept from a line, on a line of its own: line breaks in it become blanks.
+void appendOnLine(QByteArray &out, QByteArrayView text)
+{
+    const qsizetype start = out.size();
+    out.append(text);
+    if (!text.contains('\n') && !text.contains('\r'))
+        return;
+    for (qsizetype i = start; i < out.size(); ++i)
+        if (out[i] == '\n' || out[i] == '\r')
+            out[i] = ' ';
+}
+
+edit::MetaSource sourceOf(Format format)
+{
+    switch (format) {
+    case Format::M3u8:
+        return edit::MetaSource::M3u;
+    case Format::Xspf:
+        return edit::MetaSource::Xspf;
+    case Format::Pls:
+        return edit::MetaSource::Pls;
+    case Format::Asx:
+        break;
+    }
+    return edit::MetaSource::None;
+}
+
 } // namespace
 
 QString saveFilter()
 {
     return QStringLiteral("Media Play List (*.asx)|*.asx|Text File (*.txt)|*.txt|"
                           "M3U8 Playlist (*.m3u8)|*.m3u8|XSPF Playlist (*.xspf)|*.xspf|"
-                          "All Files (*.*)|*.*");
+                          "PLS Playlist (*.pls)|*.pls|All Files (*.*)|*.*");
+}
+
+int filterOf(Format format, const QString &name)
+{
+    switch (format) {
+    case Format::Asx:
+        return endsWithNoCase(name, QLatin1StringView(".txt")) ? TextFilter : AsxFilter;
+    case Format::M3u8:
+        return M3u8Filter;
+    case Format::Xspf:
+        return XspfFilter;
+    case Format::Pls:
+        return PlsFilter;
+    }
+    return AsxFilter;
+}
+
+std::optional<Format> formatOfName(const QString &name)
+{
+    static const struct
+    {
+        QLatin1StringView extension;
+        Format format;
+    } kNames[] = {
+        {QLatin1StringView(".asx"), Format::Asx},   {QLatin1StringView(".txt"), Format::Asx},
+        {QLatin1StringView(".m3u8"), Format::M3u8}, {QLatin1StringView(".m3u"), Format::M3u8},
+        {QLatin1StringView(".xspf"), Format::Xspf}, {QLatin1StringView(".pls"), Format::Pls}};
+    for (const auto &known : kNames)
+        if (endsWithNoCase(name, known.extension))
+            return known.format;
+    return std::nullopt;
 }
 
 Target savedTarget(const QString &name, int filterIndex)
 {
-    static const QLatin1StringView kM3u8(".m3u8"), kM3u(".m3u"), kXspf(".xspf");
+    static const QLatin1StringView kM3u8(".m3u8"), kM3u(".m3u"), kXspf(".xspf"), kPls(".pls"),
+        kTxt(".txt");
     if (endsWithNoCase(name, kM3u8) || endsWithNoCase(name, kM3u))
         return {name, Format::M3u8};
     if (endsWithNoCase(name, kXspf))
         return {name, Format::Xspf};
+    if (endsWithNoCase(name, kPls))
+        return {name, Format::Pls};
+    if (endsWithNoCase(name, kTxt))
+        return {name, Format::Asx};
     switch (filterIndex) {
     case M3u8Filter:
         return {name + kM3u8, Format::M3u8};
     case XspfFilter:
         return {name + kXspf, Format::Xspf};
+    case PlsFilter:
+        return {name + kPls, Format::Pls};
     case AsxFilter:
     case TextFilter:
         return {asx::savedName(name, filterIndex), Format::Asx};
@@ -106,10 +197,21 @@ Target savedTarget(const QString &name, int filterIndex)
     }
 }
 
-Writer::Writer(Format format, QByteArray folder)
+Writer::Writer(Format format, QByteArray folder, const edit::PlaylistMeta &playlist)
     : m_format(format)
     , m_folder(std::move(folder))
+    , m_playlist(playlist)
 {
+    const edit::MetaSource own = sourceOf(format);
+    m_ownText = own != edit::MetaSource::None && playlist.source == own;
+    // An XSPF file's own text is known whole or not at all; under an xml:base of its own, the
+    // locations written anew would not read as meant.
+    if (format == Format::Xspf &&
+        (playlist.header.isEmpty() || playlist.header.contains("xml:base")))
+        m_ownText = false;
+    m_sameFolder = m_ownText && playlist.folder == m_folder;
+    if (m_ownText && format == Format::M3u8 && playlist.crlf)
+        m_lineEnd = "\r\n";
 }
 
 QByteArray Writer::header() const
@@ -118,26 +220,54 @@ QByteArray Writer::header() const
     case Format::Asx:
         return asx::header();
     case Format::M3u8:
+        if (m_ownText)
+            return (m_playlist.byteOrderMark ? QByteArray("\xef\xbb\xbf") : QByteArray()) +
+                   m_playlist.header;
         return QByteArrayLiteral("#EXTM3U\n");
-    case Format::Xspf:
-        return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                 "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\">\n"
-                                 "  <trackList>\n");
+    case Format::Xspf: {
+        if (m_ownText)
+            return m_playlist.header;
+        QByteArray out("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\">\n");
+        if (!m_playlist.title.isEmpty()) {
+            out.append("  <title>");
+            appendXmlText(out, m_playlist.title);
+            out.append("</title>\n");
+        }
+        if (!m_playlist.creator.isEmpty()) {
+            out.append("  <creator>");
+            appendXmlText(out, m_playlist.creator);
+            out.append("</creator>\n");
+        }
+        out.append("  <trackList>\n");
+        return out;
+    }
+    case Format::Pls:
+        return QByteArrayLiteral("[playlist]\n");
     }
     return {};
 }
 
-QByteArray Writer::footer() const
+QByteArray Writer::footer(qsizetype count) const
 {
     switch (m_format) {
     case Format::Asx:
         return asx::footer();
     case Format::M3u8:
-        return {};
+        return m_ownText ? m_playlist.footer : QByteArray();
     case Format::Xspf:
-        return QByteArrayLiteral("  </trackList>\n</playlist>\n");
+        return m_ownText ? m_playlist.footer : QByteArrayLiteral("  </trackList>\n</playlist>\n");
+    case Format::Pls:
+        return "NumberOfEntries=" + QByteArray::number(count) + "\nVersion=2\n";
     }
     return {};
+}
+
+bool Writer::asRead(const edit::EntryMetaView &meta, edit::MetaSource source) const
+{
+    // Facts found since (a duration from the media) are written, so the text is made anew.
+    return m_sameFolder && meta.source == source && !meta.original.isEmpty() &&
+           meta.known == meta.fromFile;
 }
 
 void Writer::appendM3uLine(QByteArray &out, QByteArrayView entry) const
@@ -152,7 +282,9 @@ void Writer::appendM3uLine(QByteArray &out, QByteArrayView entry) const
             appendVerbatim(out, entry);
         return;
     }
-    if (!plain) {
+    // Names that other players misread in a plain line ("#", "%41", a ":" before the first
+    // "/") go out as file:// URLs, which they all read alike.
+    if (!plain || entrypath::misreadInLine(entry)) {
         out.append("file://");
         return entrypath::appendPercentEncoded(out, entry);
     }
@@ -184,25 +316,93 @@ void Writer::appendXspfLocation(QByteArray &out, QByteArrayView entry) const
     entrypath::appendPercentEncoded(out, entry);
 }
 
-void Writer::appendEntry(QByteArray &out, qsizetype number, QByteArrayView entry) const
+void Writer::appendM3u(QByteArray &out, QByteArrayView entry, const edit::EntryMetaView &meta) const
+{
+    if (asRead(meta, edit::MetaSource::M3u))
+        return out.append(meta.original), void();
+    const bool m3u = meta.source == edit::MetaSource::M3u;
+    // An entry read from a line of its own, knowing nothing more, gets none now.
+    const bool bare = m3u && !meta.has(edit::EntryMetaView::Title) &&
+                      !meta.has(edit::EntryMetaView::Duration) && meta.attributes.isEmpty();
+    if (!bare) {
+        out.append("#EXTINF:");
+        if (meta.has(edit::EntryMetaView::Duration))
+            out.append(edit::m3uSeconds(meta));
+        else
+            out.append("-1");
+        if (m3u)
+            appendOnLine(out, meta.attributes);
+        out.append(',');
+        appendShownTitle(out, entry, meta, false);
+        out.append(m_lineEnd);
+    }
+    if (m3u)
+        out.append(meta.kept); // lines, each with its line end
+    appendM3uLine(out, entry);
+    out.append(m_lineEnd);
+}
+
+void Writer::appendXspf(QByteArray &out, QByteArrayView entry,
+                        const edit::EntryMetaView &meta) const
+{
+    if (asRead(meta, edit::MetaSource::Xspf))
+        return out.append(meta.original), void();
+    // Among tracks written as they were read, each follows the blanks before it.
+    out.append(m_ownText ? "\n    <track>\n      <location>" : "    <track>\n      <location>");
+    appendXspfLocation(out, entry);
+    out.append("</location>\n      <title>");
+    edit::EntryMetaView titleOnly = meta; // the creator has an element of its own
+    titleOnly.known &= quint8(~edit::EntryMetaView::Artist);
+    appendShownTitle(out, entry, titleOnly, true);
+    out.append("</title>\n");
+    const auto element = [&](const char *name, QByteArrayView text) {
+        out.append("      <").append(name).append('>');
+        appendXmlText(out, text);
+        out.append("</").append(name).append(">\n");
+    };
+    if (meta.has(edit::EntryMetaView::Artist))
+        element("creator", meta.artist);
+    if (meta.has(edit::EntryMetaView::Album))
+        element("album", meta.album);
+    if (meta.has(edit::EntryMetaView::Duration))
+        element("duration", QByteArray::number(meta.durationMs));
+    if (meta.has(edit::EntryMetaView::Track))
+        element("trackNum", QByteArray::number(meta.track));
+    if (meta.source == edit::MetaSource::Xspf && !meta.kept.isEmpty())
+        out.append("      ").append(meta.kept).append('\n');
+    out.append(m_ownText ? "    </track>" : "    </track>\n");
+}
+
+void Writer::appendPls(QByteArray &out, qsizetype number, QByteArrayView entry,
+                       const edit::EntryMetaView &meta) const
+{
+    const QByteArray n = QByteArray::number(number);
+    out.append("File").append(n).append('=');
+    appendM3uLine(out, entry);
+    out.append("\nTitle").append(n).append('=');
+    appendShownTitle(out, entry, meta, false);
+    out.append("\nLength").append(n).append('=');
+    out.append(meta.has(edit::EntryMetaView::Duration)
+                   ? QByteArray::number((std::max<qint64>(meta.durationMs, 0) + 500) / 1000)
+                   : QByteArray("-1"));
+    out.append('\n');
+}
+
+void Writer::appendEntry(QByteArray &out, qsizetype number, QByteArrayView entry,
+                         const edit::EntryMetaView &meta) const
 {
     switch (m_format) {
     case Format::Asx:
         asx::appendEntry(out, number, entry);
         break;
     case Format::M3u8:
-        out.append("#EXTINF:-1,");
-        appendTitle(out, entry, false);
-        out.append('\n');
-        appendM3uLine(out, entry);
-        out.append('\n');
+        appendM3u(out, entry, meta);
         break;
     case Format::Xspf:
-        out.append("    <track>\n      <location>");
-        appendXspfLocation(out, entry);
-        out.append("</location>\n      <title>");
-        appendTitle(out, entry, true);
-        out.append("</title>\n    </track>\n");
+        appendXspf(out, entry, meta);
+        break;
+    case Format::Pls:
+        appendPls(out, number, entry, meta);
         break;
     }
 }
@@ -213,7 +413,17 @@ QByteArray playlistText(Format format, const QString &fileName, const QList<QByt
     QByteArray out = writer.header();
     for (qsizetype k = 0; k < entries.size(); ++k)
         writer.appendEntry(out, k + 1, entries[k]);
-    out.append(writer.footer());
+    out.append(writer.footer(entries.size()));
+    return out;
+}
+
+QByteArray playlistText(Format format, const QString &fileName, const edit::EntryList &entries)
+{
+    const Writer writer(format, entrypath::folderOf(fileName), entries.playlistMeta());
+    QByteArray out = writer.header();
+    for (qsizetype k = 0; k < entries.size(); ++k)
+        writer.appendEntry(out, k + 1, entries.at(k), entries.metaView(k));
+    out.append(writer.footer(entries.size()));
     return out;
 }
 

@@ -1,19 +1,33 @@
 #pragma once
 
+#include "entrymeta.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
 
-// Writing the playlist in the formats the save dialog offers: the ASX text, and M3U8 and
-// XSPF, which the players on Linux read.
+#include <optional>
+
+namespace edit {
+class EntryList;
+}
+
+// Writing the playlist in the formats the save dialog offers: the ASX text, and M3U8, XSPF and
+// PLS, which the players on Linux read.
 namespace playlistwrite {
 
-enum class Format { Asx, M3u8, Xspf };
+enum class Format { Asx, M3u8, Xspf, Pls };
 
 // The entries of the save dialog, counted from 1, and its filter text.
-enum SaveFilter { AsxFilter = 1, TextFilter, M3u8Filter, XspfFilter, AllFilesFilter };
+enum SaveFilter { AsxFilter = 1, TextFilter, M3u8Filter, XspfFilter, PlsFilter, AllFilesFilter };
 QString saveFilter();
+// The filter that stands for `format` (the text filter for a name ending in ".txt").
+int filterOf(Format format, const QString &name = {});
+// The format Velloren writes for a file of this name when saving it again without the dialog:
+// ".asx" and ".txt" the ASX text, ".m3u" and ".m3u8" M3U8, ".xspf", ".pls" (any case); none for
+// any other name (a WPL, a SMIL file...).
+std::optional<Format> formatOfName(const QString &name);
 
 struct Target
 {
@@ -21,13 +35,19 @@ struct Target
     Format format;
 };
 
-// The name and format a playlist is saved under. A name ending in ".m3u8", ".m3u" or ".xspf"
-// (any case) is written in that format under exactly that name, whatever the filter. Otherwise
-// the M3U8 and XSPF filters append their extension unless the name ends with it (any case),
-// and the ASX and text filters keep their rules (asx::savedName); the ASX text is written.
+// The name and format a playlist is saved under. A name ending in ".m3u8", ".m3u", ".xspf" or
+// ".pls" (any case) is written in that format under exactly that name, whatever the filter, and
+// one ending in ".txt" as the ASX text. Otherwise the M3U8, XSPF and PLS filters append their
+// extension unless the name ends with it (any case), and the ASX and text filters keep their
+// rules (asx::savedName); the ASX text is written.
 Target savedTarget(const QString &name, int filterIndex);
 
-// Writes one format piece by piece, so a long playlist need not be held twice. Entries inside
+// Writes one format piece by piece, so a long playlist need not be held twice. Each entry is
+// written with what it carries (edit::EntryMeta): M3U8 "#EXTINF:<seconds or -1><attributes>,
+// <title>" (the title it came with, or "Artist - Title", else the file name) and its kept
+// directive lines; XSPF its title, creator, album, duration, trackNum and kept elements; PLS
+// FileN, TitleN and LengthN. Written in the form and the folder it was read from, a playlist's
+// own text and every entry as it was read come out byte for byte as they went in. Entries inside
 // `folder` (the playlist's own folder, an absolute path) or below it are written relative to it
 // (when the part below holds no "." or ".." segment nor "//");
 // other paths absolute; paths that are not UTF-8 or hold control characters as file:// URLs;
@@ -36,23 +56,39 @@ Target savedTarget(const QString &name, int filterIndex);
 class Writer
 {
 public:
-    Writer(Format format, QByteArray folder);
+    Writer(Format format, QByteArray folder, const edit::PlaylistMeta &playlist = {});
 
     QByteArray header() const;
     // Entry number `number`, counted from 1.
-    void appendEntry(QByteArray &out, qsizetype number, QByteArrayView entry) const;
-    QByteArray footer() const;
+    void appendEntry(QByteArray &out, qsizetype number, QByteArrayView entry,
+                     const edit::EntryMetaView &meta = {}) const;
+    // After `count` entries.
+    QByteArray footer(qsizetype count = 0) const;
 
 private:
-    // The line of an M3U8 entry and the <location> of an XSPF track.
+    // The line of an M3U8 entry (PLS's FileN value too) and the <location> of an XSPF track.
     void appendM3uLine(QByteArray &out, QByteArrayView entry) const;
     void appendXspfLocation(QByteArray &out, QByteArrayView entry) const;
+    void appendM3u(QByteArray &out, QByteArrayView entry, const edit::EntryMetaView &meta) const;
+    void appendXspf(QByteArray &out, QByteArrayView entry, const edit::EntryMetaView &meta) const;
+    void appendPls(QByteArray &out, qsizetype number, QByteArrayView entry,
+                   const edit::EntryMetaView &meta) const;
+    // Whether the entry's own text is written as it was read.
+    bool asRead(const edit::EntryMetaView &meta, edit::MetaSource source) const;
 
     Format m_format;
     QByteArray m_folder;
+    edit::PlaylistMeta m_playlist;
+    // The playlist was read from this form: its own text is written again as it was.
+    bool m_ownText = false;
+    // ...and from this folder: so are its entries' texts, relative locations and all.
+    bool m_sameFolder = false;
+    QByteArrayView m_lineEnd = "\n";
 };
 
 // The whole file for `entries` saved as `fileName`.
 QByteArray playlistText(Format format, const QString &fileName, const QList<QByteArray> &entries);
+// The same with what the entries and the list carry.
+QByteArray playlistText(Format format, const QString &fileName, const edit::EntryList &entries);
 
 } // namespace playlistwrite

@@ -280,14 +280,16 @@ struct NewFile
     static inline std::atomic<bool> unnamedFiles = true;
 };
 
-// The save of `count` entries, the entry at each row given by `entryAt`.
+// The save of `count` entries, the entry at each row given by `entryAt`, or those of `list` with
+// what they carry.
 bool saveEntries(const QString &fileName, qsizetype count,
                  const std::function<QByteArrayView(qsizetype)> &entryAt,
-                 playlistwrite::Format format, QString *error)
+                 const edit::EntryList *list, playlistwrite::Format format, QString *error)
 {
     Failure failure;
     const bool saved = [&] {
-        const playlistwrite::Writer writer(format, entrypath::folderOf(fileName));
+        const playlistwrite::Writer writer(format, entrypath::folderOf(fileName),
+                                           list ? list->playlistMeta() : edit::PlaylistMeta());
         // A link is followed: the file it points to is replaced and the link stays.
         const QFileInfo info(fileName);
         const QString target = info.isSymLink() ? info.symLinkTarget() : fileName;
@@ -313,14 +315,17 @@ bool saveEntries(const QString &fileName, qsizetype count,
         QByteArray buffer = writer.header();
         buffer.reserve(kChunk + 64 * 1024);
         for (qsizetype k = 0; k < count; ++k) {
-            writer.appendEntry(buffer, k + 1, entryAt(k));
+            if (list)
+                writer.appendEntry(buffer, k + 1, list->at(k), list->metaView(k));
+            else
+                writer.appendEntry(buffer, k + 1, entryAt(k));
             if (buffer.size() >= kChunk) {
                 if (!file.write(buffer))
                     return false;
                 buffer.truncate(0);
             }
         }
-        buffer.append(writer.footer());
+        buffer.append(writer.footer(count));
         return file.write(buffer) && file.commit(native, replacing);
     }();
     if (!saved && error)
@@ -334,15 +339,14 @@ bool save(const QString &fileName, const QList<QByteArray> &entries, playlistwri
           QString *error)
 {
     return saveEntries(
-        fileName, entries.size(), [&](qsizetype k) { return QByteArrayView(entries[k]); }, format,
-        error);
+        fileName, entries.size(), [&](qsizetype k) { return QByteArrayView(entries[k]); }, nullptr,
+        format, error);
 }
 
 bool save(const QString &fileName, const edit::EntryList &entries, playlistwrite::Format format,
           QString *error)
 {
-    return saveEntries(
-        fileName, entries.size(), [&](qsizetype k) { return entries.at(k); }, format, error);
+    return saveEntries(fileName, entries.size(), {}, &entries, format, error);
 }
 
 void useUnnamedNewFiles(bool on)
@@ -358,10 +362,10 @@ bool readInto(playlistimport::Reader &reader, QFile &stream, const QByteArray &f
               LoadReport *report, const std::function<bool(qint64, qint64)> &between)
 {
     // An HLS manifest is one stream: the file itself.
-    reader.setFileEntry(fileName.startsWith('/')
-                            ? fileName
-                            : QFile::encodeName(QFileInfo(QFile::decodeName(fileName))
-                                                    .absoluteFilePath()));
+    reader.setFileEntry(
+        fileName.startsWith('/')
+            ? fileName
+            : QFile::encodeName(QFileInfo(QFile::decodeName(fileName)).absoluteFilePath()));
     if (stream.isOpen())
         stream.close();
     qint64 size = 0;
