@@ -106,7 +106,8 @@ void tst_EditorFiles::saveWithDialog_data()
     QTest::newRow("asx appended") << "party" << 1 << "party.asx" << Format::Asx;
     QTest::newRow("asx kept") << "party.asx" << 1 << "party.asx" << Format::Asx;
     QTest::newRow("text") << "notes" << 2 << "notes.txt" << Format::Asx;
-    QTest::newRow("all files") << "notes" << 5 << "notes" << Format::Asx;
+    QTest::newRow("all files") << "notes" << int(playlistwrite::AllFilesFilter) << "notes"
+                               << Format::Asx;
     QTest::newRow("M3U8 filter") << "party" << 3 << "party.m3u8" << Format::M3u8;
     QTest::newRow("XSPF filter") << "party" << 4 << "party.xspf" << Format::Xspf;
     QTest::newRow("XSPF filter, extension typed in capitals")

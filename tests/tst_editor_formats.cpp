@@ -65,7 +65,7 @@ void tst_EditorFormats::dialogFilters()
     QCOMPARE(dialogs::fileRequests()[0].filter,
              QStringLiteral("Media Play List (*.asx)|*.asx|Text File (*.txt)|*.txt|"
                             "M3U8 Playlist (*.m3u8)|*.m3u8|XSPF Playlist (*.xspf)|*.xspf|"
-                            "All Files (*.*)|*.*"));
+                            "PLS Playlist (*.pls)|*.pls|All Files (*.*)|*.*"));
     QCOMPARE(dialogs::fileRequests()[1].filter,
              QStringLiteral("All Playlists|*.asx;*.wax;*.wvx;*.m3u;*.m3u8;*.pls;*.xspf;*.wpl;"
                             "*.txt|Media Play List (*.asx)|*.asx|Text File (*.txt)|*.txt|"
