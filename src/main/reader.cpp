@@ -17,11 +17,9 @@
 #include <QLocale>
 #include <QProgressDialog>
 #include <QThread>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
-#include <memory>
 
 void TfrmVelloren::btnOpenClick()
 {
@@ -211,10 +209,10 @@ void TfrmVelloren::OpenPlaylistFile(const QByteArray &FileName)
         MessageBox(playlistopen::notAPlaylistText(FileName), QString(), MB_OK);
         return;
     }
-    // The old list goes with its history; nothing is painted between. Its blocks are given back
-    // away from the window: a long list's take a while.
-    auto old = std::make_shared<edit::EntryList>(lstFiles->Take());
-    QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old.reset(); });
+    // The old list goes with its history; nothing is painted between. (Its blocks given back on
+    // another thread cost more: that thread and the window's contend for the process's memory
+    // map, 200-370 ms of processor time instead of 75-180 for a million entries.)
+    lstFiles->Take();
     lstFiles->Append(std::move(entries));
     lstFiles->ForgetHistory();
     Document.opened(QFile::decodeName(FileName));
