@@ -10,6 +10,7 @@
 #include "widgets/listbox.h"
 
 #include <QAccessible>
+#include <QSignalSpy>
 #include <QtTest>
 
 // The main window used from the keyboard alone: the Tab order, the keys of the lists, the
@@ -32,6 +33,7 @@ private slots:
     void buttonShowsFocusMark();
     void boxesShowFocusRing();
     void accessibleNames();
+    void accessibleRoles();
 
 private:
     TListBox *list() const { return frmVelloren->lstFiles; }
@@ -298,6 +300,30 @@ void tst_Keyboard::accessibleNames()
         const bool combo = iface->role() == QAccessible::ComboBox;
         QCOMPARE(iface->text(combo ? QAccessible::Description : QAccessible::Name), name);
     }
+    // The Media Player button's hint says what its name says.
+    QCOMPARE(f->btnLaunch->toolTip(), QStringLiteral("Launch Media Player"));
+}
+
+// The main window is a window, not a filler; the title strip's tiles are buttons that a screen
+// reader can press.
+void tst_Keyboard::accessibleRoles()
+{
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(frmVelloren);
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Window);
+    for (TImage *tile : {frmVelloren->btnAbout, frmVelloren->btnClose}) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(tile);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::Button);
+        QVERIFY(iface->actionInterface());
+        QVERIFY(iface->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
+    }
+    QSignalSpy about(frmVelloren, &TfrmVelloren::AboutRequested);
+    QAccessible::queryAccessibleInterface(frmVelloren->btnAbout)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(about.count(), 1);
 }
 
 QTEST_MAIN(tst_Keyboard)

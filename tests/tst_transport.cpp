@@ -14,6 +14,9 @@
 #include "widgets/image.h"
 #include "widgets/listbox.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QSignalSpy>
 #include <QtTest>
 
 using lamps::Glyph;
@@ -177,6 +180,7 @@ private slots:
     void unlockedRow();
     void movedStripStays();
     void stripFollowsTheMainWindow();
+    void buttonsReadByScreenReaders();
     void comesBackToTheCornerAfterHide();
     void relayoutSwitchesLayouts();
     void stoppedLampWithoutPlayer();
@@ -562,6 +566,56 @@ void tst_Transport::stripFollowsTheMainWindow()
     frmVelloren->move(main);
     QCOMPARE(pos(frmCtlLeft), left);
     QCOMPARE(pos(frmCtlRight), right);
+}
+
+// The transport windows' buttons are named buttons to assistive technology, in both layouts, and
+// pressing one there does what a click does.
+void tst_Transport::buttonsReadByScreenReaders()
+{
+    QSignalSpy pause(frmCtlRight, &TfrmCtlRight::PauseRequested);
+    QSignalSpy play(frmCtlRight, &TfrmCtlRight::PlayRequested);
+    QSignalSpy stop(frmCtlRight, &TfrmCtlRight::StopRequested);
+    frmVelloren->ShowControls(); // locked: the strip
+    QAccessibleInterface *strip = QAccessible::queryAccessibleInterface(frmCtlRight->Image1);
+    QVERIFY(strip);
+    QCOMPARE(strip->childCount(), 3);
+    QStringList names;
+    for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface *button = strip->child(i);
+        QCOMPARE(button->role(), QAccessible::Button);
+        names << button->text(QAccessible::Name);
+        // Each stands where its press is found.
+        const QPoint centre = frmCtlRight->Image1->mapFromGlobal(button->rect().center());
+        const transport::Command want[] = {transport::Command::Pause, transport::Command::Play,
+                                           transport::Command::Stop};
+        QCOMPARE(transport::stripZone(centre.x()), want[i]);
+        QCOMPARE(strip->childAt(button->rect().center().x(), button->rect().center().y()), button);
+    }
+    QCOMPARE(names, (QStringList{"Pause", "Play", "Stop"}));
+    strip->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(play.count(), 1);
+    strip->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(pause.count(), 1);
+
+    // Unlocked: one button per window.
+    frmVelloren->HideControls();
+    frmVelloren->ControlsLocked = false;
+    frmVelloren->ShowControls();
+    const QList<QPair<QWidget *, QString>> loose = {{frmCtlLeft->Image1, "Pause"},
+                                                    {frmCtlMiddle->Image1, "Play"},
+                                                    {frmCtlRight->Image1, "Stop"}};
+    for (const auto &[image, name] : loose) {
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(image);
+        QVERIFY(button);
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->text(QAccessible::Name), name);
+        QCOMPARE(button->childCount(), 0);
+    }
+    QAccessible::queryAccessibleInterface(frmCtlRight->Image1)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(stop.count(), 1);
+    QCOMPARE(play.count(), 1);
 }
 
 void tst_Transport::comesBackToTheCornerAfterHide()

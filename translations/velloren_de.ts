@@ -281,4 +281,19 @@
         <translation>das ist keine gültige URL (%1)</translation>
     </message>
 </context>
+<context>
+    <name>transport</name>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Wiedergabe</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+</context>
 </TS>

@@ -281,4 +281,19 @@
         <translation>no es una URL válida (%1)</translation>
     </message>
 </context>
+<context>
+    <name>transport</name>
+    <message>
+        <source>Pause</source>
+        <translation>Pausa</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Reproducir</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Detener</translation>
+    </message>
+</context>
 </TS>

@@ -281,4 +281,19 @@
         <translation>ce n’est pas une URL valide (%1)</translation>
     </message>
 </context>
+<context>
+    <name>transport</name>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Lecture</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêt</translation>
+    </message>
+</context>
 </TS>

@@ -4,7 +4,10 @@
 #include "lamppaint.h"
 #include "platform/regions.h"
 #include "platform/systemmove.h"
+#include "widgets/accessible.h"
 #include "widgets/image.h"
+
+#include <QCoreApplication>
 
 TfrmCtlLeft::TfrmCtlLeft(QWidget *owner)
     : TForm(fsStayOnTop, owner)
@@ -19,6 +22,9 @@ TfrmCtlLeft::TfrmCtlLeft(QWidget *owner)
         Image1MouseDown(b, s, x, y);
     };
     SetWindowRgn(this, transport::pauseShape(), true);
+    accessible::setButtons(Image1, {{QCoreApplication::translate("transport", "Pause"), {}, [this] {
+                                         Image1Click();
+                                     }}});
 }
 
 void TfrmCtlLeft::Image1Click()

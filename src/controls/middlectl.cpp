@@ -4,7 +4,10 @@
 #include "lamppaint.h"
 #include "platform/regions.h"
 #include "platform/systemmove.h"
+#include "widgets/accessible.h"
 #include "widgets/image.h"
+
+#include <QCoreApplication>
 
 TfrmCtlMiddle::TfrmCtlMiddle(QWidget *owner)
     : TForm(fsStayOnTop, owner)
@@ -18,6 +21,9 @@ TfrmCtlMiddle::TfrmCtlMiddle(QWidget *owner)
         Image1MouseDown(b, s, x, y);
     };
     SetWindowRgn(this, transport::playShape(), true);
+    accessible::setButtons(Image1, {{QCoreApplication::translate("transport", "Play"), {}, [this] {
+                                         Image1Click();
+                                     }}});
 }
 
 void TfrmCtlMiddle::Image1Click()

@@ -4,7 +4,33 @@
 #include "lamppaint.h"
 #include "platform/regions.h"
 #include "platform/systemmove.h"
+#include "widgets/accessible.h"
 #include "widgets/image.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// The part of the strip's picture where `command`'s button is, as the presses find it.
+QRect zoneRect(transport::Command command)
+{
+    int left = -1;
+    int right = -1;
+    for (int x = 0; x < transport::kStopWindowWidth; ++x)
+        if (transport::stripZone(x) == command) {
+            if (left < 0)
+                left = x;
+            right = x;
+        }
+    return left < 0 ? QRect() : QRect(left, 0, right - left + 1, transport::kStopWindowHeight);
+}
+
+QString stopName()
+{
+    return QCoreApplication::translate("transport", "Stop");
+}
+
+} // namespace
 
 TfrmCtlRight::TfrmCtlRight(QWidget *owner)
     : TForm(fsStayOnTop, owner)
@@ -25,6 +51,7 @@ void TfrmCtlRight::ShapeUnlocked()
     SetHeight(transport::kStopWindowHeight);
     SetWidth(transport::kStopWindowWidth);
     SetWindowRgn(this, transport::stopShape(), true);
+    accessible::setButtons(Image1, {{stopName(), {}, [this] { emit StopRequested(); }}});
 }
 
 void TfrmCtlRight::ShapeLocked()
@@ -35,6 +62,13 @@ void TfrmCtlRight::ShapeLocked()
     SetHeight(transport::kStopWindowHeight);
     SetWidth(transport::kStopWindowWidth);
     SetWindowRgn(this, transport::stripShape(), true);
+    accessible::setButtons(
+        Image1,
+        {{QCoreApplication::translate("transport", "Pause"), zoneRect(transport::Command::Pause),
+          [this] { emit PauseRequested(); }},
+         {QCoreApplication::translate("transport", "Play"), zoneRect(transport::Command::Play),
+          [this] { emit PlayRequested(); }},
+         {stopName(), zoneRect(transport::Command::Stop), [this] { emit StopRequested(); }}});
 }
 
 void TfrmCtlRight::Image1MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)

@@ -8,6 +8,7 @@
 #include "platform/regions.h"
 #include "platform/systemmove.h"
 #include "platform/x11.h"
+#include "widgets/accessible.h"
 #include "widgets/bitbtn.h"
 #include "widgets/browser.h"
 #include "widgets/dialogs.h"
@@ -273,6 +274,12 @@ void TfrmVelloren::ConnectKeyboard()
     lstFiles->setAccessibleName(QStringLiteral("Playlist"));
     btnAbout->setAccessibleName(btnAbout->toolTip());
     btnClose->setAccessibleName(btnClose->toolTip());
+    // The title strip's tiles are buttons: a screen reader's press clicks them.
+    for (TImage *tile : {btnAbout, btnClose})
+        accessible::setButtons(tile, {{tile->toolTip(), {}, [tile] {
+                                           if (tile->OnClick)
+                                               tile->OnClick();
+                                       }}});
 
     FileListBox->installEventFilter(this);
     lstFiles->installEventFilter(this);

@@ -1,5 +1,7 @@
 #include "form.h"
 
+#include "accessible.h"
+
 #include "platform/x11.h"
 
 #include <QMoveEvent>
@@ -12,6 +14,8 @@ TForm::TForm(FormStyle style, QWidget *parent)
     if (style == fsStayOnTop)
         flags |= Qt::WindowStaysOnTopHint;
     setWindowFlags(flags);
+    // The window reads as a window to assistive technology, not as a filler.
+    accessible::install();
     setAttribute(Qt::WA_QuitOnClose, false);
     KeepServerPositions();
     if (OnCreate)

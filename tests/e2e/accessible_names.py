@@ -17,6 +17,10 @@ EXPECTED = [
     (pyatspi.ROLE_PUSH_BUTTON, "UnSelect All Files"),
     (pyatspi.ROLE_PUSH_BUTTON, "Randomize Music List"),
     (pyatspi.ROLE_PUSH_BUTTON, "Launch Media Player"),
+    # The title strip's tiles are buttons too, and the main window a window (not a filler).
+    (pyatspi.ROLE_PUSH_BUTTON, "About"),
+    (pyatspi.ROLE_PUSH_BUTTON, "Exit Program"),
+    (pyatspi.ROLE_FRAME, "Velloren"),
     (pyatspi.ROLE_LIST, "Folders"),
     (pyatspi.ROLE_LIST, "Files"),
     (pyatspi.ROLE_LIST, "Playlist"),
