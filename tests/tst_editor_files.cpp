@@ -58,6 +58,9 @@ private slots:
     void openNotUtf8Name_data();
     void openNotUtf8Name();
     void openLongShowsProgress();
+    void saveAs_data();
+    void saveAs();
+    void saveOfUnwrittenFormatAsks();
     void dialogsStartInThePlaylistsFolder();
 
 private:
@@ -115,6 +118,11 @@ void tst_EditorFiles::saveWithDialog_data()
     QTest::newRow("m3u8 typed, ASX filter") << "party.m3u8" << 1 << "party.m3u8" << Format::M3u8;
     QTest::newRow("m3u typed, text filter") << "party.m3u" << 2 << "party.m3u" << Format::M3u8;
     QTest::newRow("xspf typed, all files") << "party.xspf" << 5 << "party.xspf" << Format::Xspf;
+    QTest::newRow("PLS filter") << "radio" << int(playlistwrite::PlsFilter) << "radio.pls"
+                                << Format::Pls;
+    QTest::newRow("pls typed, ASX filter") << "radio.pls" << 1 << "radio.pls" << Format::Pls;
+    QTest::newRow("txt typed, ASX filter: the ASX text under that name")
+        << "vids.txt" << 1 << "vids.txt" << Format::Asx;
 }
 
 // Saved under the name and in the format the dialog's filter and the typed name choose; opened
@@ -813,6 +821,85 @@ void tst_EditorFiles::openLongShowsProgress()
 }
 
 // A new playlist's dialogs start in the browser's folder; a playlist's, in its own folder.
+void tst_EditorFiles::saveAs_data()
+{
+    QTest::addColumn<QString>("first");   // saved under this name first
+    QTest::addColumn<int>("shownFilter"); // the filter Save As then starts with
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<Format>("format");
+    QTest::newRow("ASX as M3U8") << "list.asx" << 1 << "list" << 3 << "list.m3u8" << Format::M3u8;
+    QTest::newRow("M3U8 as XSPF, in a folder below")
+        << "party.m3u8" << 3 << "sub/party" << 4 << "sub/party.xspf" << Format::Xspf;
+    QTest::newRow("text as PLS") << "notes.txt" << 2 << "radio.pls" << 1 << "radio.pls"
+                                 << Format::Pls;
+    QTest::newRow("PLS as itself") << "radio.pls" << int(playlistwrite::PlsFilter) << "radio.pls"
+                                   << int(playlistwrite::PlsFilter) << "radio.pls" << Format::Pls;
+}
+
+// Save As at any time: the dialog starts in the playlist's own folder with its name and its
+// format's filter; what it writes becomes the current file, which Save then writes again.
+void tst_EditorFiles::saveAs()
+{
+    QFETCH(QString, first);
+    QFETCH(int, shownFilter);
+    QFETCH(QString, typed);
+    QFETCH(int, filter);
+    QFETCH(QString, saved);
+    QFETCH(Format, format);
+    QVERIFY(QDir(path("sub")).mkpath("."));
+    setPlaylist(kEntries);
+    dialogs::answerNextFile({true, path(first), 1});
+    frmVelloren->SavePlaylist();
+    QCOMPARE(frmVelloren->CurrentFile, path(first));
+    dialogs::clearRecord();
+    // Saved, nothing changed: Save is not offered, Save As is (the menu's and Ctrl+Shift+S).
+    QVERIFY(!saveShown());
+    dialogs::answerNextFile({true, path(typed), filter});
+    QTest::keyClick(frmVelloren, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(dialogs::fileRequests().size(), 1);
+    QVERIFY(dialogs::fileRequests()[0].save);
+    QCOMPARE(dialogs::fileRequests()[0].filterIndex, shownFilter);
+    QCOMPARE(dialogs::fileRequests()[0].directory, path(first).left(path(first).lastIndexOf('/')));
+    QCOMPARE(frmVelloren->CurrentFile, path(saved));
+    QCOMPARE(contents(path(saved)), playlistwrite::playlistText(format, path(saved), kEntries));
+    QVERIFY(frmVelloren->FileNamed);
+    QVERIFY(!frmVelloren->Modified);
+    // Save again: no dialog, the new file in its format.
+    dialogs::clearRecord();
+    frmVelloren->lstFiles->Add("/m/more.mp3");
+    frmVelloren->Modified = true;
+    frmVelloren->SavePlaylist();
+    QVERIFY(dialogs::fileRequests().isEmpty());
+    QCOMPARE(contents(path(saved)),
+             playlistwrite::playlistText(format, path(saved), kEntries + Entries{"/m/more.mp3"}));
+}
+
+// A playlist opened from a format Velloren does not write is not written over in another one
+// beside it (no "list.wpl.asx"): Save asks for the name and format.
+void tst_EditorFiles::saveOfUnwrittenFormatAsks()
+{
+    write(path("list.wpl"), "<?wpl version=\"1.0\"?><smil><body><seq><media src=\"/m/a.mp3\"/>"
+                            "<media src=\"/m/b.mp3\"/></seq></body></smil>");
+    dialogs::answerNextFile({true, path("list.wpl"), 1});
+    frmVelloren->btnOpenClick();
+    QTRY_COMPARE(frmVelloren->lstFiles->Items(), (Entries{"/m/a.mp3", "/m/b.mp3"}));
+    QCOMPARE(frmVelloren->CurrentFile, path("list.wpl"));
+    dialogs::clearRecord();
+    frmVelloren->lstFiles->Add("/m/c.mp3");
+    frmVelloren->Modified = true;
+    dialogs::answerNextFile({true, path("list"), 3});
+    frmVelloren->SavePlaylist();
+    QCOMPARE(dialogs::fileRequests().size(), 1);
+    QCOMPARE(dialogs::fileRequests()[0].directory, path(""));
+    QVERIFY(!QFileInfo::exists(path("list.wpl.asx")));
+    QCOMPARE(frmVelloren->CurrentFile, path("list.m3u8"));
+    QCOMPARE(contents(path("list.m3u8")),
+             playlistwrite::playlistText(Format::M3u8, path("list.m3u8"),
+                                         Entries{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}));
+}
+
 void tst_EditorFiles::dialogsStartInThePlaylistsFolder()
 {
     QVERIFY(QDir(path("browsed")).mkpath("."));

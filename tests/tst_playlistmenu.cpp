@@ -108,7 +108,7 @@ void tst_PlaylistMenu::menu()
                           "Find Missing Files...", "Replace Folder...", "Sort by Name",
                           "Sort by Path", "Sort by Title", "Sort by Artist", "Sort by Album",
                           "Sort by Duration", "Reverse", "Show Titles", "Open Containing Folder",
-                          "Copy Playlist and Files to Folder..."}));
+                          "Save As...", "Copy Playlist and Files to Folder..."}));
     // Nothing is recorded to undo yet; no entry is known to be missing yet.
     QStringList expectedEnabled = texts.mid(2);
     expectedEnabled.removeOne("Find Missing Files...");

@@ -59,4 +59,9 @@ playlistwrite::Target Document::saveTarget() const
     return playlistwrite::savedTarget(m_state.currentFile, playlistwrite::AsxFilter);
 }
 
+bool Document::savesWithoutDialog() const
+{
+    return playlistwrite::formatOfName(m_state.currentFile).has_value();
+}
+
 } // namespace document

@@ -54,6 +54,9 @@ public:
     // The name and format Save writes without asking, for a playlist with a file: the current
     // file under the rules of a name typed with the first filter.
     playlistwrite::Target saveTarget() const;
+    // Whether Save writes the current file without the dialog: Velloren writes its format
+    // (playlistwrite::formatOfName); otherwise Save asks as Save As does.
+    bool savesWithoutDialog() const;
 
     const State &state() const { return m_state; }
     // The state for the window's names of it, which live as long as the document. The program

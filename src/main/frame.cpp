@@ -295,6 +295,9 @@ void TfrmVelloren::ConnectKeyboard()
         if (btnSave->Visible())
             btnSaveClick();
     });
+    // Save As is there at any time.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this),
+            &QShortcut::activated, this, [this] { SavePlaylistAs(); });
 }
 
 bool TfrmVelloren::eventFilter(QObject *watched, QEvent *event)

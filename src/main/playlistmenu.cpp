@@ -134,6 +134,7 @@ void TfrmVelloren::lstFilesContextMenu(QPoint Pos)
     add(QStringLiteral("Open Containing Folder"),
         index >= 0 && !cleanup::containingFolder(lstFiles->Item(index)).isEmpty(),
         [this, index] { OpenContainingFolder(index); });
+    add(QStringLiteral("Save As..."), any, [this] { SavePlaylistAs(); });
     add(QStringLiteral("Copy Playlist and Files to Folder..."), any,
         [this] { CopyPlaylistToFolder(); });
     PlaylistMenu->popup(lstFiles->viewport()->mapToGlobal(Pos));

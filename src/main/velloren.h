@@ -160,6 +160,12 @@ public:
     // Saves the playlist (asking for a name when it has none); true when it is saved or empty,
     // false when the dialog was cancelled, the overwrite refused or the file not written.
     bool SavePlaylist();
+    // Save As...: asks for the name and format, starting in the playlist's own folder with its
+    // name and its format's filter (in the browser's folder for a new playlist); what it writes
+    // becomes CurrentFile.
+    bool SavePlaylistAs();
+    // Writes the playlist to `target`, asking before replacing another file.
+    bool WritePlaylist(const playlistwrite::Target &target);
     void btnOpenClick();
     // Asks "Do you wish to save current list" when there are unsaved entries (Yes saves first);
     // false when the user cancelled or the save did not complete.

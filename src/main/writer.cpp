@@ -14,17 +14,32 @@ bool TfrmVelloren::SavePlaylist()
 {
     if (lstFiles->Count() == 0)
         return true;
-    SaveDialog->SetFileName(QString());
-    SaveDialog->SetFilterIndex(1);
-    playlistwrite::Target target;
-    if (FileNamed) {
-        target = Document.saveTarget();
-    } else {
-        SaveDialog->SetInitialDir(DialogFolder());
-        if (!SaveDialog->Execute())
-            return false;
-        target = playlistwrite::savedTarget(SaveDialog->FileName(), SaveDialog->FilterIndex());
-    }
+    // A file of a format Velloren does not write (a WPL, a SMIL file) is not written over in
+    // another one: the name and format are asked for.
+    if (FileNamed && Document.savesWithoutDialog())
+        return WritePlaylist(Document.saveTarget());
+    return SavePlaylistAs();
+}
+
+bool TfrmVelloren::SavePlaylistAs()
+{
+    if (lstFiles->Count() == 0)
+        return true;
+    // The playlist's own folder, name and format's filter; for a new one the browser's folder.
+    const bool named = FileNamed && !CurrentFile.isEmpty();
+    const std::optional<playlistwrite::Format> format =
+        named ? playlistwrite::formatOfName(CurrentFile) : std::nullopt;
+    SaveDialog->SetFileName(named ? CurrentFile : QString());
+    SaveDialog->SetFilterIndex(format ? playlistwrite::filterOf(*format, CurrentFile) : 1);
+    SaveDialog->SetInitialDir(DialogFolder());
+    if (!SaveDialog->Execute())
+        return false;
+    return WritePlaylist(
+        playlistwrite::savedTarget(SaveDialog->FileName(), SaveDialog->FilterIndex()));
+}
+
+bool TfrmVelloren::WritePlaylist(const playlistwrite::Target &target)
+{
     const QString name = target.name;
     if (QFileInfo::exists(name) && name != CurrentFile &&
         MessageBox(QStringLiteral("File Already Exists! Overwrite?"), QString(), MB_YESNO) != IDYES)
