@@ -164,7 +164,7 @@ void tst_TagReader::readsEachFormat_data()
     QTest::newRow("Opus") << "tagged.opus"
                           << "Opus 48 kHz mono";
     QTest::newRow("M4A") << "tagged.m4a"
-                         << "AAC 44.1 kHz stereo";
+                         << "AAC 44.1 kHz mono";
     QTest::newRow("WAV") << "tagged.wav"
                          << "WAV 44.1 kHz mono";
     QTest::newRow("MP4") << "tagged.mp4" << QString::fromUtf8("H.264 64×48, AAC 44.1 kHz mono");

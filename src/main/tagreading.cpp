@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -16,6 +17,11 @@ namespace {
 // The entries asked for in one turn of the event loop: a list of a million is handed over in
 // slices, so the window never waits for it.
 constexpr qsizetype kSlice = 16384;
+// The results given to their rows in one turn of the event loop; the others wait for the next.
+constexpr qsizetype kFillSlice = 128;
+// The room kept per entry asked for, for what its file tells (a record of a title, an artist,
+// an album and a length, with the location copied beside it).
+constexpr qsizetype kFactsRoom = 64;
 
 // Reads the tags and lengths of the playlist's local files in the reader processes and fills in
 // what the playlist did not say. Entries that come in are asked for on their own; when the list
@@ -47,12 +53,18 @@ public:
         connect(form->lstFiles->verticalScrollBar(), &QScrollBar::valueChanged, this,
                 &TagReading::putVisibleFirst);
         connect(m_pool, &TTagReaderPool::tagsRead, this, &TagReading::arrived);
+        connect(m_pool, &TTagReaderPool::idle, this, &TagReading::giveBackRoom);
         m_slice.setInterval(0);
         connect(&m_slice, &QTimer::timeout, this, &TagReading::askSlice);
+        m_fill.setInterval(0);
+        connect(&m_fill, &QTimer::timeout, this, &TagReading::fillSlice);
     }
 
     TTagReaderPool *pool() const { return m_pool; }
-    bool busy() const { return m_pool->busy() || m_slice.isActive(); }
+    bool busy() const
+    {
+        return m_pool->busy() || m_slice.isActive() || m_arrivedAt < m_arrived.size();
+    }
 
 private:
     qsizetype count() const { return m_form->lstFiles->Count(); }
@@ -104,6 +116,7 @@ private:
     // Asks for rows first..last: those on screen at once, the others a slice per turn.
     void plan(qsizetype first, qsizetype last)
     {
+        m_reserved = false;
         const auto [top, bottom] = visibleRows();
         m_skipFrom = qMax<qsizetype>(first, top);
         m_skipTo = qMin<qsizetype>(last, bottom);
@@ -138,12 +151,23 @@ private:
             m_pool->prioritize(top, bottom);
     }
 
+    // Results wait in arrival order and are given to their rows a slice per turn of the event
+    // loop, so a burst of them never holds the window.
     void arrived(const QList<TTagReaderPool::Result> &results)
     {
+        m_arrived += results;
+        if (!m_fill.isActive())
+            m_fill.start();
+    }
+
+    void fillSlice()
+    {
         const edit::EntryList &entries = m_form->lstFiles->Entries();
+        const qsizetype end = qMin(m_arrived.size(), m_arrivedAt + kFillSlice);
         std::vector<std::pair<qsizetype, edit::EntryMeta>> found;
-        found.reserve(size_t(results.size()));
-        for (const TTagReaderPool::Result &result : results) {
+        found.reserve(size_t(end - m_arrivedAt));
+        for (; m_arrivedAt < end; ++m_arrivedAt) {
+            const TTagReaderPool::Result &result = m_arrived[m_arrivedAt];
             if (result.row < 0 || result.row >= entries.size() ||
                 entries.at(result.row) != QByteArrayView(result.path))
                 continue;
@@ -151,10 +175,33 @@ private:
             if (meta.known != 0)
                 found.emplace_back(result.row, std::move(meta));
         }
+        if (m_arrivedAt == m_arrived.size()) {
+            m_arrived.clear();
+            m_arrivedAt = 0;
+            m_fill.stop();
+        }
+        const auto atEnd = qScopeGuard([this] { giveBackRoom(); });
         if (found.empty())
             return;
+        if (!m_reserved) {
+            // The list's block grows once, for the facts of every file still to come, rather
+            // than on the way (each time a copy of it); what is left is given back at the end.
+            m_reserved = true;
+            const qsizetype coming =
+                m_pool->outstanding() + m_arrived.size() - m_arrivedAt + qsizetype(found.size());
+            m_form->lstFiles->ReserveFacts(
+                coming * (kFactsRoom + entries.liveBytes() / qMax<qsizetype>(1, entries.size())));
+        }
         for (const auto &[first, last] : m_form->lstFiles->FillIn(found))
             emit m_form->EntriesRead(int(first), int(last));
+    }
+
+    void giveBackRoom()
+    {
+        if (m_reserved && !busy()) {
+            m_reserved = false;
+            m_form->lstFiles->SqueezeFacts();
+        }
     }
 
     TfrmVelloren *m_form;
@@ -164,6 +211,10 @@ private:
     qsizetype m_end = 0;
     qsizetype m_skipFrom = 0;
     qsizetype m_skipTo = -1;
+    QTimer m_fill;
+    QList<TTagReaderPool::Result> m_arrived;
+    qsizetype m_arrivedAt = 0;
+    bool m_reserved = false; // room was kept for the facts still to come
 };
 
 } // namespace

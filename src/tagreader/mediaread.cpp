@@ -36,10 +36,11 @@ namespace {
 // The extensions TagLib reads best. Measured on ffmpeg-made files (bench_tags): for these it is
 // 3 to 10 times faster than libavformat, whose probing reads more of the file, and its lengths
 // are as exact. The containers that may hold video (MP4, Matroska, WebM, AVI, MPEG-TS, MOV...) go
-// to libavformat, which also names their video codec and picture size.
-const char *const kTagLibExtensions[] = {"mp3", "flac", "ogg", "oga", "opus", "m4a",
-                                         "m4b", "wma",  "wav", "aif", "aiff", "aifc",
-                                         "ape", "wv",   "mpc", "tta", "spx"};
+// to libavformat, which also names their video codec and picture size; so does M4A: TagLib's
+// length of an AAC track counts the encoder's delay (1024 samples, 128 ms at 8 kHz), which
+// libavformat takes off as the file's edit list says.
+const char *const kTagLibExtensions[] = {"mp3",  "flac", "ogg", "oga", "opus", "wma", "wav", "aif",
+                                         "aiff", "aifc", "ape", "wv",  "mpc",  "tta", "spx"};
 
 const char *extensionOf(const char *path)
 {

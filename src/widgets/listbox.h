@@ -60,6 +60,9 @@ public:
     static constexpr int kFoundRole = Qt::UserRole + 28;
     std::vector<std::pair<qsizetype, qsizetype>>
     fillIn(const std::vector<std::pair<qsizetype, edit::EntryMeta>> &found);
+    // Room for `bytes` more bytes of facts, so filling them in never grows the block on the way.
+    void reserveFacts(qsizetype bytes) { m_items.reserve(0, bytes); }
+    void squeezeFacts() { m_items.squeeze(); }
 
     // Every change above is recorded (edit::History) and can be undone and redone, reported
     // with row signals as the change itself was.
@@ -256,6 +259,8 @@ public:
     {
         return listModel()->fillIn(found);
     }
+    void ReserveFacts(qsizetype bytes) { listModel()->reserveFacts(bytes); }
+    void SqueezeFacts() { listModel()->squeezeFacts(); }
 
     // Accept a drag from `source` over the point (item-area pixels)?
     std::function<bool(QObject *source, int x, int y)> OnDragOver;
