@@ -1,3 +1,4 @@
+#include "core/entrylist.h"
 #include "core/playlistwrite.h"
 #include "platform/playlistfile.h"
 #include "testmedia.h"
@@ -14,7 +15,9 @@ using playlistwrite::Format;
 Q_DECLARE_METATYPE(playlistwrite::Format)
 
 // The players on Linux read what Velloren writes: mpv plays an M3U8, totem-pl-parser (the
-// playlist reader of GNOME's players) lists an M3U8 and an XSPF, every entry in order.
+// playlist reader of GNOME's players) lists an M3U8, an XSPF and a PLS, every entry in order
+// with its title (and its duration where the format has one it reads), and libvlc lists an
+// M3U8 with names that a plain line would not give it ("#", "%41", a ":").
 class tst_PlaylistPeers : public QObject
 {
     Q_OBJECT
@@ -28,24 +31,37 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_base;
     Entries m_entries;
+    edit::EntryList m_list; // the same entries, each with a title and a duration
 };
 
 namespace {
 
-// Lists the entries totem-pl-parser finds in a playlist, each URI followed by a NUL byte.
+// Lists the entries totem-pl-parser finds in a playlist: for each its URI, title, duration (in
+// seconds) and duration in milliseconds, each followed by a NUL byte.
 const char kTotemLister[] = R"(
 import sys, gi
 gi.require_version('TotemPlParser', '1.0')
 from gi.repository import TotemPlParser, Gio
 parser = TotemPlParser.Parser()
 found = []
-parser.connect('entry-parsed', lambda p, uri, metadata: found.append(uri))
+parser.connect('entry-parsed', lambda p, uri, metadata: found.append((uri, dict(metadata))))
 result = parser.parse(Gio.File.new_for_path(sys.argv[1]).get_uri(), False)
 if result != TotemPlParser.ParserResult.SUCCESS:
     sys.exit('not parsed: %s' % result)
-for uri in found:
-    sys.stdout.buffer.write(uri.encode() + b'\0')
+for uri, md in found:
+    for field in (uri, md.get('title', ''), md.get('duration', ''), md.get('duration-ms', '')):
+        sys.stdout.buffer.write(field.encode() + b'\0')
 )";
+
+QByteArray titleOf(qsizetype k)
+{
+    return "Song " + QByteArray::number(k) + " \xc3\xa9";
+}
+
+qint64 msOf(qsizetype k)
+{
+    return (k + 1) * 61500;
+}
 
 QString python()
 {
@@ -89,10 +105,10 @@ void tst_PlaylistPeers::initTestCase()
     const QByteArray media = source.readAll();
     // Each a file of its own, so that every entry is told apart by its inode.
     const Entries names = {
-        "list/plain.wav",         "list/with space.wav",    "list/R&B.wav",
-        "list/#1 hit.wav",        "list/100% pure %41.wav", "list/Bj\xc3\xb6rk J\xc3\xb3ga.wav",
-        "list/caf\xe9 \xff.wav",  "list/sub/a'b;c=d?.wav",  "elsewhere/out & about #2.wav",
-        "elsewhere/\xe9t\xe9.wav"};
+        "list/plain.wav",          "list/with space.wav",    "list/R&B.wav",
+        "list/#1 hit.wav",         "list/100% pure %41.wav", "list/Bj\xc3\xb6rk J\xc3\xb3ga.wav",
+        "list/caf\xe9 \xff.wav",   "list/sub/a'b;c=d?.wav",  "elsewhere/out & about #2.wav",
+        "elsewhere/\xe9t\xe9.wav", "list/10:30 live.wav",    "list/sub/%41%42.wav"};
     for (const QByteArray &name : names) {
         const QByteArray path = m_base + '/' + name;
         const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
@@ -100,6 +116,10 @@ void tst_PlaylistPeers::initTestCase()
         QCOMPARE(::write(fd, media.constData(), size_t(media.size())), ssize_t(media.size()));
         ::close(fd);
         m_entries << path;
+        edit::EntryMeta meta;
+        meta.setTitle(titleOf(m_list.size()));
+        meta.setDurationMs(msOf(m_list.size()));
+        m_list.append(path, meta);
     }
 }
 
@@ -110,15 +130,18 @@ void tst_PlaylistPeers::peers_data()
     QTest::newRow("mpv plays M3U8") << "mpv" << Format::M3u8;
     QTest::newRow("totem-pl-parser lists M3U8") << "totem" << Format::M3u8;
     QTest::newRow("totem-pl-parser lists XSPF") << "totem" << Format::Xspf;
+    QTest::newRow("totem-pl-parser lists PLS") << "totem" << Format::Pls;
+    QTest::newRow("libvlc lists M3U8") << "vlc" << Format::M3u8;
 }
 
 void tst_PlaylistPeers::peers()
 {
     QFETCH(QString, peer);
     QFETCH(Format, format);
-    const QString list =
-        m_dir.filePath(format == Format::M3u8 ? "list/party.m3u8" : "list/party.xspf");
-    QVERIFY(playlistfile::save(list, m_entries, format));
+    const QString list = m_dir.filePath(format == Format::M3u8   ? "list/party.m3u8"
+                                        : format == Format::Xspf ? "list/party.xspf"
+                                                                 : "list/party.pls");
+    QVERIFY(playlistfile::save(list, m_list, format));
 
     QByteArray out;
     QList<QByteArray> seen;
@@ -132,14 +155,31 @@ void tst_PlaylistPeers::peers()
         for (const QByteArray &line : out.split('\n'))
             if (line.startsWith("PLAYED "))
                 seen << line.sliced(7);
+    } else if (peer == "vlc") {
+        QVERIFY(run(QStringLiteral(VLC_LISTER), {list}, out));
+        for (const QByteArray &mrl : out.split('\0')) {
+            if (mrl.isEmpty())
+                continue;
+            QVERIFY2(mrl.startsWith("file://"), mrl.constData());
+            seen << QByteArray::fromPercentEncoding(mrl.sliced(7));
+        }
     } else {
         QVERIFY(run(python(), {"-c", kTotemLister, list}, out));
-        for (const QByteArray &uri : out.split('\0')) {
-            if (uri.isEmpty())
-                continue;
-            // A file:// URI, or for an absolute path in an M3U8 the path itself.
+        QByteArrayList fields = out.split('\0');
+        fields.removeLast(); // after the last NUL
+        QCOMPARE(fields.size() % 4, 0);
+        for (qsizetype i = 0; i + 3 < fields.size(); i += 4) {
+            const QByteArray &uri = fields[i];
+            // A file:// URI, or for an absolute path in an M3U8 or PLS the path itself.
             QVERIFY2(uri.startsWith("file://") || uri.startsWith('/'), uri.constData());
             seen << (uri.startsWith('/') ? uri : QByteArray::fromPercentEncoding(uri.sliced(7)));
+            // Its title and, where totem reads one from the format, its duration.
+            const qsizetype k = i / 4;
+            QCOMPARE(fields[i + 1], titleOf(k));
+            if (format == Format::Pls)
+                QCOMPARE(fields[i + 2], QByteArray::number((msOf(k) + 500) / 1000));
+            if (format == Format::Xspf)
+                QCOMPARE(fields[i + 3], QByteArray::number(msOf(k)));
         }
     }
     QList<QPair<quint64, quint64>> expected, got;

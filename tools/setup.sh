@@ -11,7 +11,7 @@ build_packages=(build-essential cmake ninja-build pkg-config ccache qt6-base-dev
     libfontconfig-dev fonts-dejavu-core
     qt6-qpa-plugins libgl1-mesa-dri shared-mime-info)
 test_packages=(xvfb xauth openbox trayer xdotool wmctrl x11-utils imagemagick ffmpeg mpv
-    desktop-file-utils lintian appstream dpkg-dev python3-gi gir1.2-totemplparser-1.0
+    desktop-file-utils lintian appstream dpkg-dev python3-gi gir1.2-totemplparser-1.0 libvlc-dev vlc-plugin-base
     clang-14 libclang-rt-14-dev at-spi2-core python3-pyatspi dbus)
 case "$mode" in
 run)

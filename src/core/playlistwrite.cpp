@@ -293,6 +293,10 @@ void Writer::appendM3uLine(QByteArray &out, QByteArrayView entry) const
     const QByteArrayView relative = entrypath::insideFolder(entry, m_folder);
     if (relative.isEmpty() || !entrypath::isClean(relative) || relative.contains('\\'))
         return out.append(entry), void();
+    if (entrypath::misreadInLine(relative)) { // "10:30 live.mp3" would read as a URL
+        out.append("file://");
+        return entrypath::appendPercentEncoded(out, entry);
+    }
     if (needsDotSlash(relative))
         out.append("./");
     out.append(relative);
