@@ -194,6 +194,26 @@ void tst_PlaylistInfo::totalsFollowTheList()
     QCOMPARE(frmVelloren->TotalsText(), QStringLiteral("0 entries"));
     frmVelloren->UndoPlaylist();
     QCOMPARE(frmVelloren->TotalsText(), QStringLiteral("8 entries · 0:12:40 + 4 unknown"));
+    // A whole list exchanged for one made beside it (a repair of many entries) that does not
+    // carry one entry's length, and the exchange undone.
+    int timed = 0;
+    while (entrytotals::durationOf(list->Entries(), timed) < 0)
+        ++timed;
+    edit::EntryList other = list->Entries();
+    other.replace(timed, "/m/moved");
+    edit::EntryMeta lost = other.meta(timed);
+    const qint64 lostMs = lost.durationMs;
+    QVERIFY(lost.has(edit::EntryMeta::Field::Duration));
+    lost.clear(edit::EntryMeta::Field::Duration);
+    other.setMeta(timed, lost);
+    const QString before = frmVelloren->TotalsText();
+    QVERIFY(list->ReplaceEntries(std::move(other), timed, timed));
+    entrytotals::Totals expected = entrytotals::of(list->Entries());
+    QCOMPARE(expected.unknown, 5);
+    QCOMPARE(frmVelloren->TotalsText(), entrytotals::entriesText(expected, QLocale()));
+    QVERIFY(lostMs > 0);
+    frmVelloren->UndoPlaylist();
+    QCOMPARE(frmVelloren->TotalsText(), before);
     // Many runs removed at once.
     std::vector<bool> marked(8);
     for (int i = 0; i < 8; i += 2)

@@ -465,14 +465,21 @@ bool TByteListModel::replaceWhole(edit::EntryList items, qsizetype first, qsizet
 {
     if (!m_history.replaceWhole(m_items, std::move(items), first, last, rowSignals()))
         return false;
+    // The list made beside this one may not carry what was found here meanwhile: counted again.
+    recount();
+    emit totalsChanged();
     emit rowsReplaced(int(first), int(last));
     return true;
 }
 
 edit::History::Outcome TByteListModel::told(edit::History::Outcome outcome)
 {
-    if (outcome.done && outcome.kind == edit::History::Kind::Replace)
+    if (outcome.done && outcome.kind == edit::History::Kind::Replace) {
+        // A whole list may have come back in place (replaceWhole): counted again.
+        recount();
+        emit totalsChanged();
         emit rowsReplaced(int(outcome.first), int(outcome.last));
+    }
     return outcome;
 }
 
