@@ -54,6 +54,87 @@
     </message>
 </context>
 <context>
+    <name>TMpvSession</name>
+    <message>
+        <source>Unknown error code</source>
+        <translation>Unbekannter Fehlercode</translation>
+    </message>
+    <message>
+        <source>The media engine (%1) is not installed</source>
+        <translation>Die Wiedergabe-Engine (%1) ist nicht installiert</translation>
+    </message>
+    <message>
+        <source>The media engine could not be started: %1</source>
+        <translation>Die Wiedergabe-Engine konnte nicht gestartet werden: %1</translation>
+    </message>
+    <message>
+        <source>no answer in %1 s</source>
+        <translation>keine Antwort in %1 s</translation>
+    </message>
+    <message>
+        <source>The media engine stopped answering (%1)</source>
+        <translation>Die Wiedergabe-Engine antwortet nicht mehr (%1)</translation>
+    </message>
+    <message>
+        <source>The media engine crashed (%1)</source>
+        <translation>Die Wiedergabe-Engine ist abgestürzt (%1)</translation>
+    </message>
+    <message>
+        <source>The media engine ended unexpectedly (exit code %1)</source>
+        <translation>Die Wiedergabe-Engine wurde unerwartet beendet (Exit-Code %1)</translation>
+    </message>
+    <message>
+        <source>its connection broke</source>
+        <translation>ihre Verbindung ist abgebrochen</translation>
+    </message>
+</context>
+<context>
+    <name>TSingleInstance</name>
+    <message>
+        <source>cannot make %1: %2</source>
+        <translation>%1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 ist kein Ordner</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation>%1 gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>%1 is open to other users</source>
+        <translation>%1 ist für andere Benutzer offen</translation>
+    </message>
+    <message>
+        <source>another start holds %1</source>
+        <translation>ein anderer Start hält %1</translation>
+    </message>
+    <message>
+        <source>the running instance does not answer at %1: %2</source>
+        <translation>die laufende Instanz antwortet nicht unter %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a socket of this user</source>
+        <translation>%1 ist kein Socket dieses Benutzers</translation>
+    </message>
+    <message>
+        <source>cannot listen at %1: %2</source>
+        <translation>an %1 kann nicht gelauscht werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmAbout</name>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+</context>
+<context>
     <name>TfrmVelloren</name>
     <message>
         <source>Reading the lengths and titles of the media files</source>
@@ -167,10 +248,66 @@
     </message>
 </context>
 <context>
+    <name>asx</name>
+    <message>
+        <source>its name holds a double quote</source>
+        <translation>sein Name enthält ein doppeltes Anführungszeichen</translation>
+    </message>
+    <message>
+        <source>its name holds a line break</source>
+        <translation>sein Name enthält einen Zeilenumbruch</translation>
+    </message>
+    <message>
+        <source>its name holds a carriage return</source>
+        <translation>sein Name enthält einen Wagenrücklauf</translation>
+    </message>
+    <message>
+        <source>its name holds the end-of-file character (byte 26)</source>
+        <translation>sein Name enthält das Dateiende-Zeichen (Byte 26)</translation>
+    </message>
+    <message>
+        <source>its name holds &quot;&lt;ref href=&quot;</source>
+        <translation>sein Name enthält &quot;&lt;ref href=&quot;</translation>
+    </message>
+    <message>
+        <source>its name is longer than a playlist line can hold</source>
+        <translation>sein Name ist länger, als eine Zeile der Wiedergabeliste fassen kann</translation>
+    </message>
+</context>
+<context>
+    <name>cleanup</name>
+    <message>
+        <source>Cancelled</source>
+        <translation>Abgebrochen</translation>
+    </message>
+</context>
+<context>
     <name>commandfiles</name>
     <message>
         <source>and %1 more</source>
         <translation>und %1 weitere</translation>
+    </message>
+    <message>
+        <source>the folder cannot be read</source>
+        <translation>der Ordner kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>not a file or a folder</source>
+        <translation>weder eine Datei noch ein Ordner</translation>
+    </message>
+    <message>
+        <source>not a playlist Velloren can read</source>
+        <translation>keine Wiedergabeliste, die Velloren lesen kann</translation>
+    </message>
+    <message>
+        <source>only one playlist is opened at a time</source>
+        <translation>es wird immer nur eine Wiedergabeliste geöffnet</translation>
+    </message>
+    <message>
+        <source>These could not be opened or added to the playlist:
+</source>
+        <translation>Diese konnten nicht geöffnet oder zur Wiedergabeliste hinzugefügt werden:
+</translation>
     </message>
 </context>
 <context>
@@ -194,6 +331,29 @@
     <message>
         <source>%1 selected</source>
         <translation>%1 ausgewählt</translation>
+    </message>
+</context>
+<context>
+    <name>errortext</name>
+    <message>
+        <source>no such file or folder</source>
+        <translation>Datei oder Ordner nicht vorhanden</translation>
+    </message>
+    <message>
+        <source>a part of the path is not a folder</source>
+        <translation>ein Teil des Pfads ist kein Ordner</translation>
+    </message>
+    <message>
+        <source>permission denied: a folder on the way cannot be looked into</source>
+        <translation>Zugriff verweigert: ein Ordner auf dem Weg kann nicht durchsucht werden</translation>
+    </message>
+    <message>
+        <source>the name is longer than the system allows</source>
+        <translation>der Name ist länger, als das System erlaubt</translation>
+    </message>
+    <message>
+        <source>too many symbolic links on the way</source>
+        <translation>zu viele symbolische Verknüpfungen auf dem Weg</translation>
     </message>
 </context>
 <context>
@@ -294,6 +454,13 @@
     <message>
         <source>Stop</source>
         <translation>Stopp</translation>
+    </message>
+</context>
+<context>
+    <name>urilist</name>
+    <message>
+        <source>: not a file of this computer or a URL</source>
+        <translation>: keine Datei dieses Computers und keine URL</translation>
     </message>
 </context>
 </TS>

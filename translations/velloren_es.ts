@@ -54,6 +54,87 @@
     </message>
 </context>
 <context>
+    <name>TMpvSession</name>
+    <message>
+        <source>Unknown error code</source>
+        <translation>Código de error desconocido</translation>
+    </message>
+    <message>
+        <source>The media engine (%1) is not installed</source>
+        <translation>El motor de reproducción (%1) no está instalado</translation>
+    </message>
+    <message>
+        <source>The media engine could not be started: %1</source>
+        <translation>No se pudo iniciar el motor de reproducción: %1</translation>
+    </message>
+    <message>
+        <source>no answer in %1 s</source>
+        <translation>sin respuesta en %1 s</translation>
+    </message>
+    <message>
+        <source>The media engine stopped answering (%1)</source>
+        <translation>El motor de reproducción dejó de responder (%1)</translation>
+    </message>
+    <message>
+        <source>The media engine crashed (%1)</source>
+        <translation>El motor de reproducción falló (%1)</translation>
+    </message>
+    <message>
+        <source>The media engine ended unexpectedly (exit code %1)</source>
+        <translation>El motor de reproducción terminó inesperadamente (código de salida %1)</translation>
+    </message>
+    <message>
+        <source>its connection broke</source>
+        <translation>su conexión se cortó</translation>
+    </message>
+</context>
+<context>
+    <name>TSingleInstance</name>
+    <message>
+        <source>cannot make %1: %2</source>
+        <translation>no se puede crear %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>no se puede leer %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 no es una carpeta</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation>%1 pertenece a otro usuario</translation>
+    </message>
+    <message>
+        <source>%1 is open to other users</source>
+        <translation>%1 está abierto a otros usuarios</translation>
+    </message>
+    <message>
+        <source>another start holds %1</source>
+        <translation>otro inicio tiene %1</translation>
+    </message>
+    <message>
+        <source>the running instance does not answer at %1: %2</source>
+        <translation>la instancia en ejecución no responde en %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a socket of this user</source>
+        <translation>%1 no es un socket de este usuario</translation>
+    </message>
+    <message>
+        <source>cannot listen at %1: %2</source>
+        <translation>no se puede escuchar en %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmAbout</name>
+    <message>
+        <source>About</source>
+        <translation>Acerca de</translation>
+    </message>
+</context>
+<context>
     <name>TfrmVelloren</name>
     <message>
         <source>Reading the lengths and titles of the media files</source>
@@ -167,10 +248,66 @@
     </message>
 </context>
 <context>
+    <name>asx</name>
+    <message>
+        <source>its name holds a double quote</source>
+        <translation>su nombre contiene una comilla doble</translation>
+    </message>
+    <message>
+        <source>its name holds a line break</source>
+        <translation>su nombre contiene un salto de línea</translation>
+    </message>
+    <message>
+        <source>its name holds a carriage return</source>
+        <translation>su nombre contiene un retorno de carro</translation>
+    </message>
+    <message>
+        <source>its name holds the end-of-file character (byte 26)</source>
+        <translation>su nombre contiene el carácter de fin de archivo (byte 26)</translation>
+    </message>
+    <message>
+        <source>its name holds &quot;&lt;ref href=&quot;</source>
+        <translation>su nombre contiene &quot;&lt;ref href=&quot;</translation>
+    </message>
+    <message>
+        <source>its name is longer than a playlist line can hold</source>
+        <translation>su nombre es más largo de lo que cabe en una línea de lista de reproducción</translation>
+    </message>
+</context>
+<context>
+    <name>cleanup</name>
+    <message>
+        <source>Cancelled</source>
+        <translation>Cancelado</translation>
+    </message>
+</context>
+<context>
     <name>commandfiles</name>
     <message>
         <source>and %1 more</source>
         <translation>y %1 más</translation>
+    </message>
+    <message>
+        <source>the folder cannot be read</source>
+        <translation>la carpeta no se puede leer</translation>
+    </message>
+    <message>
+        <source>not a file or a folder</source>
+        <translation>no es un archivo ni una carpeta</translation>
+    </message>
+    <message>
+        <source>not a playlist Velloren can read</source>
+        <translation>no es una lista de reproducción que Velloren pueda leer</translation>
+    </message>
+    <message>
+        <source>only one playlist is opened at a time</source>
+        <translation>solo se abre una lista de reproducción a la vez</translation>
+    </message>
+    <message>
+        <source>These could not be opened or added to the playlist:
+</source>
+        <translation>No se pudieron abrir ni añadir a la lista de reproducción:
+</translation>
     </message>
 </context>
 <context>
@@ -194,6 +331,29 @@
     <message>
         <source>%1 selected</source>
         <translation>%1 seleccionadas</translation>
+    </message>
+</context>
+<context>
+    <name>errortext</name>
+    <message>
+        <source>no such file or folder</source>
+        <translation>no existe el archivo o la carpeta</translation>
+    </message>
+    <message>
+        <source>a part of the path is not a folder</source>
+        <translation>una parte de la ruta no es una carpeta</translation>
+    </message>
+    <message>
+        <source>permission denied: a folder on the way cannot be looked into</source>
+        <translation>permiso denegado: no se puede entrar en una carpeta del camino</translation>
+    </message>
+    <message>
+        <source>the name is longer than the system allows</source>
+        <translation>el nombre es más largo de lo que permite el sistema</translation>
+    </message>
+    <message>
+        <source>too many symbolic links on the way</source>
+        <translation>demasiados enlaces simbólicos en el camino</translation>
     </message>
 </context>
 <context>
@@ -294,6 +454,13 @@
     <message>
         <source>Stop</source>
         <translation>Detener</translation>
+    </message>
+</context>
+<context>
+    <name>urilist</name>
+    <message>
+        <source>: not a file of this computer or a URL</source>
+        <translation>: no es un archivo de este equipo ni una URL</translation>
     </message>
 </context>
 </TS>

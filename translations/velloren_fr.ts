@@ -54,6 +54,87 @@
     </message>
 </context>
 <context>
+    <name>TMpvSession</name>
+    <message>
+        <source>Unknown error code</source>
+        <translation>Code d’erreur inconnu</translation>
+    </message>
+    <message>
+        <source>The media engine (%1) is not installed</source>
+        <translation>Le moteur de lecture (%1) n’est pas installé</translation>
+    </message>
+    <message>
+        <source>The media engine could not be started: %1</source>
+        <translation>Le moteur de lecture n’a pas pu être démarré : %1</translation>
+    </message>
+    <message>
+        <source>no answer in %1 s</source>
+        <translation>pas de réponse en %1 s</translation>
+    </message>
+    <message>
+        <source>The media engine stopped answering (%1)</source>
+        <translation>Le moteur de lecture ne répond plus (%1)</translation>
+    </message>
+    <message>
+        <source>The media engine crashed (%1)</source>
+        <translation>Le moteur de lecture a planté (%1)</translation>
+    </message>
+    <message>
+        <source>The media engine ended unexpectedly (exit code %1)</source>
+        <translation>Le moteur de lecture s’est arrêté de façon inattendue (code de sortie %1)</translation>
+    </message>
+    <message>
+        <source>its connection broke</source>
+        <translation>sa connexion a été coupée</translation>
+    </message>
+</context>
+<context>
+    <name>TSingleInstance</name>
+    <message>
+        <source>cannot make %1: %2</source>
+        <translation>impossible de créer %1 : %2</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>impossible de lire %1 : %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 n’est pas un dossier</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation>%1 appartient à un autre utilisateur</translation>
+    </message>
+    <message>
+        <source>%1 is open to other users</source>
+        <translation>%1 est ouvert aux autres utilisateurs</translation>
+    </message>
+    <message>
+        <source>another start holds %1</source>
+        <translation>un autre démarrage tient %1</translation>
+    </message>
+    <message>
+        <source>the running instance does not answer at %1: %2</source>
+        <translation>l’instance en cours ne répond pas à %1 : %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a socket of this user</source>
+        <translation>%1 n’est pas une socket de cet utilisateur</translation>
+    </message>
+    <message>
+        <source>cannot listen at %1: %2</source>
+        <translation>impossible d’écouter à %1 : %2</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmAbout</name>
+    <message>
+        <source>About</source>
+        <translation>À propos</translation>
+    </message>
+</context>
+<context>
     <name>TfrmVelloren</name>
     <message>
         <source>Reading the lengths and titles of the media files</source>
@@ -167,10 +248,66 @@
     </message>
 </context>
 <context>
+    <name>asx</name>
+    <message>
+        <source>its name holds a double quote</source>
+        <translation>son nom contient un guillemet double</translation>
+    </message>
+    <message>
+        <source>its name holds a line break</source>
+        <translation>son nom contient un saut de ligne</translation>
+    </message>
+    <message>
+        <source>its name holds a carriage return</source>
+        <translation>son nom contient un retour chariot</translation>
+    </message>
+    <message>
+        <source>its name holds the end-of-file character (byte 26)</source>
+        <translation>son nom contient le caractère de fin de fichier (octet 26)</translation>
+    </message>
+    <message>
+        <source>its name holds &quot;&lt;ref href=&quot;</source>
+        <translation>son nom contient &quot;&lt;ref href=&quot;</translation>
+    </message>
+    <message>
+        <source>its name is longer than a playlist line can hold</source>
+        <translation>son nom est plus long qu’une ligne de liste de lecture ne peut contenir</translation>
+    </message>
+</context>
+<context>
+    <name>cleanup</name>
+    <message>
+        <source>Cancelled</source>
+        <translation>Annulé</translation>
+    </message>
+</context>
+<context>
     <name>commandfiles</name>
     <message>
         <source>and %1 more</source>
         <translation>et %1 de plus</translation>
+    </message>
+    <message>
+        <source>the folder cannot be read</source>
+        <translation>le dossier ne peut pas être lu</translation>
+    </message>
+    <message>
+        <source>not a file or a folder</source>
+        <translation>ni un fichier ni un dossier</translation>
+    </message>
+    <message>
+        <source>not a playlist Velloren can read</source>
+        <translation>pas une liste de lecture que Velloren sait lire</translation>
+    </message>
+    <message>
+        <source>only one playlist is opened at a time</source>
+        <translation>une seule liste de lecture est ouverte à la fois</translation>
+    </message>
+    <message>
+        <source>These could not be opened or added to the playlist:
+</source>
+        <translation>Ceux-ci n’ont pas pu être ouverts ni ajoutés à la liste de lecture :
+</translation>
     </message>
 </context>
 <context>
@@ -194,6 +331,29 @@
     <message>
         <source>%1 selected</source>
         <translation>%1 sélectionnées</translation>
+    </message>
+</context>
+<context>
+    <name>errortext</name>
+    <message>
+        <source>no such file or folder</source>
+        <translation>fichier ou dossier inexistant</translation>
+    </message>
+    <message>
+        <source>a part of the path is not a folder</source>
+        <translation>une partie du chemin n’est pas un dossier</translation>
+    </message>
+    <message>
+        <source>permission denied: a folder on the way cannot be looked into</source>
+        <translation>permission refusée : un dossier du chemin ne peut pas être parcouru</translation>
+    </message>
+    <message>
+        <source>the name is longer than the system allows</source>
+        <translation>le nom est plus long que ce que le système permet</translation>
+    </message>
+    <message>
+        <source>too many symbolic links on the way</source>
+        <translation>trop de liens symboliques sur le chemin</translation>
     </message>
 </context>
 <context>
@@ -294,6 +454,13 @@
     <message>
         <source>Stop</source>
         <translation>Arrêt</translation>
+    </message>
+</context>
+<context>
+    <name>urilist</name>
+    <message>
+        <source>: not a file of this computer or a URL</source>
+        <translation> : ni un fichier de cet ordinateur ni une URL</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,7 @@
 #include "about.h"
 
+#include <QCoreApplication>
+
 #include "core/aboutwindow.h"
 #include "core/logging.h"
 #include "platform/exception.h"
@@ -11,7 +13,7 @@
 TfrmAbout::TfrmAbout(QWidget *owner)
     : TForm(fsStayOnTop, owner)
 {
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(QCoreApplication::translate("TfrmAbout", "About"));
     move(895, 107);
     setFixedSize(640, 600);
     // The picture is one column narrower than the window; the form colour shows in that column

@@ -2,6 +2,7 @@
 
 #include "entrylist.h"
 
+#include <QCoreApplication>
 #include <QtEndian>
 
 #include <bit>
@@ -371,19 +372,21 @@ QString unwritableReason(QByteArrayView entry)
     // The reference line's text ends at the next double quote, a line at its line feed; the
     // reader drops every CR and stops at byte 26.
     if (entry.contains('"'))
-        return QStringLiteral("its name holds a double quote");
+        return QCoreApplication::translate("asx", "its name holds a double quote");
     if (entry.contains('\n'))
-        return QStringLiteral("its name holds a line break");
+        return QCoreApplication::translate("asx", "its name holds a line break");
     if (entry.contains('\r'))
-        return QStringLiteral("its name holds a carriage return");
+        return QCoreApplication::translate("asx", "its name holds a carriage return");
     if (entry.contains('\x1a'))
-        return QStringLiteral("its name holds the end-of-file character (byte 26)");
+        return QCoreApplication::translate("asx",
+                                           "its name holds the end-of-file character (byte 26)");
     // The title line would read as one more reference.
     if (holdsReference(entryTitle(entry)))
-        return QStringLiteral("its name holds \"<ref href=\"");
+        return QCoreApplication::translate("asx", "its name holds \"<ref href=\"");
     // The reference line is the longest line of an entry: `   <ref href="` entry `" />`.
     if (entry.size() + 18 > Scanner::kMaxLine)
-        return QStringLiteral("its name is longer than a playlist line can hold");
+        return QCoreApplication::translate("asx",
+                                           "its name is longer than a playlist line can hold");
     return {};
 }
 

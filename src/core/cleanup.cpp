@@ -3,6 +3,7 @@
 #include "entrypath.h"
 #include "playlistwrite.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -172,7 +173,7 @@ QString copyOne(const QString &source, const QString &target, const std::atomic<
         if (cancel.load()) {
             cancelled = true;
             out.cancelWriting();
-            return QStringLiteral("Cancelled");
+            return QCoreApplication::translate("cleanup", "Cancelled");
         }
         const qint64 got = in.read(block.data(), block.size());
         if (got < 0) {
@@ -205,7 +206,8 @@ CopyResult copyFiles(const CopyPlan &plan, const QByteArray &folder,
     for (const CopyItem &item : plan.items) {
         if (result.cancelled) {
             failed.insert(item.name);
-            result.failures.append({item.source, QStringLiteral("Cancelled")});
+            result.failures.append(
+                {item.source, QCoreApplication::translate("cleanup", "Cancelled")});
             continue;
         }
         const qint64 start = done;

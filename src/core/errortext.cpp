@@ -1,5 +1,6 @@
 #include "errortext.h"
 
+#include <QCoreApplication>
 #include <QtGlobal>
 
 #include <cerrno>
@@ -22,15 +23,17 @@ QString lookupFailure(int error)
 {
     switch (error) {
     case ENOENT:
-        return QStringLiteral("no such file or folder");
+        return QCoreApplication::translate("errortext", "no such file or folder");
     case ENOTDIR:
-        return QStringLiteral("a part of the path is not a folder");
+        return QCoreApplication::translate("errortext", "a part of the path is not a folder");
     case EACCES:
-        return QStringLiteral("permission denied: a folder on the way cannot be looked into");
+        return QCoreApplication::translate(
+            "errortext", "permission denied: a folder on the way cannot be looked into");
     case ENAMETOOLONG:
-        return QStringLiteral("the name is longer than the system allows");
+        return QCoreApplication::translate("errortext",
+                                           "the name is longer than the system allows");
     case ELOOP:
-        return QStringLiteral("too many symbolic links on the way");
+        return QCoreApplication::translate("errortext", "too many symbolic links on the way");
     default: {
         QString text = systemReason(error);
         if (!text.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "entrypath.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace urilist {
@@ -43,8 +44,9 @@ Dropped read(QByteArrayView data, QByteArrayView hostName)
         } else if (entrypath::isUrl(uri) && !uri.toLower().startsWith("file:")) {
             out.names.append(uri);
         } else {
-            out.problems.append(QString::fromUtf8(uri) +
-                                QStringLiteral(": not a file of this computer or a URL"));
+            out.problems.append(
+                QString::fromUtf8(uri) +
+                QCoreApplication::translate("urilist", ": not a file of this computer or a URL"));
         }
     }
     return out;

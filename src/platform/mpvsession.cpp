@@ -145,7 +145,7 @@ QString TMpvSession::errorText(int error) const
     const QString text = m_errorTexts.value(error);
     if (error < 0 && !text.isEmpty() && text != QLatin1String("unknown error"))
         return text;
-    return QStringLiteral("Unknown error code");
+    return QCoreApplication::translate("TMpvSession", "Unknown error code");
 }
 
 std::unique_ptr<TMpvSession> TMpvSession::spawn(const QList<TMpvOption> &options, QString *error)
@@ -157,8 +157,9 @@ std::unique_ptr<TMpvSession> TMpvSession::spawn(const QList<TMpvOption> &options
     };
     const QString helper = helperPath();
     if (helper.isEmpty())
-        return fail(QStringLiteral("The media engine (%1) is not installed")
-                        .arg(QLatin1String(kHelperName)));
+        return fail(
+            QCoreApplication::translate("TMpvSession", "The media engine (%1) is not installed")
+                .arg(QLatin1String(kHelperName)));
     int sockets[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
@@ -194,8 +195,9 @@ std::unique_ptr<TMpvSession> TMpvSession::spawn(const QList<TMpvOption> &options
     ::close(sockets[1]);
     if (spawned != 0) {
         ::close(sockets[0]);
-        return fail(QStringLiteral("The media engine could not be started: %1")
-                        .arg(QString::fromLocal8Bit(std::strerror(spawned))));
+        return fail(
+            QCoreApplication::translate("TMpvSession", "The media engine could not be started: %1")
+                .arg(QString::fromLocal8Bit(std::strerror(spawned))));
     }
     ::fcntl(sockets[0], F_SETFL, ::fcntl(sockets[0], F_GETFL) | O_NONBLOCK);
     // Owned from here on: every way out ends the engine.
@@ -227,7 +229,8 @@ std::unique_ptr<TMpvSession> TMpvSession::start(const QList<TMpvOption> &options
     QDeadlineTimer deadline(kReplyTimeoutMs);
     while (!session->m_reply && !session->m_lost) {
         if (deadline.hasExpired()) {
-            session->loseEngine(QStringLiteral("no answer in %1 s").arg(kReplyTimeoutMs / 1000),
+            session->loseEngine(QCoreApplication::translate("TMpvSession", "no answer in %1 s")
+                                    .arg(kReplyTimeoutMs / 1000),
                                 true);
             break;
         }
@@ -265,7 +268,9 @@ TMpvSession::TMpvSession(pid_t pid, int socket)
 {
     m_watchdog->setSingleShot(true);
     QObject::connect(m_watchdog.get(), &QTimer::timeout, [this] {
-        loseEngine(QStringLiteral("no answer in %1 s").arg(kReplyTimeoutMs / 1000), true);
+        loseEngine(QCoreApplication::translate("TMpvSession", "no answer in %1 s")
+                       .arg(kReplyTimeoutMs / 1000),
+                   true);
     });
 }
 
@@ -312,15 +317,18 @@ void TMpvSession::loseEngine(const QString &why, bool silent)
             ::kill(m_pid, SIGKILL);
         else
             m_pid = 0; // reaped
-        m_lostText = QStringLiteral("The media engine stopped answering (%1)").arg(why);
+        m_lostText =
+            QCoreApplication::translate("TMpvSession", "The media engine stopped answering (%1)")
+                .arg(why);
         return finishLoss();
     }
     m_pid = 0; // reaped
     if (WIFSIGNALED(*status))
-        m_lostText = QStringLiteral("The media engine crashed (%1)")
+        m_lostText = QCoreApplication::translate("TMpvSession", "The media engine crashed (%1)")
                          .arg(QString::fromLocal8Bit(strsignal(WTERMSIG(*status))));
     else
-        m_lostText = QStringLiteral("The media engine ended unexpectedly (exit code %1)")
+        m_lostText = QCoreApplication::translate(
+                         "TMpvSession", "The media engine ended unexpectedly (exit code %1)")
                          .arg(WEXITSTATUS(*status));
     finishLoss();
 }
@@ -351,7 +359,7 @@ bool TMpvSession::post(Writer &message, const std::vector<int> &fds)
     if (m_lost)
         return false;
     if (!engineproto::send(m_socket, message.bytes(), fds)) {
-        loseEngine(QStringLiteral("its connection broke"));
+        loseEngine(QCoreApplication::translate("TMpvSession", "its connection broke"));
         return false;
     }
     return true;
@@ -366,7 +374,9 @@ TMpvSession::Reply TMpvSession::request(Writer &message, const char *what, const
         const QDeadlineTimer deadline(kReplyTimeoutMs);
         while (!m_reply && !m_lost) {
             if (deadline.hasExpired()) {
-                loseEngine(QStringLiteral("no answer in %1 s").arg(kReplyTimeoutMs / 1000), true);
+                loseEngine(QCoreApplication::translate("TMpvSession", "no answer in %1 s")
+                               .arg(kReplyTimeoutMs / 1000),
+                           true);
                 break;
             }
             receive(int(qMin<qint64>(deadline.remainingTime(), 1000)));
@@ -417,7 +427,7 @@ void TMpvSession::receive(int ms)
         while (m_receiver->next(body))
             handleMessage(body);
         if (read == engineproto::Receiver::Read::Closed || m_receiver->broken) {
-            loseEngine(QStringLiteral("its connection broke"));
+            loseEngine(QCoreApplication::translate("TMpvSession", "its connection broke"));
             return;
         }
         if (read == engineproto::Receiver::Read::Some) {
@@ -731,7 +741,9 @@ bool TMpvSession::waitUntil(const std::function<bool()> &done, QDeadlineTimer de
         // The watchdog's time runs out here as in the event loop.
         const int silence = m_watchdog->isActive() ? m_watchdog->remainingTime() : -1;
         if (silence == 0) {
-            loseEngine(QStringLiteral("no answer in %1 s").arg(kReplyTimeoutMs / 1000), true);
+            loseEngine(QCoreApplication::translate("TMpvSession", "no answer in %1 s")
+                           .arg(kReplyTimeoutMs / 1000),
+                       true);
             continue;
         }
         const qint64 left = deadline.remainingTime();

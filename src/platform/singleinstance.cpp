@@ -3,6 +3,7 @@
 #include "core/arguments.h"
 #include "core/logging.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -144,22 +145,25 @@ QByteArray privateFolder(const QByteArray &base, const QByteArray &name, uid_t u
 {
     const QByteArray path = base + '/' + name;
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
-        *problem =
-            QStringLiteral("cannot make %1: %2").arg(QFile::decodeName(path), errorText(errno));
+        *problem = QCoreApplication::translate("TSingleInstance", "cannot make %1: %2")
+                       .arg(QFile::decodeName(path), errorText(errno));
         return {};
     }
     struct stat st;
     if (::lstat(path.constData(), &st) != 0) {
-        *problem =
-            QStringLiteral("cannot read %1: %2").arg(QFile::decodeName(path), errorText(errno));
+        *problem = QCoreApplication::translate("TSingleInstance", "cannot read %1: %2")
+                       .arg(QFile::decodeName(path), errorText(errno));
         return {};
     }
     if (!S_ISDIR(st.st_mode))
-        *problem = QStringLiteral("%1 is not a folder").arg(QFile::decodeName(path));
+        *problem = QCoreApplication::translate("TSingleInstance", "%1 is not a folder")
+                       .arg(QFile::decodeName(path));
     else if (st.st_uid != uid)
-        *problem = QStringLiteral("%1 belongs to another user").arg(QFile::decodeName(path));
+        *problem = QCoreApplication::translate("TSingleInstance", "%1 belongs to another user")
+                       .arg(QFile::decodeName(path));
     else if ((st.st_mode & 077) != 0)
-        *problem = QStringLiteral("%1 is open to other users").arg(QFile::decodeName(path));
+        *problem = QCoreApplication::translate("TSingleInstance", "%1 is open to other users")
+                       .arg(QFile::decodeName(path));
     else
         return path;
     return {};
@@ -207,34 +211,40 @@ TSingleInstance::Role TSingleInstance::Start(const QList<QByteArray> &paths)
     // Two starts at once take turns here, so only one of them becomes the first.
     QLockFile lock(QFile::decodeName(folder + "/instance.lock"));
     if (!lock.tryLock(kTransferMs)) {
-        m_problem = QStringLiteral("another start holds %1").arg(lock.fileName());
+        m_problem = QCoreApplication::translate("TSingleInstance", "another start holds %1")
+                        .arg(lock.fileName());
         return alone();
     }
     const int running = connectTo(m_socketPath);
     if (running >= 0) {
         if (sendPaths(running, paths))
             return Role::HandedOver;
-        m_problem = QStringLiteral("the running instance does not answer at %1: %2")
+        m_problem = QCoreApplication::translate("TSingleInstance",
+                                                "the running instance does not answer at %1: %2")
                         .arg(socketName, errorText(errno));
         return alone();
     }
     // Only a socket that no one listens on any more (left by an instance that crashed) is
     // replaced; one that answers slowly still belongs to a running instance.
     if (errno != ECONNREFUSED && errno != ENOENT) {
-        m_problem = QStringLiteral("the running instance does not answer at %1: %2")
+        m_problem = QCoreApplication::translate("TSingleInstance",
+                                                "the running instance does not answer at %1: %2")
                         .arg(socketName, errorText(errno));
         return alone();
     }
     struct stat st;
     if (::lstat(m_socketPath.constData(), &st) == 0) {
         if (!S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) {
-            m_problem = QStringLiteral("%1 is not a socket of this user").arg(socketName);
+            m_problem =
+                QCoreApplication::translate("TSingleInstance", "%1 is not a socket of this user")
+                    .arg(socketName);
             return alone();
         }
         ::unlink(m_socketPath.constData());
     }
     if (!listen()) {
-        m_problem = QStringLiteral("cannot listen at %1: %2").arg(socketName, errorText(errno));
+        m_problem = QCoreApplication::translate("TSingleInstance", "cannot listen at %1: %2")
+                        .arg(socketName, errorText(errno));
         return alone();
     }
     return Role::First;

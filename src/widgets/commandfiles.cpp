@@ -41,7 +41,7 @@ struct Walk
         visited.insert({st.st_dev, st.st_ino});
         DIR *dir = ::opendir(path.constData());
         if (!dir) {
-            problem(path, QStringLiteral("the folder cannot be read"));
+            problem(path, QCoreApplication::translate("commandfiles", "the folder cannot be read"));
             return;
         }
         ::closedir(dir);
@@ -91,18 +91,22 @@ Collected collect(const QList<QByteArray> &paths, const QStringList &mediaPatter
         } else if (S_ISDIR(st.st_mode)) {
             walk.folder(path, st);
         } else if (!S_ISREG(st.st_mode)) {
-            walk.problem(path, QStringLiteral("not a file or a folder"));
+            walk.problem(path,
+                         QCoreApplication::translate("commandfiles", "not a file or a folder"));
         } else if (!arguments::isPlaylistName(path)) {
             out.entries.append(path);
         } else if (options.readPlaylist) {
             QString why;
             if (!options.readPlaylist(path, out.entries, &why))
-                walk.problem(
-                    path, why.isEmpty() ? QStringLiteral("not a playlist Velloren can read") : why);
+                walk.problem(path, why.isEmpty()
+                                       ? QCoreApplication::translate(
+                                             "commandfiles", "not a playlist Velloren can read")
+                                       : why);
         } else if (out.playlist.isEmpty()) {
             out.playlist = path;
         } else {
-            walk.problem(path, QStringLiteral("only one playlist is opened at a time"));
+            walk.problem(path, QCoreApplication::translate(
+                                   "commandfiles", "only one playlist is opened at a time"));
         }
     }
     walk.stopped();
@@ -113,7 +117,8 @@ QString problemText(const QStringList &problems)
 {
     // A screenful at most: the first names, and how many more there are.
     constexpr qsizetype kListed = 20;
-    QString text = QStringLiteral("These could not be opened or added to the playlist:\n") +
+    QString text = QCoreApplication::translate(
+                       "commandfiles", "These could not be opened or added to the playlist:\n") +
                    problems.mid(0, kListed).join(QLatin1Char('\n'));
     if (problems.size() > kListed)
         text += QLatin1Char('\n') + QCoreApplication::translate("commandfiles", "and %1 more")
