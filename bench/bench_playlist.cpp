@@ -1,7 +1,8 @@
 // Figures for the playlist at scale: opening (in a fresh process, up to the list painted),
 // saving (to memory and to a real disk), the editing commands and listing a folder, each beside
 // the system's own tool on the same data. A tool's floor is its processor time on the file minus
-// its time on an empty file, so process start-up is not counted.
+// its time on an empty file, so process start-up is not counted. Each figure is the median of
+// kRuns fresh runs with the worst of them in brackets; a floor is the median of its runs.
 //
 //   bench_playlist [--quick]     --quick leaves out the million entries
 //   bench_playlist --edits       only the editing commands, at a million entries
@@ -30,11 +31,14 @@
 #include <malloc.h>
 
 using bench::Cost;
+using bench::Spread;
 
 namespace {
 
 QString g_memory; // a folder in memory (tmpfs)
 QString g_disk;   // a folder on a real disk
+// Runs of each figure: enough for a median and a worst that is a real slow case.
+constexpr int kRuns = 5;
 
 QByteArray entryNumber(int i)
 {
@@ -118,9 +122,9 @@ int firstOpenChild(const QString &file)
     return 0;
 }
 
-Cost firstOpen(const QString &file, int count)
+Spread firstOpen(const QString &file, int count)
 {
-    return bench::best(3, [&] {
+    return bench::spread(kRuns, [&] {
         QProcess p;
         p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-open"), file});
         p.waitForFinished(-1);
@@ -134,13 +138,13 @@ Cost firstOpen(const QString &file, int count)
 }
 
 // The window's save to `folder`; the result is on disk once the save button is hidden again.
-Cost saveTo(const QString &folder, int count, QString *file)
+Spread saveTo(const QString &folder, int count, QString *file)
 {
     TfrmVelloren *w = frmVelloren;
     *file = folder + QStringLiteral("/bench-%1.asx").arg(count);
     w->FileNamed = true;
     w->CurrentFile = *file;
-    return bench::best(3, [&] {
+    return bench::spread(kRuns, [&] {
         w->btnSave->SetVisible(true);
         return bench::measure([&] {
             w->SavePlaylist();
@@ -200,7 +204,7 @@ void editFigures(int count, const QString &memFile)
     TListBox *list = w->lstFiles;
     auto edit = [&](const char *what, const std::function<void()> &prepare,
                     const std::function<void()> &work, int expected) {
-        const Cost c = bench::best(3, [&] {
+        const Spread c = bench::spread(kRuns, [&] {
             list->Clear();
             w->LoadPlaylist(memFile);
             list->SetItemIndex(0);
@@ -255,12 +259,12 @@ void openFigures(int count, const QString &memFile, const Cost &wc)
 {
     TfrmVelloren *w = frmVelloren;
     TListBox *list = w->lstFiles;
-    const Cost fresh = firstOpen(memFile, count);
+    const Spread fresh = firstOpen(memFile, count);
     bench::row("first open in a fresh program, to painted", fresh, "wc -l", wc);
     // Over the list opened before, as a user opens one list after another: the old list's going
     // counts too.
     w->OpenPlaylist(memFile);
-    const Cost warm = bench::best(3, [&] {
+    const Spread warm = bench::spread(kRuns, [&] {
         settle(list);
         return bench::measure([&] {
             w->OpenPlaylist(memFile);
@@ -294,29 +298,31 @@ void playlistFigures(int count)
 
     QString memFile;
     QString diskFile;
-    const Cost saveMem = saveTo(g_memory, count, &memFile);
-    const Cost saveDisk = saveTo(g_disk, count, &diskFile);
-    const double stall = longestStall(g_disk, count);
+    const Spread saveMem = saveTo(g_memory, count, &memFile);
+    const Spread saveDisk = saveTo(g_disk, count, &diskFile);
+    const Spread stall = bench::spread(kRuns, [&] { return Cost{0, longestStall(g_disk, count)}; });
     std::printf("file: %.1f MB\n", double(QFile(memFile).size()) / (1024.0 * 1024.0));
     const Cost wc = bench::toolFloor({QStringLiteral("wc"), QStringLiteral("-l")}, memFile, empty);
     const QString copy = g_memory + QStringLiteral("/copy");
-    const Cost cp = bench::best(5, [&] {
-        QFile::remove(copy);
-        return bench::child({QStringLiteral("cp"), memFile, copy});
-    });
+    const Cost cp = bench::spread(kRuns, [&] {
+                        QFile::remove(copy);
+                        return bench::child({QStringLiteral("cp"), memFile, copy});
+                    }).median;
     const QString diskCopy = g_disk + QStringLiteral("/copy");
-    const Cost cpSync = bench::best(3, [&] {
-        QFile::remove(diskCopy);
-        const Cost a = bench::child({QStringLiteral("cp"), memFile, diskCopy});
-        const Cost b = bench::child({QStringLiteral("sync"), diskCopy});
-        return Cost{a.cpuMs + b.cpuMs, a.wallMs + b.wallMs};
-    });
+    const Cost cpSync = bench::spread(kRuns, [&] {
+                            QFile::remove(diskCopy);
+                            const Cost a = bench::child({QStringLiteral("cp"), memFile, diskCopy});
+                            const Cost b = bench::child({QStringLiteral("sync"), diskCopy});
+                            return Cost{a.cpuMs + b.cpuMs, a.wallMs + b.wallMs};
+                        }).median;
     bench::row("save to memory (tmpfs)", saveMem, "cp", cp);
     bench::row("save to disk, synced", saveDisk, "cp+sync", cpSync);
-    std::printf("%-44s %8.1f ms   (cp+sync wall %.1f ms)\n", "  longest the window waits during it",
-                stall, cpSync.wallMs);
-    std::printf("%-44s %8.1f ms\n", "window activated, all entries missing: longest wait",
-                activationStall());
+    std::printf("%-44s %8.1f (%.1f) ms   (cp+sync wall %.1f ms)\n",
+                "  longest the window waits during it", stall.median.wallMs, stall.worst.wallMs,
+                cpSync.wallMs);
+    const Spread activation = bench::spread(kRuns, [] { return Cost{0, activationStall()}; });
+    std::printf("%-44s %8.1f (%.1f) ms\n", "window activated, all entries missing: longest wait",
+                activation.median.wallMs, activation.worst.wallMs);
 
     openFigures(count, memFile, wc);
     list->Clear();
@@ -349,27 +355,15 @@ void editsOnly(int count)
     QFile::remove(memFile);
 }
 
-// The middle figure of `costs` (cpu and wall each on its own).
-Cost median(std::vector<Cost> costs)
-{
-    const auto middle = [&](double Cost::*field) {
-        std::vector<double> v;
-        for (const Cost &c : costs)
-            v.push_back(c.*field);
-        std::nth_element(v.begin(), v.begin() + qsizetype(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
-    return {middle(&Cost::cpuMs), middle(&Cost::wallMs)};
-}
-
 // The shuffle of `count` entries in its parts, each run after the list was painted (as a click
 // follows a paint): the new order made, the order applied (entries, undo step, selection, row
-// signal, current entry), the paint; then the whole command from the button. Medians of `runs`.
+// signal, current entry), the paint; then the whole command from the button. Medians of `runs`,
+// the worst in brackets.
 void shuffleParts(int count, int runs)
 {
     TfrmVelloren *w = frmVelloren;
     TListBox *list = w->lstFiles;
-    std::printf("\n-- %d entries, shuffle in parts, medians of %d runs\n", count, runs);
+    std::printf("\n-- %d entries, shuffle in parts, medians (worst) of %d runs\n", count, runs);
     list->Assign(generated(count), 0);
     waitFor([&] { return !w->MissingCheckBusy(); }, 600000);
     std::vector<Cost> made, applied, painted, whole;
@@ -384,10 +378,10 @@ void shuffleParts(int count, int runs)
             settle(list);
         }));
     }
-    bench::row("the order made (five passes of exchanges)", median(made));
-    bench::row("the order applied", median(applied));
-    bench::row("painted", median(painted));
-    bench::row("shuffle (button to painted)", median(whole));
+    bench::row("the order made (five passes of exchanges)", bench::spreadOf(made));
+    bench::row("the order applied", bench::spreadOf(applied));
+    bench::row("painted", bench::spreadOf(painted));
+    bench::row("shuffle (button to painted)", bench::spreadOf(whole));
     w->btnSave->SetVisible(false);
     w->Modified = false;
 }
@@ -429,7 +423,7 @@ void folderFigures(int files)
     std::printf("\n-- a folder of %d files\n", files);
     TfrmVelloren *w = frmVelloren;
     const Cost ls = bench::toolFloor({QStringLiteral("ls"), QStringLiteral("-f")}, dir, emptyDir);
-    const Cost list = bench::best(3, [&] {
+    const Spread list = bench::spread(kRuns, [&] {
         w->DirectoryListBox->SetDirectory(emptyDir);
         settle(w->lstFiles);
         return bench::measure([&] {
@@ -439,14 +433,14 @@ void folderFigures(int files)
     });
     bench::row("list the folder with the first filter", list, "ls -f", ls);
     std::printf("%-44s %9d\n", "files shown", w->FileListBox->Count());
-    const Cost again = bench::best(3, [&] {
+    const Spread again = bench::spread(kRuns, [&] {
         return bench::measure([&] {
             w->FileListBox->Update();
             w->FileListBox->repaint();
         });
     });
     bench::row("list it again, unchanged (preview closed)", again, "ls -f", ls);
-    const Cost all = bench::best(3, [&] {
+    const Spread all = bench::spread(kRuns, [&] {
         return bench::measure([&] {
             w->btnSelectAllClick();
             w->FileListBox->repaint();
@@ -484,6 +478,7 @@ int main(int argc, char **argv)
     std::printf("in memory: %s (%s)\non disk:   %s (%s)\n", qPrintable(g_memory),
                 QStorageInfo(g_memory).fileSystemType().constData(), qPrintable(g_disk),
                 QStorageInfo(g_disk).fileSystemType().constData());
+    std::printf("each figure: the median of %d runs, the worst of them in brackets\n", kRuns);
     // One file for the double click in the file list to add.
     QFile(g_memory + QStringLiteral("/a.mp3")).open(QIODevice::WriteOnly);
     frmVelloren->DirectoryListBox->SetDirectory(g_memory);

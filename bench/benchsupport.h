@@ -1,9 +1,9 @@
 #pragma once
 
-// Measuring helpers shared by the bench programs: times as the best of several runs, the floor
-// of a system tool, resident memory, and one printed line per figure; processor and wall time of
-// this process and of child processes, each child's figure read from the kernel (wait4), so no
-// shell start-up is counted.
+// Measuring helpers shared by the bench programs: times as the best of several runs or as their
+// median and worst, the floor of a system tool, resident memory, and one printed line per figure;
+// processor and wall time of this process and of child processes, each child's figure read from the
+// kernel (wait4), so no shell start-up is counted.
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -128,7 +128,8 @@ inline double selfCpuMs()
     return cpuMsOf(u);
 }
 
-// The cost of `work` in this process: processor time of all its threads, and wall time.
+// The cost of `work` in this process: processor time of all its threads, those that ended
+// during it included, and wall time.
 inline Cost measure(const std::function<void()> &work)
 {
     QElapsedTimer timer;
@@ -177,13 +178,60 @@ inline Cost best(int runs, const std::function<Cost()> &once)
     return low;
 }
 
-// What a tool spends on `file` beyond what it spends on `empty`: its own work, without the cost
-// of starting a process.
+// The middle and the greatest of `runs` figures (cpu and wall each on its own): what a user
+// meets as a rule, and the slow case beside it.
+struct Spread
+{
+    Cost median;
+    Cost worst;
+    int runs = 0;
+};
+
+inline Spread spreadOf(const std::vector<Cost> &costs)
+{
+    std::vector<double> cpu, wall;
+    for (const Cost &c : costs) {
+        cpu.push_back(c.cpuMs);
+        wall.push_back(c.wallMs);
+    }
+    if (cpu.empty())
+        return {};
+    std::sort(cpu.begin(), cpu.end());
+    std::sort(wall.begin(), wall.end());
+    const size_t middle = cpu.size() / 2;
+    return {{cpu[middle], wall[middle]}, {cpu.back(), wall.back()}, int(costs.size())};
+}
+
+// `once` run `runs` times.
+inline Spread spread(int runs, const std::function<Cost()> &once)
+{
+    std::vector<Cost> costs;
+    for (int i = 0; i < runs; ++i)
+        costs.push_back(once());
+    return spreadOf(costs);
+}
+
+// One line for a spread: the medians, the worst in brackets, and beside a floor the ratio of the
+// medians and of the worst to the floor's median.
+inline void row(const char *what, const Spread &s, const char *floorName = nullptr,
+                const Cost &floor = {})
+{
+    std::printf("%-44s cpu %7.1f (%7.1f) ms  wall %7.1f (%7.1f) ms", what, s.median.cpuMs,
+                s.worst.cpuMs, s.median.wallMs, s.worst.wallMs);
+    if (floorName && floor.cpuMs > 0)
+        std::printf("   %s cpu %.1f ms: x%.2f (x%.2f)", floorName, floor.cpuMs,
+                    s.median.cpuMs / floor.cpuMs, s.worst.cpuMs / floor.cpuMs);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// What a tool spends on `file` beyond what it spends on `empty`, medians of `runs` each: its own
+// work, without the cost of starting a process.
 inline Cost toolFloor(const QStringList &tool, const QString &file, const QString &empty,
                       int runs = 5)
 {
-    const Cost full = best(runs, [&] { return child(tool + QStringList{file}); });
-    const Cost none = best(runs, [&] { return child(tool + QStringList{empty}); });
+    const Cost full = spread(runs, [&] { return child(tool + QStringList{file}); }).median;
+    const Cost none = spread(runs, [&] { return child(tool + QStringList{empty}); }).median;
     return {std::max(0.0, full.cpuMs - none.cpuMs), std::max(0.0, full.wallMs - none.wallMs)};
 }
 
