@@ -38,10 +38,11 @@ QList<QByteArray> generated(int count)
     return entries;
 }
 
-qint64 threadCpuNs()
+// The processor time of the whole process: every thread's, those that ended included.
+qint64 processCpuNs()
 {
     timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
@@ -147,25 +148,25 @@ void openFigures(int count)
     playlistfile::save(file, generated(count), Format::M3u8);
     std::printf("%-46s %9.1f MB\n", "long.m3u8", fileMb(file));
     TfrmVelloren *w = frmVelloren;
-    // Wall time, and the processor time of this thread: on a busy machine the first is
-    // longer by whatever the other programs took.
+    // Wall time, and the processor time of the process (all its threads): on a busy machine the
+    // first is longer by whatever the other programs took.
     QElapsedTimer clock;
     QList<qint64> turns, cpuTurns;
     QTimer ticker;
     ticker.setInterval(5);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         turns << clock.nsecsElapsed();
-        cpuTurns << threadCpuNs();
+        cpuTurns << processCpuNs();
     });
     w->lstFiles->Clear();
     ticker.start();
     clock.start();
     turns << 0;
-    cpuTurns << threadCpuNs();
+    cpuTurns << processCpuNs();
     w->LoadPlaylist(file);
     w->lstFiles->repaint();
     turns << clock.nsecsElapsed();
-    cpuTurns << threadCpuNs();
+    cpuTurns << processCpuNs();
     ticker.stop();
     qint64 longest = 0, longestCpu = 0;
     for (qsizetype i = 1; i < turns.size(); ++i) {
@@ -174,7 +175,9 @@ void openFigures(int count)
     }
     line("open (file to visible list)", double(turns.back()) / 1e6, "wc -l", wc(file));
     line("  longest time without an event-loop turn", double(longest) / 1e6, "", 0);
-    line("  the same in processor time of the thread", double(longestCpu) / 1e6, "", 0);
+    line("  the same in processor time of the process", double(longestCpu) / 1e6, "", 0);
+    line("  processor time of the process for the open",
+         double(cpuTurns.back() - cpuTurns[0]) / 1e6, "", 0);
     std::printf("%-46s %9lld\n", "  event-loop turns", qlonglong(turns.size() - 2));
     if (w->lstFiles->Count() != count)
         std::printf("!! opened %d entries\n", w->lstFiles->Count());

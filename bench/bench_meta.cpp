@@ -19,10 +19,11 @@ namespace {
 
 constexpr int kRuns = 3;
 
-double threadCpuMs()
+// The processor time of the whole process: every thread's, those that ended included.
+double processCpuMs()
 {
     timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
@@ -33,9 +34,9 @@ double bestCpu(int runs, const std::function<void()> &prepare, const std::functi
     for (int i = 0; i < runs; ++i) {
         if (prepare)
             prepare();
-        const double start = threadCpuMs();
+        const double start = processCpuMs();
         work();
-        fastest = std::min(fastest, threadCpuMs() - start);
+        fastest = std::min(fastest, processCpuMs() - start);
     }
     return fastest;
 }

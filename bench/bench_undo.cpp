@@ -12,6 +12,8 @@
 #include "widgets/listbox.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -102,6 +104,60 @@ void figures(const Command &c)
     std::fflush(stdout);
 }
 
+// The processor time of each running thread of this process by its id, with its name.
+QMap<QByteArray, QPair<QByteArray, double>> threadCpu()
+{
+    QMap<QByteArray, QPair<QByteArray, double>> threads;
+    const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
+    const QStringList ids =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &id : ids) {
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(id));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const qsizetype open = text.indexOf('('), close = text.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        // After the name: state, then fields 4 to 13; user and system time are 14 and 15.
+        const QList<QByteArray> f = text.mid(close + 2).split(' ');
+        if (f.size() < 13)
+            continue;
+        threads[id.toLatin1()] = {text.mid(open + 1, close - open - 1),
+                                  double(f[11].toLongLong() + f[12].toLongLong()) * tick};
+    }
+    return threads;
+}
+
+// What the process spends in the `ms` after `work` while its window waits for input: all of
+// it, and each thread's share (by the kernel's ticks), threads that ended in between as one.
+void afterwards(const char *what, const std::function<void()> &work, int ms)
+{
+    work();
+    const auto before = threadCpu();
+    const double cpu0 = bench::selfCpuMs();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    const double total = bench::selfCpuMs() - cpu0;
+    const auto after = threadCpu();
+    std::printf("  in the %d ms after %s the process spends cpu %.1f ms", ms, what, total);
+    double listed = 0;
+    for (auto t = after.cbegin(); t != after.cend(); ++t) {
+        const double spent = t.value().second - before.value(t.key()).second;
+        listed += spent;
+        if (spent >= 5)
+            std::printf("; thread %s \"%s\" %.0f ms%s", t.key().constData(),
+                        t.value().first.constData(), spent,
+                        before.contains(t.key()) ? "" : " (new)");
+    }
+    if (total - listed >= 5)
+        std::printf("; threads that ended %.0f ms", total - listed);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
 void clearMemory(int count)
 {
     frmVelloren->lstFiles->Assign(generated(count), 0);
@@ -123,6 +179,9 @@ void clearMemory(int count)
     std::printf("  its undo cpu %.1f ms wall %.1f ms, redo cpu %.1f ms wall %.1f ms\n", undo.cpuMs,
                 undo.wallMs, redo.cpuMs, redo.wallMs);
     std::fflush(stdout);
+    // Once more after the redo: the undo brings the whole list back.
+    afterwards(
+        "the undo of Clear", [] { frmVelloren->UndoPlaylist(); }, 300);
 }
 
 } // namespace
