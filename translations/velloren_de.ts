@@ -246,6 +246,78 @@
         <source>Copied %1 and the playlist %2 to %3.</source>
         <translation>%1 und die Wiedergabeliste %2 wurden nach %3 kopiert.</translation>
     </message>
+    <message>
+        <source>Find Missing Files...</source>
+        <translation>Fehlende Dateien suchen...</translation>
+    </message>
+    <message>
+        <source>Replace Folder...</source>
+        <translation>Ordner ersetzen...</translation>
+    </message>
+    <message>
+        <source>... and %1 more</source>
+        <translation>... und %1 weitere</translation>
+    </message>
+    <message>
+        <source>Find Missing Files</source>
+        <translation>Fehlende Dateien suchen</translation>
+    </message>
+    <message>
+        <source>Replace Folder</source>
+        <translation>Ordner ersetzen</translation>
+    </message>
+    <message>
+        <source>Looking for the missing files in %1</source>
+        <translation>Fehlende Dateien werden in %1 gesucht</translation>
+    </message>
+    <message>
+        <source>Looking for the missing files in %1: %2 files listed</source>
+        <translation>Fehlende Dateien werden in %1 gesucht: %2 Dateien gelistet</translation>
+    </message>
+    <message>
+        <source>No entry&apos;s file is missing.</source>
+        <translation>Keine Datei eines Eintrags fehlt.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be read: %2</source>
+        <translation>Der Ordner %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>Found %1 of %2 missing files</source>
+        <translation>%1 von %2 fehlenden Dateien gefunden</translation>
+    </message>
+    <message>
+        <source>Not found:</source>
+        <translation>Nicht gefunden:</translation>
+    </message>
+    <message>
+        <source>Ambiguous (more than one file fits equally well):</source>
+        <translation>Mehrdeutig (mehr als eine Datei passt gleich gut):</translation>
+    </message>
+    <message>
+        <source>These folders could not be read:</source>
+        <translation>Diese Ordner konnten nicht gelesen werden:</translation>
+    </message>
+    <message>
+        <source>The playlist changed while the files were looked for, so it was left as it is</source>
+        <translation>Die Wiedergabeliste hat sich während der Suche geändert und wurde darum nicht verändert</translation>
+    </message>
+    <message>
+        <source>Replace this folder in the entries&apos; paths:</source>
+        <translation>Diesen Ordner in den Pfaden der Einträge ersetzen:</translation>
+    </message>
+    <message>
+        <source>Folder that replaces %1</source>
+        <translation>Ordner, der %1 ersetzt</translation>
+    </message>
+    <message>
+        <source>No entry lies in the folder %1.</source>
+        <translation>Kein Eintrag liegt im Ordner %1.</translation>
+    </message>
+    <message>
+        <source>Changed %1 of %2 entries; %3 of them now exist.</source>
+        <translation>%1 von %2 Einträgen geändert; %3 davon sind jetzt vorhanden.</translation>
+    </message>
 </context>
 <context>
     <name>asx</name>

@@ -246,6 +246,78 @@
         <source>Copied %1 and the playlist %2 to %3.</source>
         <translation>Se copiaron %1 y la lista %2 en %3.</translation>
     </message>
+    <message>
+        <source>Find Missing Files...</source>
+        <translation>Buscar archivos que faltan...</translation>
+    </message>
+    <message>
+        <source>Replace Folder...</source>
+        <translation>Reemplazar carpeta...</translation>
+    </message>
+    <message>
+        <source>... and %1 more</source>
+        <translation>... y %1 más</translation>
+    </message>
+    <message>
+        <source>Find Missing Files</source>
+        <translation>Buscar archivos que faltan</translation>
+    </message>
+    <message>
+        <source>Replace Folder</source>
+        <translation>Reemplazar carpeta</translation>
+    </message>
+    <message>
+        <source>Looking for the missing files in %1</source>
+        <translation>Buscando los archivos que faltan en %1</translation>
+    </message>
+    <message>
+        <source>Looking for the missing files in %1: %2 files listed</source>
+        <translation>Buscando los archivos que faltan en %1: %2 archivos listados</translation>
+    </message>
+    <message>
+        <source>No entry&apos;s file is missing.</source>
+        <translation>No falta el archivo de ninguna entrada.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be read: %2</source>
+        <translation>No se puede leer la carpeta %1: %2</translation>
+    </message>
+    <message>
+        <source>Found %1 of %2 missing files</source>
+        <translation>Encontrados %1 de %2 archivos que faltan</translation>
+    </message>
+    <message>
+        <source>Not found:</source>
+        <translation>No encontrados:</translation>
+    </message>
+    <message>
+        <source>Ambiguous (more than one file fits equally well):</source>
+        <translation>Ambiguos (más de un archivo encaja igual de bien):</translation>
+    </message>
+    <message>
+        <source>These folders could not be read:</source>
+        <translation>No se pudieron leer estas carpetas:</translation>
+    </message>
+    <message>
+        <source>The playlist changed while the files were looked for, so it was left as it is</source>
+        <translation>La lista cambió mientras se buscaban los archivos, así que se dejó como estaba</translation>
+    </message>
+    <message>
+        <source>Replace this folder in the entries&apos; paths:</source>
+        <translation>Reemplazar esta carpeta en las rutas de las entradas:</translation>
+    </message>
+    <message>
+        <source>Folder that replaces %1</source>
+        <translation>Carpeta que reemplaza %1</translation>
+    </message>
+    <message>
+        <source>No entry lies in the folder %1.</source>
+        <translation>Ninguna entrada está en la carpeta %1.</translation>
+    </message>
+    <message>
+        <source>Changed %1 of %2 entries; %3 of them now exist.</source>
+        <translation>Cambiadas %1 de %2 entradas; %3 de ellas existen ahora.</translation>
+    </message>
 </context>
 <context>
     <name>asx</name>

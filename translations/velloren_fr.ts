@@ -246,6 +246,78 @@
         <source>Copied %1 and the playlist %2 to %3.</source>
         <translation>%1 et la liste de lecture %2 ont été copiés dans %3.</translation>
     </message>
+    <message>
+        <source>Find Missing Files...</source>
+        <translation>Rechercher les fichiers manquants...</translation>
+    </message>
+    <message>
+        <source>Replace Folder...</source>
+        <translation>Remplacer le dossier...</translation>
+    </message>
+    <message>
+        <source>... and %1 more</source>
+        <translation>... et %1 de plus</translation>
+    </message>
+    <message>
+        <source>Find Missing Files</source>
+        <translation>Rechercher les fichiers manquants</translation>
+    </message>
+    <message>
+        <source>Replace Folder</source>
+        <translation>Remplacer le dossier</translation>
+    </message>
+    <message>
+        <source>Looking for the missing files in %1</source>
+        <translation>Recherche des fichiers manquants dans %1</translation>
+    </message>
+    <message>
+        <source>Looking for the missing files in %1: %2 files listed</source>
+        <translation>Recherche des fichiers manquants dans %1 : %2 fichiers listés</translation>
+    </message>
+    <message>
+        <source>No entry&apos;s file is missing.</source>
+        <translation>Aucun fichier d&apos;entrée ne manque.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be read: %2</source>
+        <translation>Impossible de lire le dossier %1 : %2</translation>
+    </message>
+    <message>
+        <source>Found %1 of %2 missing files</source>
+        <translation>%1 fichiers manquants sur %2 trouvés</translation>
+    </message>
+    <message>
+        <source>Not found:</source>
+        <translation>Introuvables :</translation>
+    </message>
+    <message>
+        <source>Ambiguous (more than one file fits equally well):</source>
+        <translation>Ambigus (plusieurs fichiers conviennent aussi bien) :</translation>
+    </message>
+    <message>
+        <source>These folders could not be read:</source>
+        <translation>Ces dossiers n&apos;ont pas pu être lus :</translation>
+    </message>
+    <message>
+        <source>The playlist changed while the files were looked for, so it was left as it is</source>
+        <translation>La liste de lecture a changé pendant la recherche ; elle a été laissée telle quelle</translation>
+    </message>
+    <message>
+        <source>Replace this folder in the entries&apos; paths:</source>
+        <translation>Remplacer ce dossier dans les chemins des entrées :</translation>
+    </message>
+    <message>
+        <source>Folder that replaces %1</source>
+        <translation>Dossier qui remplace %1</translation>
+    </message>
+    <message>
+        <source>No entry lies in the folder %1.</source>
+        <translation>Aucune entrée ne se trouve dans le dossier %1.</translation>
+    </message>
+    <message>
+        <source>Changed %1 of %2 entries; %3 of them now exist.</source>
+        <translation>%1 entrées sur %2 modifiées ; %3 d&apos;entre elles existent maintenant.</translation>
+    </message>
 </context>
 <context>
     <name>asx</name>

@@ -111,9 +111,9 @@ void TfrmVelloren::lstFilesContextMenu(QPoint Pos)
     PlaylistMenu->addSeparator();
     add(QStringLiteral("Remove Duplicates"), any, [this] { RemoveDuplicates(); });
     add(QStringLiteral("Remove Missing Files"), any, [this] { RemoveMissingFiles(); });
-    add(QStringLiteral("Find Missing Files..."), AnyEntryMissing() && !m_repairBusy,
+    add(tr("Find Missing Files..."), AnyEntryMissing() && !m_repairBusy,
         [this] { FindMissingFiles(); });
-    add(QStringLiteral("Replace Folder..."), any && !m_repairBusy, [this] { ReplaceFolder(); });
+    add(tr("Replace Folder..."), any && !m_repairBusy, [this] { ReplaceFolder(); });
     PlaylistMenu->addSeparator();
     add(QStringLiteral("Sort by Name"), any, [this] { SortByName(); });
     add(QStringLiteral("Sort by Path"), any, [this] { SortByPath(); });

@@ -8,6 +8,7 @@
 #include "widgets/dialogs.h"
 #include "widgets/listbox.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -48,7 +49,8 @@ QString listedEntries(const QList<QByteArray> &entries, qsizetype total, qsizety
     for (const QByteArray &entry : entries)
         lines.append(QFile::decodeName(entry));
     if (total > shown)
-        lines.append(QStringLiteral("... and %1 more").arg(total - shown));
+        lines.append(
+            QCoreApplication::translate("TfrmVelloren", "... and %1 more").arg(total - shown));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -183,8 +185,15 @@ template <typename Job> void letGo(std::shared_ptr<Job> job)
         QThreadPool::globalInstance()->start([held = std::move(job)]() mutable { held.reset(); });
 }
 
-const QString kFindCaption = QStringLiteral("Find Missing Files");
-const QString kReplaceCaption = QStringLiteral("Replace Folder");
+QString findCaption()
+{
+    return QCoreApplication::translate("TfrmVelloren", "Find Missing Files");
+}
+
+QString replaceCaption()
+{
+    return QCoreApplication::translate("TfrmVelloren", "Replace Folder");
+}
 
 } // namespace
 
@@ -199,7 +208,7 @@ void TfrmVelloren::FindMissingFiles()
     if (m_repairBusy || lstFiles->Count() == 0)
         return;
     const QString folder =
-        ChooseRepairFolder(this, kFindCaption, startFolder(FileNamed, CurrentFile));
+        ChooseRepairFolder(this, findCaption(), startFolder(FileNamed, CurrentFile));
     if (folder.isEmpty())
         return;
 
@@ -209,9 +218,9 @@ void TfrmVelloren::FindMissingFiles()
     job->entries = lstFiles->Entries();
     std::atomic<bool> cancel = false;
     std::atomic<qsizetype> listed = 0;
-    QProgressDialog progress(QStringLiteral("Looking for the missing files in %1").arg(folder),
-                             QStringLiteral("Cancel"), 0, 0, this);
-    progress.setWindowTitle(kFindCaption);
+    QProgressDialog progress(tr("Looking for the missing files in %1").arg(folder), tr("Cancel"), 0,
+                             0, this);
+    progress.setWindowTitle(findCaption());
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(1000);
     connect(&progress, &QProgressDialog::canceled, &progress, [&] { cancel.store(true); });
@@ -225,7 +234,7 @@ void TfrmVelloren::FindMissingFiles()
                        if (since.elapsed() < 1000 || cancel.load())
                            return;
                        progress.setLabelText(
-                           QStringLiteral("Looking for the missing files in %1: %2 files listed")
+                           tr("Looking for the missing files in %1: %2 files listed")
                                .arg(folder)
                                .arg(listed.load()));
                        progress.show();
@@ -237,40 +246,38 @@ void TfrmVelloren::FindMissingFiles()
     if (cancel.load())
         return;
     if (job->missing == 0) {
-        MessageBox(QStringLiteral("No entry's file is missing."), kFindCaption, MB_OK);
+        MessageBox(tr("No entry's file is missing."), findCaption(), MB_OK);
         return;
     }
     if (!job->tree.error().isEmpty()) {
-        ShowException(
-            QStringLiteral("The folder %1 cannot be read: %2").arg(folder, job->tree.error()));
+        ShowException(tr("The folder %1 cannot be read: %2").arg(folder, job->tree.error()));
         return;
     }
-    QString text =
-        QStringLiteral("Found %1 of %2 missing files").arg(job->rows.size()).arg(job->missing);
+    QString text = tr("Found %1 of %2 missing files").arg(job->rows.size()).arg(job->missing);
     if (job->notFoundCount > 0)
-        text += QStringLiteral("\n\nNot found:\n") +
+        text += QStringLiteral("\n\n") + tr("Not found:") + QLatin1Char('\n') +
                 listedEntries(job->notFound, job->notFoundCount, kShown);
     if (job->ambiguousCount > 0)
-        text += QStringLiteral("\n\nAmbiguous (more than one file fits equally well):\n") +
-                listedEntries(job->ambiguous, job->ambiguousCount, kShown);
+        text += QStringLiteral("\n\n") + tr("Ambiguous (more than one file fits equally well):") +
+                QLatin1Char('\n') + listedEntries(job->ambiguous, job->ambiguousCount, kShown);
     const QStringList &problems = job->tree.problems();
     if (!problems.isEmpty()) {
         QStringList shown = problems.mid(0, kShown);
         if (problems.size() > kShown)
-            shown.append(QStringLiteral("... and %1 more").arg(problems.size() - kShown));
-        text += QStringLiteral("\n\nThese folders could not be read:\n") +
-                shown.join(QLatin1Char('\n'));
+            shown.append(tr("... and %1 more").arg(problems.size() - kShown));
+        text += QStringLiteral("\n\n") + tr("These folders could not be read:") +
+                QLatin1Char('\n') + shown.join(QLatin1Char('\n'));
     }
     if (job->rows.empty()) {
-        MessageBox(text, kFindCaption, MB_OK);
+        MessageBox(text, findCaption(), MB_OK);
         return;
     }
-    if (MessageBox(text, kFindCaption, MB_OKCANCEL) != IDOK)
+    if (MessageBox(text, findCaption(), MB_OKCANCEL) != IDOK)
         return;
     // The list may have been edited before the progress window came up.
     if (watch.changed()) {
-        ShowException(QStringLiteral("The playlist changed while the files were looked for, so "
-                                     "it was left as it is"));
+        ShowException(tr("The playlist changed while the files were looked for, so "
+                         "it was left as it is"));
         return;
     }
     PlaylistEdited(job->apply(lstFiles));
@@ -292,11 +299,10 @@ void TfrmVelloren::ReplaceFolder()
             if (EntryMissing(int(i)))
                 chosen.append(entries.at(i).toByteArray());
     QString from = QFile::decodeName(relocate::commonFolder(chosen));
-    if (!AskText(this, kReplaceCaption,
-                 QStringLiteral("Replace this folder in the entries' paths:"), &from) ||
+    if (!AskText(this, replaceCaption(), tr("Replace this folder in the entries' paths:"), &from) ||
         from.isEmpty())
         return;
-    const QString to = ChooseRepairFolder(this, QStringLiteral("Folder that replaces %1").arg(from),
+    const QString to = ChooseRepairFolder(this, tr("Folder that replaces %1").arg(from),
                                           startFolder(FileNamed, CurrentFile));
     if (to.isEmpty())
         return;
@@ -322,17 +328,16 @@ void TfrmVelloren::ReplaceFolder()
     m_repairBusy = false;
     const auto release = qScopeGuard([&job] { letGo(std::move(job)); });
     if (job->rows.empty()) {
-        MessageBox(QStringLiteral("No entry lies in the folder %1.").arg(from), kReplaceCaption,
-                   MB_OK);
+        MessageBox(tr("No entry lies in the folder %1.").arg(from), replaceCaption(), MB_OK);
         return;
     }
     if (watch.changed())
         return; // edited meanwhile: the user asks again
     const qsizetype changed = qsizetype(job->rows.size());
     PlaylistEdited(job->apply(lstFiles));
-    MessageBox(QStringLiteral("Changed %1 of %2 entries; %3 of them now exist.")
+    MessageBox(tr("Changed %1 of %2 entries; %3 of them now exist.")
                    .arg(changed)
                    .arg(copy.size())
                    .arg(existing),
-               kReplaceCaption, MB_OK);
+               replaceCaption(), MB_OK);
 }
