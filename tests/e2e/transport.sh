@@ -76,6 +76,19 @@ playing=$(windows | wc -l)
 xdotool mousemove $((x + 20)) $((y + 20)) click 1
 wait_pixel $((x + 16)) $((y + 20)) ffff00 || fail "the pause lamp did not turn yellow"
 
+# A stopped engine holds nothing up: the folder tree takes a click and the pause zone resumes
+# at once, although the engine cannot read a word (the window waits on no answer of it).
+engine=$(pgrep -P "$VELLOREN_PID" -x velloren-engine) || fail "no engine process"
+kill -STOP "$engine"
+xdotool mousemove $((x + 60)) $((y + 161)) click 1
+WAIT_SECONDS=3 wait_pixel $((x + 60)) $((y + 161)) 308dc8 ||
+    fail "the folder tree did not answer while the engine was stopped"
+xdotool mousemove $((x + 20)) $((y + 20)) click 1
+WAIT_SECONDS=3 wait_pixel $((x + 88)) $((y + 17)) 00ff00 ||
+    fail "the pause zone did not resume while the engine was stopped"
+import -window root "$shots/transport-engine-stopped.png"
+kill -CONT "$engine"
+
 # The stop zone stops: the preview window goes, the stop lamp turns red again.
 xdotool mousemove $((x + 160)) $((y + 30)) click 1
 wait_pixel $((x + 160)) $((y + 20)) ff0000 || fail "the stop lamp did not turn red"
