@@ -17,9 +17,9 @@ constexpr int kEntries = 1000000;
 // carries a title and an artist, some with accents.
 edit::EntryList library()
 {
-    static const char *const kArtists[] = {"ABBA",         "Beyonc\xc3\xa9", "Bj\xc3\xb6rk",
-                                           "Norah Jones",  "Sigur R\xc3\xb3s", "The Beatles",
-                                           "Ennio Morricone", "Caf\xc3\xa9 Tacvba"};
+    static const char *const kArtists[] = {
+        "ABBA",        "Beyonc\xc3\xa9",  "Bj\xc3\xb6rk",      "Norah Jones", "Sigur R\xc3\xb3s",
+        "The Beatles", "Ennio Morricone", "Caf\xc3\xa9 Tacvba"};
     edit::EntryList list;
     list.reserve(kEntries, qsizetype(kEntries) * 90);
     for (int i = 0; i < kEntries; ++i) {
@@ -50,7 +50,9 @@ int main(int argc, char **argv)
     std::printf("-- Find over %d entries (half with title and artist)\n", kEntries);
     entrysearch::Index index;
     line("fold the texts (when the find box opens)",
-         best(3, [&] { index.clear(); }, [&] { index.build(list); }), "", 0);
+         best(
+             3, [&] { index.clear(); }, [&] { index.build(list); }),
+         "", 0);
     std::printf("%-46s %9.1f MB\n", "  memory of the folded texts",
                 double(index.memoryBytes()) / (1 << 20));
 

@@ -251,9 +251,8 @@ double coldMpvMs(const QString &file)
     mpv.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer t;
     t.start();
-    mpv.start(QStringLiteral("mpv"),
-              kMpv + QStringList{"--idle=no", "--keep-open=no", "--pause=no",
-                                 "--msg-level=all=no,cplayer=v", file});
+    mpv.start(QStringLiteral("mpv"), kMpv + QStringList{"--idle=no", "--keep-open=no", "--pause=no",
+                                                        "--msg-level=all=no,cplayer=v", file});
     double shownMs = -1;
     QByteArray log;
     while (t.elapsed() < 20000 && shownMs < 0) {

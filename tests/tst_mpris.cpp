@@ -119,7 +119,8 @@ void tst_Mpris::onBusOnlyWhilePreviewRuns()
     QVERIFY(onBus());
     QCOMPARE(busProperty(kPlayer, "PlaybackStatus"), QStringLiteral("(<'Playing'>,)"));
     QCOMPARE(busProperty("org.mpris.MediaPlayer2", "Identity"), QStringLiteral("(<'Velloren'>,)"));
-    QCOMPARE(busProperty("org.mpris.MediaPlayer2", "DesktopEntry"), QStringLiteral("(<'velloren'>,)"));
+    QCOMPARE(busProperty("org.mpris.MediaPlayer2", "DesktopEntry"),
+             QStringLiteral("(<'velloren'>,)"));
     // The preview stopped from the program's own button: the name goes.
     frmVelloren->StopPreview();
     QTRY_COMPARE(player()->DeviceID(), 0);

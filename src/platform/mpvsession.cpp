@@ -1,5 +1,7 @@
 #include "mpvsession.h"
 
+#include "helperpath.h"
+
 #include "engineprotocol.h"
 
 #include <mpv/client.h>
@@ -35,34 +37,10 @@ constexpr int kEndTimeoutMs = 3000;
 
 constexpr const char *kHelperName = "velloren-engine";
 
-// The engine's executable, found from the running program: beside it (the build tree's
-// program), in the library folder of its installation (relative to it, so that an installation
-// or a package under any prefix finds its own, then the folder configured), and, for a program
-// inside a build tree (tests and benchmarks run from folders of their own there), where the
-// build puts it. A build tree is known by its CMakeCache.txt, one or two folders up, wherever
-// the tree has been moved; an installed program, with no such file above it, never starts a
-// file from a build folder.
+// The engine's executable (see findHelper).
 QString helperPath()
 {
-    const QDir here(QCoreApplication::applicationDirPath());
-    QStringList candidates = {
-        here.filePath(QLatin1String(kHelperName)),
-        here.filePath(QStringLiteral(VELLOREN_LIBEXEC_RELATIVE "/") + QLatin1String(kHelperName)),
-        QStringLiteral(VELLOREN_LIBEXEC_FULL "/") + QLatin1String(kHelperName),
-    };
-    for (const QString &up : {QStringLiteral(".."), QStringLiteral("../..")}) {
-        const QDir tree(here.filePath(up));
-        if (QFileInfo(tree.filePath(QStringLiteral("CMakeCache.txt"))).isFile()) {
-            candidates.append(tree.filePath(QStringLiteral(VELLOREN_ENGINE_BUILD_RELATIVE)));
-            break;
-        }
-    }
-    for (const QString &path : candidates) {
-        const QFileInfo info(path);
-        if (info.isFile() && info.isExecutable())
-            return info.absoluteFilePath();
-    }
-    return QString();
+    return findHelper(kHelperName, VELLOREN_ENGINE_BUILD_RELATIVE);
 }
 
 // The quietest level of engine messages the category shows now: the engine leaves the others

@@ -1,5 +1,7 @@
 #include "tagreaderpool.h"
 
+#include "helperpath.h"
+
 #include "tagprotocol.h"
 
 #include <QCoreApplication>
@@ -73,28 +75,7 @@ bool reap(pid_t pid, int ms, int *status = nullptr)
 
 QString TTagReaderPool::helperPath()
 {
-    // Found as the engine is (platform/mpvsession.cpp): beside the program, in its installed
-    // library folder, and, for programs inside a build tree (tests, benches), where the build
-    // makes it.
-    const QDir here(QCoreApplication::applicationDirPath());
-    QStringList candidates = {
-        here.filePath(QLatin1String(kHelperName)),
-        here.filePath(QStringLiteral(VELLOREN_LIBEXEC_RELATIVE "/") + QLatin1String(kHelperName)),
-        QStringLiteral(VELLOREN_LIBEXEC_FULL "/") + QLatin1String(kHelperName),
-    };
-    for (const QString &up : {QStringLiteral(".."), QStringLiteral("../..")}) {
-        const QDir tree(here.filePath(up));
-        if (QFileInfo(tree.filePath(QStringLiteral("CMakeCache.txt"))).isFile()) {
-            candidates.append(tree.filePath(QStringLiteral(VELLOREN_TAGREADER_BUILD_RELATIVE)));
-            break;
-        }
-    }
-    for (const QString &path : candidates) {
-        const QFileInfo info(path);
-        if (info.isFile() && info.isExecutable())
-            return info.absoluteFilePath();
-    }
-    return QString();
+    return findHelper(kHelperName, VELLOREN_TAGREADER_BUILD_RELATIVE);
 }
 
 // Lives on the pool's thread: owns the queue, the cache and the helpers.

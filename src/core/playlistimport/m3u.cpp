@@ -338,8 +338,7 @@ void M3u::location(QByteArrayView t, QByteArrayView text)
         m_odd = true;
     const QByteArrayView lines = group();
     if (!m_odd && m_titleKnown && !m_durationKnown && m_attributesLength == 0 &&
-        m_keptLength == 0 &&
-        isFileTitle(lines.sliced(m_titleAt, m_titleLength), entry)) {
+        m_keptLength == 0 && isFileTitle(lines.sliced(m_titleAt, m_titleLength), entry)) {
         // "#EXTINF:-1,<file name>", as Velloren writes an entry it knows nothing of: the entry
         // carries nothing, and is written so again.
         m_out.keep(entry);
