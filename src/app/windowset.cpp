@@ -86,6 +86,35 @@ private:
     QPoint m_last;
 };
 
+// The windows that stay on top (the preview, the transport windows, About) would cover the
+// program's own dialogs: while a modal dialog keeps the main window from the user's input, they
+// leave the top and the dialog lies over them; they go back on top when it closes. Every modal
+// dialog of the program blocks the main window, whatever its owner.
+class ModalWatch : public QObject
+{
+public:
+    explicit ModalWatch(QWidget *main)
+        : QObject(main)
+    {
+        main->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked) {
+            const bool below = event->type() == QEvent::WindowBlocked;
+            // Back on top in the order they stack: the transport windows over the preview, the
+            // stop window over the play window.
+            for (TForm *form : std::initializer_list<TForm *>{frmAbout, frmMovie, frmCtlLeft,
+                                                              frmCtlMiddle, frmCtlRight})
+                if (form)
+                    form->SetBelowDialogs(below);
+        }
+        return false;
+    }
+};
+
 // Runs the events other than the user's input until `window` has painted once: the user sees the
 // program's window as soon as it can be drawn, before the windows hidden at start are built.
 void awaitFirstPaint(QWidget *window)
@@ -254,6 +283,7 @@ void ConnectWindows()
     QObject::connect(main, &TfrmVelloren::AboutRequested, frmAbout, &TfrmAbout::ShowOver);
     ConnectMediaControls(main);
     new StripFollower(main);
+    new ModalWatch(main);
 }
 
 } // namespace

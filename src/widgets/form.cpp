@@ -6,12 +6,14 @@
 
 #include <QMoveEvent>
 #include <QTimer>
+#include <QWindow>
 
 TForm::TForm(FormStyle style, QWidget *parent)
     : QWidget(parent)
 {
     Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint;
-    if (style == fsStayOnTop)
+    m_stayOnTop = style == fsStayOnTop;
+    if (m_stayOnTop)
         flags |= Qt::WindowStaysOnTopHint;
     setWindowFlags(flags);
     // The window reads as a window to assistive technology, not as a filler.
@@ -32,6 +34,17 @@ void TForm::SetVisible(bool visible)
         m_placedAt = pos();
         QTimer::singleShot(2000, this, [this] { m_placedAt.reset(); });
     }
+}
+
+void TForm::SetBelowDialogs(bool below)
+{
+    if (!m_stayOnTop)
+        return;
+    // On the native window alone: the widget's own flags would hide the window to change it, and
+    // the window manager is told of the new layer as it stands (_NET_WM_STATE_ABOVE on X11).
+    winId();
+    if (QWindow *handle = windowHandle())
+        handle->setFlag(Qt::WindowStaysOnTopHint, !below);
 }
 
 void TForm::SetTaskbarEntry(bool entry)

@@ -28,6 +28,11 @@ public:
     // Whether the window has an entry in the taskbar and the pager (none at first).
     void SetTaskbarEntry(bool entry);
     bool TaskbarEntry() const { return m_taskbarEntry; }
+    // A window that stays on top of the others leaves the top while `below` holds, so that a
+    // dialog of the program can lie over it; it goes back on top once `below` is false again.
+    // Windows of the normal style are left as they are.
+    void SetBelowDialogs(bool below);
+    bool StaysOnTop() const { return m_stayOnTop; }
 
     // Called at the start of every window's construction (used by tests to check the order).
     static inline void (*OnCreate)(TForm *form) = nullptr;
@@ -44,4 +49,5 @@ private:
     // mapped it, so that a placement of the manager's own cannot move it elsewhere.
     std::optional<QPoint> m_placedAt;
     bool m_taskbarEntry = false;
+    bool m_stayOnTop = false;
 };

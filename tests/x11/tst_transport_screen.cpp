@@ -10,9 +10,14 @@
 #include "screenevidence.h"
 #include "serverposition.h"
 #include "widgets/dialogs.h"
+#include "widgets/listbox.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QScreen>
+#include <QTimer>
 #include <QtTest>
 
 // The transport windows on a real X server: what the screen shows of them, and where.
@@ -26,6 +31,8 @@ private slots:
     void looseRow();
     void staysAbovePreview_data();
     void staysAbovePreview();
+    void staysBelowModalDialog_data();
+    void staysBelowModalDialog();
 
 private:
     QImage screen();
@@ -240,6 +247,139 @@ void tst_TransportScreen::staysAbovePreview()
     const QPoint otherLamp = corner + (locked ? QPoint(55 + 56, 20) : QPoint(160, 20));
     QTRY_COMPARE(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixelColor(otherLamp),
                  QColor(Qt::red));
+}
+
+void tst_TransportScreen::staysBelowModalDialog_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<bool>("preview");
+    QTest::newRow("folder dialog over the strip") << "folder" << true << false;
+    QTest::newRow("folder dialog over the loose row and the preview") << "folder" << false << true;
+    QTest::newRow("message box over the strip") << "message" << true << false;
+}
+
+namespace {
+
+// Saves the screen where the test's evidence goes (E2E_EVIDENCE), for a look at what was seen.
+void keepScreen(const QImage &shot, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("E2E_EVIDENCE");
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return;
+    shot.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+} // namespace
+
+// A modal dialog of the program, opened while the transport windows (and the preview) are shown
+// and laid over them, covers them: the window manager stacks them below it, and the screen shows
+// the dialog where the stop lamp was. Closed, they are back on top of other windows.
+void tst_TransportScreen::staysBelowModalDialog()
+{
+    QFETCH(QString, dialog);
+    QFETCH(bool, locked);
+    QFETCH(bool, preview);
+    frmVelloren->ControlsLocked = locked;
+    frmVelloren->ControlsRelayout = true;
+    frmVelloren->ShowControls();
+    QList<TForm *> covered{frmCtlRight};
+    if (!locked)
+        covered << frmCtlLeft << frmCtlMiddle;
+    for (TForm *control : covered)
+        QVERIFY(QTest::qWaitForWindowExposed(control));
+    QTRY_COMPARE(frmCtlRight->geometry().topLeft(), corner + QPoint(locked ? 0 : 55, 0));
+    const QPoint lamp = corner + (locked ? QPoint(160, 20) : QPoint(55 + 56, 20));
+    const auto lampColour = [&] {
+        return QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixelColor(lamp);
+    };
+    if (preview) {
+        frmMovie->move(corner - QPoint(20, 20));
+        frmMovie->FitToVideo(320, 240);
+        frmMovie->SetVisible(true);
+        QVERIFY(QTest::qWaitForWindowExposed(frmMovie));
+        QTRY_VERIFY(StackingOrder().contains(quint32(frmMovie->winId())));
+        covered << frmMovie;
+    }
+    QTRY_COMPARE(lampColour(), QColor(Qt::red));
+    QList<quint32> ids;
+    for (TForm *form : covered)
+        ids << quint32(form->winId());
+
+    // The dialog runs its own event loop: it is watched from a timer inside it, and closed.
+    QString failure = QStringLiteral("no dialog appeared");
+    bool moved = false;
+    QElapsedTimer since;
+    since.start();
+    QTimer watch;
+    watch.setInterval(50);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box || !box->isVisible()) {
+            if (since.elapsed() > 20000)
+                watch.stop(); // a dialog that never showed: the command returns by itself
+            return;
+        }
+        const quint32 id = quint32(box->winId());
+        const QList<quint32> order = StackingOrder();
+        if (!order.contains(id)) {
+            failure = QStringLiteral("the dialog is not in the window manager's stacking order");
+        } else if (!moved) {
+            // Laid over the transport windows (a dialog opens over the middle of its owner).
+            box->move(corner - QPoint(30, 30));
+            moved = true;
+            failure = QStringLiteral("the dialog did not reach its new place");
+        } else if (!QRect(serverPosition(box), box->size()).contains(lamp)) {
+            failure = QStringLiteral("the dialog did not reach its new place");
+        } else {
+            // Every covered window is stacked, each of them below the dialog.
+            failure.clear();
+            for (quint32 window : ids)
+                if (!order.contains(window) || order.indexOf(window) > order.indexOf(id))
+                    failure = QStringLiteral("a transport window or the preview is stacked "
+                                             "above the dialog");
+        }
+        if (failure.isEmpty() && lampColour() == QColor(Qt::red))
+            failure = QStringLiteral("the stop lamp shows through the dialog");
+        if (failure.isEmpty() || since.elapsed() > 20000) {
+            keepScreen(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                       QStringLiteral("dialog-") + dialog + (locked ? "-strip" : "-loose"));
+            watch.stop();
+            box->close();
+        }
+    });
+    watch.start();
+    if (dialog == QLatin1String("folder")) {
+        frmVelloren->lstFiles->Add("/m/one.mp3");
+        frmVelloren->CopyPlaylistToFolder(); // the folder chooser, cancelled
+        frmVelloren->lstFiles->Clear();
+    } else {
+        dialogs::scriptAnswers(false);
+        ShowMessage(QStringLiteral("A question over the transport buttons"));
+        dialogs::scriptAnswers(true);
+    }
+    watch.stop();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    // Closed: the lamp shows again, and the windows are on top of others once more: a window of
+    // another kind raised over them stays below them.
+    QTRY_COMPARE(lampColour(), QColor(Qt::red));
+    QWidget other;
+    other.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    other.setGeometry(QRect(corner - QPoint(40, 40), QSize(400, 300)));
+    QPalette ground = other.palette();
+    ground.setColor(QPalette::Window, Qt::blue);
+    other.setPalette(ground);
+    other.setAutoFillBackground(true);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    other.raise();
+    const quint32 otherId = quint32(other.winId());
+    QTRY_VERIFY(StackingOrder().contains(otherId));
+    QTRY_VERIFY(!stacking::anyBelow(StackingOrder(), otherId, ids));
+    QTRY_COMPARE(lampColour(), QColor(Qt::red));
+    if (preview)
+        frmMovie->SetVisible(false);
 }
 
 QTEST_MAIN(tst_TransportScreen)
