@@ -54,6 +54,13 @@
     </message>
 </context>
 <context>
+    <name>TMediaPlayer</name>
+    <message>
+        <source>No MCI device open</source>
+        <translation>Kein MCI-Gerät geöffnet</translation>
+    </message>
+</context>
+<context>
     <name>TMpvSession</name>
     <message>
         <source>Unknown error code</source>
@@ -318,6 +325,198 @@
         <source>Changed %1 of %2 entries; %3 of them now exist.</source>
         <translation>%1 von %2 Einträgen geändert; %3 davon sind jetzt vorhanden.</translation>
     </message>
+    <message>
+        <source>A playlist file cannot hold these names, so they were not added:
+%1</source>
+        <translation>Eine Wiedergabelistendatei kann diese Namen nicht aufnehmen, darum wurden sie nicht hinzugefügt:
+%1</translation>
+    </message>
+    <message>
+        <source>Looking for media files</source>
+        <translation>Mediendateien werden gesucht</translation>
+    </message>
+    <message>
+        <source>Looking for media files: %1 found</source>
+        <translation>Mediendateien werden gesucht: %1 gefunden</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>Exit Program</source>
+        <translation>Programm beenden</translation>
+    </message>
+    <message>
+        <source>Randomize Music List</source>
+        <translation>Musikliste mischen</translation>
+    </message>
+    <message>
+        <source>UnSelect All Files</source>
+        <translation>Auswahl aller Dateien aufheben</translation>
+    </message>
+    <message>
+        <source>Select All Files</source>
+        <translation>Alle Dateien auswählen</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>Datei speichern</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Datei öffnen</translation>
+    </message>
+    <message>
+        <source>Clear List</source>
+        <translation>Liste leeren</translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation>Minimieren</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Locked Controls</source>
+        <translation>Bedienelemente fixiert</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Drive</source>
+        <translation>Laufwerk</translation>
+    </message>
+    <message>
+        <source>File Type</source>
+        <translation>Dateityp</translation>
+    </message>
+    <message>
+        <source>Folders</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Dateien</translation>
+    </message>
+    <message>
+        <source>Playlist</source>
+        <translation>Wiedergabeliste</translation>
+    </message>
+    <message>
+        <source>Do you wish to save changes before exiting</source>
+        <translation>Möchten Sie die Änderungen vor dem Beenden speichern?</translation>
+    </message>
+    <message>
+        <source>Copy Playlist and Files to Folder</source>
+        <translation>Wiedergabeliste und Dateien in einen Ordner kopieren</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Remove Duplicates</source>
+        <translation>Doppelte entfernen</translation>
+    </message>
+    <message>
+        <source>Remove Missing Files</source>
+        <translation>Fehlende Dateien entfernen</translation>
+    </message>
+    <message>
+        <source>Sort by Name</source>
+        <translation>Nach Name sortieren</translation>
+    </message>
+    <message>
+        <source>Sort by Path</source>
+        <translation>Nach Pfad sortieren</translation>
+    </message>
+    <message>
+        <source>Reverse</source>
+        <translation>Umkehren</translation>
+    </message>
+    <message>
+        <source>Open Containing Folder</source>
+        <translation>Enthaltenden Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Save As...</source>
+        <translation>Speichern unter...</translation>
+    </message>
+    <message>
+        <source>Copy Playlist and Files to Folder...</source>
+        <translation>Wiedergabeliste und Dateien in einen Ordner kopieren...</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist</source>
+        <translation>Der Ordner %1 existiert nicht</translation>
+    </message>
+    <message>
+        <source>No program could open the folder %1</source>
+        <translation>Kein Programm konnte den Ordner %1 öffnen</translation>
+    </message>
+    <message>
+        <source>These files already exist in the folder:
+%1
+
+Overwrite them? (No keeps them and gives the copies numbered names.)</source>
+        <translation>Diese Dateien gibt es im Ordner schon:
+%1
+
+Überschreiben? („Nein“ behält sie und gibt den Kopien nummerierte Namen.)</translation>
+    </message>
+    <message>
+        <source>Not enough free space in %1: the files need %2, %3 is free</source>
+        <translation>Nicht genug freier Platz in %1: Die Dateien brauchen %2, frei sind %3</translation>
+    </message>
+    <message>
+        <source>Copying files to %1</source>
+        <translation>Dateien werden nach %1 kopiert</translation>
+    </message>
+    <message>
+        <source>Copying was cancelled: %1 of %2 files were copied and are kept; the playlist was not written.</source>
+        <translation>Das Kopieren wurde abgebrochen: %1 von %2 Dateien wurden kopiert und bleiben erhalten; die Wiedergabeliste wurde nicht geschrieben.</translation>
+    </message>
+    <message>
+        <source>These files were not copied:
+</source>
+        <translation>Diese Dateien wurden nicht kopiert:
+</translation>
+    </message>
+    <message>
+        <source>The playlist %1 could not be written: %2</source>
+        <translation>Die Wiedergabeliste %1 konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>List index out of bounds (%1)</source>
+        <translation>Listenindex außerhalb des gültigen Bereichs (%1)</translation>
+    </message>
+    <message>
+        <source>Do you wish to save current list</source>
+        <translation>Möchten Sie die aktuelle Liste speichern?</translation>
+    </message>
+    <message>
+        <source>File Already Exists! Overwrite?</source>
+        <translation>Die Datei existiert bereits! Überschreiben?</translation>
+    </message>
+    <message>
+        <source>Error Creating File!
+%1: %2</source>
+        <translation>Fehler beim Anlegen der Datei!
+%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>asx</name>
@@ -429,6 +628,81 @@
     </message>
 </context>
 <context>
+    <name>filter</name>
+    <message>
+        <source>Media Files (All Types)</source>
+        <translation>Mediendateien (alle Typen)</translation>
+    </message>
+    <message>
+        <source>All Movie Files (All Types)</source>
+        <translation>Alle Videodateien (alle Typen)</translation>
+    </message>
+    <message>
+        <source>All Audio Files (All Types)</source>
+        <translation>Alle Audiodateien (alle Typen)</translation>
+    </message>
+    <message>
+        <source>Wave Audio Files (*.wav, *.snd, *.au, *.aif, *.aifc, *.aiff)</source>
+        <translation>Wave-Audiodateien (*.wav, *.snd, *.au, *.aif, *.aifc, *.aiff)</translation>
+    </message>
+    <message>
+        <source>Midi File (*.mid, *.rmi)</source>
+        <translation>MIDI-Datei (*.mid, *.rmi)</translation>
+    </message>
+    <message>
+        <source>Mp3 (*.mp3, *.m3u)</source>
+        <translation>MP3 (*.mp3, *.m3u)</translation>
+    </message>
+    <message>
+        <source>Microsoft Stream Media File (*.asf)</source>
+        <translation>Microsoft-Streaming-Mediendatei (*.asf)</translation>
+    </message>
+    <message>
+        <source>Mpeg File (*.mlv, *.mp2, *.mpa, *.mpe, *.mpg, *.mpeg)</source>
+        <translation>MPEG-Datei (*.mlv, *.mp2, *.mpa, *.mpe, *.mpg, *.mpeg)</translation>
+    </message>
+    <message>
+        <source>Quicktime (*.mov, *.qt)</source>
+        <translation>QuickTime (*.mov, *.qt)</translation>
+    </message>
+    <message>
+        <source>Real Media (*.ra, *.rm, *.ram, *.rmm)</source>
+        <translation>RealMedia (*.ra, *.rm, *.ram, *.rmm)</translation>
+    </message>
+    <message>
+        <source>Audio Video (*.avi)</source>
+        <translation>Audio-Video (*.avi)</translation>
+    </message>
+    <message>
+        <source>All Files (*.*)</source>
+        <translation>Alle Dateien (*.*)</translation>
+    </message>
+    <message>
+        <source>All Playlists</source>
+        <translation>Alle Wiedergabelisten</translation>
+    </message>
+    <message>
+        <source>Media Play List (*.asx)</source>
+        <translation>Medien-Wiedergabeliste (*.asx)</translation>
+    </message>
+    <message>
+        <source>Text File (*.txt)</source>
+        <translation>Textdatei (*.txt)</translation>
+    </message>
+    <message>
+        <source>M3U8 Playlist (*.m3u8)</source>
+        <translation>M3U8-Wiedergabeliste (*.m3u8)</translation>
+    </message>
+    <message>
+        <source>XSPF Playlist (*.xspf)</source>
+        <translation>XSPF-Wiedergabeliste (*.xspf)</translation>
+    </message>
+    <message>
+        <source>PLS Playlist (*.pls)</source>
+        <translation>PLS-Wiedergabeliste (*.pls)</translation>
+    </message>
+</context>
+<context>
     <name>playlistfile</name>
     <message>
         <source>it is a folder, not a file</source>
@@ -454,6 +728,10 @@
         <source>it could not be read to its end (%1)</source>
         <translation>sie ließ sich nicht bis zum Ende lesen (%1)</translation>
     </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>es ist ein Ordner</translation>
+    </message>
 </context>
 <context>
     <name>playlistopen</name>
@@ -472,6 +750,13 @@
     <message>
         <source>%1 lines were left out of %2: each is longer than %3 bytes, more than any file name or address.</source>
         <translation>%1 Zeilen von %2 wurden ausgelassen: Jede ist länger als %3 Bytes, länger als jeder Dateiname und jede Adresse.</translation>
+    </message>
+</context>
+<context>
+    <name>regions</name>
+    <message>
+        <source>Cannot create the window region</source>
+        <translation>Die Fensterregion kann nicht erstellt werden</translation>
     </message>
 </context>
 <context>

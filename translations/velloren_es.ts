@@ -54,6 +54,13 @@
     </message>
 </context>
 <context>
+    <name>TMediaPlayer</name>
+    <message>
+        <source>No MCI device open</source>
+        <translation>No hay ningún dispositivo MCI abierto</translation>
+    </message>
+</context>
+<context>
     <name>TMpvSession</name>
     <message>
         <source>Unknown error code</source>
@@ -318,6 +325,198 @@
         <source>Changed %1 of %2 entries; %3 of them now exist.</source>
         <translation>Cambiadas %1 de %2 entradas; %3 de ellas existen ahora.</translation>
     </message>
+    <message>
+        <source>A playlist file cannot hold these names, so they were not added:
+%1</source>
+        <translation>Un archivo de lista de reproducción no puede contener estos nombres, así que no se añadieron:
+%1</translation>
+    </message>
+    <message>
+        <source>Looking for media files</source>
+        <translation>Buscando archivos multimedia</translation>
+    </message>
+    <message>
+        <source>Looking for media files: %1 found</source>
+        <translation>Buscando archivos multimedia: %1 encontrados</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Acerca de</translation>
+    </message>
+    <message>
+        <source>Exit Program</source>
+        <translation>Salir del programa</translation>
+    </message>
+    <message>
+        <source>Randomize Music List</source>
+        <translation>Mezclar la lista de música</translation>
+    </message>
+    <message>
+        <source>UnSelect All Files</source>
+        <translation>Deseleccionar todos los archivos</translation>
+    </message>
+    <message>
+        <source>Select All Files</source>
+        <translation>Seleccionar todos los archivos</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>Guardar el archivo</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Abrir un archivo</translation>
+    </message>
+    <message>
+        <source>Clear List</source>
+        <translation>Vaciar la lista</translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation>Minimizar</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Restaurar</translation>
+    </message>
+    <message>
+        <source>Locked Controls</source>
+        <translation>Controles bloqueados</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Salir</translation>
+    </message>
+    <message>
+        <source>Drive</source>
+        <translation>Unidad</translation>
+    </message>
+    <message>
+        <source>File Type</source>
+        <translation>Tipo de archivo</translation>
+    </message>
+    <message>
+        <source>Folders</source>
+        <translation>Carpetas</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Archivos</translation>
+    </message>
+    <message>
+        <source>Playlist</source>
+        <translation>Lista de reproducción</translation>
+    </message>
+    <message>
+        <source>Do you wish to save changes before exiting</source>
+        <translation>¿Desea guardar los cambios antes de salir?</translation>
+    </message>
+    <message>
+        <source>Copy Playlist and Files to Folder</source>
+        <translation>Copiar la lista de reproducción y los archivos a una carpeta</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Deshacer</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rehacer</translation>
+    </message>
+    <message>
+        <source>Remove Duplicates</source>
+        <translation>Quitar los duplicados</translation>
+    </message>
+    <message>
+        <source>Remove Missing Files</source>
+        <translation>Quitar los archivos que faltan</translation>
+    </message>
+    <message>
+        <source>Sort by Name</source>
+        <translation>Ordenar por nombre</translation>
+    </message>
+    <message>
+        <source>Sort by Path</source>
+        <translation>Ordenar por ruta</translation>
+    </message>
+    <message>
+        <source>Reverse</source>
+        <translation>Invertir</translation>
+    </message>
+    <message>
+        <source>Open Containing Folder</source>
+        <translation>Abrir la carpeta contenedora</translation>
+    </message>
+    <message>
+        <source>Save As...</source>
+        <translation>Guardar como...</translation>
+    </message>
+    <message>
+        <source>Copy Playlist and Files to Folder...</source>
+        <translation>Copiar la lista de reproducción y los archivos a una carpeta...</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist</source>
+        <translation>La carpeta %1 no existe</translation>
+    </message>
+    <message>
+        <source>No program could open the folder %1</source>
+        <translation>Ningún programa pudo abrir la carpeta %1</translation>
+    </message>
+    <message>
+        <source>These files already exist in the folder:
+%1
+
+Overwrite them? (No keeps them and gives the copies numbered names.)</source>
+        <translation>Estos archivos ya existen en la carpeta:
+%1
+
+¿Sobrescribirlos? («No» los conserva y da nombres numerados a las copias).</translation>
+    </message>
+    <message>
+        <source>Not enough free space in %1: the files need %2, %3 is free</source>
+        <translation>No hay espacio libre suficiente en %1: los archivos necesitan %2 y quedan %3 libres</translation>
+    </message>
+    <message>
+        <source>Copying files to %1</source>
+        <translation>Copiando los archivos a %1</translation>
+    </message>
+    <message>
+        <source>Copying was cancelled: %1 of %2 files were copied and are kept; the playlist was not written.</source>
+        <translation>Se canceló la copia: se copiaron %1 de %2 archivos, que se conservan; la lista de reproducción no se escribió.</translation>
+    </message>
+    <message>
+        <source>These files were not copied:
+</source>
+        <translation>Estos archivos no se copiaron:
+</translation>
+    </message>
+    <message>
+        <source>The playlist %1 could not be written: %2</source>
+        <translation>No se pudo escribir la lista de reproducción %1: %2</translation>
+    </message>
+    <message>
+        <source>List index out of bounds (%1)</source>
+        <translation>Índice de lista fuera de los límites (%1)</translation>
+    </message>
+    <message>
+        <source>Do you wish to save current list</source>
+        <translation>¿Desea guardar la lista actual?</translation>
+    </message>
+    <message>
+        <source>File Already Exists! Overwrite?</source>
+        <translation>¡El archivo ya existe! ¿Sobrescribirlo?</translation>
+    </message>
+    <message>
+        <source>Error Creating File!
+%1: %2</source>
+        <translation>¡Error al crear el archivo!
+%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>asx</name>
@@ -429,6 +628,81 @@
     </message>
 </context>
 <context>
+    <name>filter</name>
+    <message>
+        <source>Media Files (All Types)</source>
+        <translation>Archivos multimedia (todos los tipos)</translation>
+    </message>
+    <message>
+        <source>All Movie Files (All Types)</source>
+        <translation>Todos los archivos de vídeo (todos los tipos)</translation>
+    </message>
+    <message>
+        <source>All Audio Files (All Types)</source>
+        <translation>Todos los archivos de audio (todos los tipos)</translation>
+    </message>
+    <message>
+        <source>Wave Audio Files (*.wav, *.snd, *.au, *.aif, *.aifc, *.aiff)</source>
+        <translation>Archivos de audio Wave (*.wav, *.snd, *.au, *.aif, *.aifc, *.aiff)</translation>
+    </message>
+    <message>
+        <source>Midi File (*.mid, *.rmi)</source>
+        <translation>Archivo MIDI (*.mid, *.rmi)</translation>
+    </message>
+    <message>
+        <source>Mp3 (*.mp3, *.m3u)</source>
+        <translation>MP3 (*.mp3, *.m3u)</translation>
+    </message>
+    <message>
+        <source>Microsoft Stream Media File (*.asf)</source>
+        <translation>Archivo multimedia de secuencias de Microsoft (*.asf)</translation>
+    </message>
+    <message>
+        <source>Mpeg File (*.mlv, *.mp2, *.mpa, *.mpe, *.mpg, *.mpeg)</source>
+        <translation>Archivo MPEG (*.mlv, *.mp2, *.mpa, *.mpe, *.mpg, *.mpeg)</translation>
+    </message>
+    <message>
+        <source>Quicktime (*.mov, *.qt)</source>
+        <translation>QuickTime (*.mov, *.qt)</translation>
+    </message>
+    <message>
+        <source>Real Media (*.ra, *.rm, *.ram, *.rmm)</source>
+        <translation>RealMedia (*.ra, *.rm, *.ram, *.rmm)</translation>
+    </message>
+    <message>
+        <source>Audio Video (*.avi)</source>
+        <translation>Audio y vídeo (*.avi)</translation>
+    </message>
+    <message>
+        <source>All Files (*.*)</source>
+        <translation>Todos los archivos (*.*)</translation>
+    </message>
+    <message>
+        <source>All Playlists</source>
+        <translation>Todas las listas de reproducción</translation>
+    </message>
+    <message>
+        <source>Media Play List (*.asx)</source>
+        <translation>Lista de reproducción multimedia (*.asx)</translation>
+    </message>
+    <message>
+        <source>Text File (*.txt)</source>
+        <translation>Archivo de texto (*.txt)</translation>
+    </message>
+    <message>
+        <source>M3U8 Playlist (*.m3u8)</source>
+        <translation>Lista de reproducción M3U8 (*.m3u8)</translation>
+    </message>
+    <message>
+        <source>XSPF Playlist (*.xspf)</source>
+        <translation>Lista de reproducción XSPF (*.xspf)</translation>
+    </message>
+    <message>
+        <source>PLS Playlist (*.pls)</source>
+        <translation>Lista de reproducción PLS (*.pls)</translation>
+    </message>
+</context>
+<context>
     <name>playlistfile</name>
     <message>
         <source>it is a folder, not a file</source>
@@ -454,6 +728,10 @@
         <source>it could not be read to its end (%1)</source>
         <translation>no se pudo leer hasta el final (%1)</translation>
     </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>es una carpeta</translation>
+    </message>
 </context>
 <context>
     <name>playlistopen</name>
@@ -472,6 +750,13 @@
     <message>
         <source>%1 lines were left out of %2: each is longer than %3 bytes, more than any file name or address.</source>
         <translation>Se omitieron %1 líneas de %2: cada una tiene más de %3 bytes, más que cualquier nombre de archivo o dirección.</translation>
+    </message>
+</context>
+<context>
+    <name>regions</name>
+    <message>
+        <source>Cannot create the window region</source>
+        <translation>No se puede crear la región de la ventana</translation>
     </message>
 </context>
 <context>

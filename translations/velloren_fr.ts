@@ -54,6 +54,13 @@
     </message>
 </context>
 <context>
+    <name>TMediaPlayer</name>
+    <message>
+        <source>No MCI device open</source>
+        <translation>Aucun périphérique MCI ouvert</translation>
+    </message>
+</context>
+<context>
     <name>TMpvSession</name>
     <message>
         <source>Unknown error code</source>
@@ -318,6 +325,198 @@
         <source>Changed %1 of %2 entries; %3 of them now exist.</source>
         <translation>%1 entrées sur %2 modifiées ; %3 d&apos;entre elles existent maintenant.</translation>
     </message>
+    <message>
+        <source>A playlist file cannot hold these names, so they were not added:
+%1</source>
+        <translation>Un fichier de liste de lecture ne peut pas contenir ces noms ; ils n’ont donc pas été ajoutés :
+%1</translation>
+    </message>
+    <message>
+        <source>Looking for media files</source>
+        <translation>Recherche des fichiers multimédias</translation>
+    </message>
+    <message>
+        <source>Looking for media files: %1 found</source>
+        <translation>Recherche des fichiers multimédias : %1 trouvés</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>À propos</translation>
+    </message>
+    <message>
+        <source>Exit Program</source>
+        <translation>Quitter le programme</translation>
+    </message>
+    <message>
+        <source>Randomize Music List</source>
+        <translation>Mélanger la liste de musique</translation>
+    </message>
+    <message>
+        <source>UnSelect All Files</source>
+        <translation>Désélectionner tous les fichiers</translation>
+    </message>
+    <message>
+        <source>Select All Files</source>
+        <translation>Sélectionner tous les fichiers</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>Enregistrer le fichier</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Ouvrir un fichier</translation>
+    </message>
+    <message>
+        <source>Clear List</source>
+        <translation>Vider la liste</translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation>Réduire</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Restaurer</translation>
+    </message>
+    <message>
+        <source>Locked Controls</source>
+        <translation>Commandes verrouillées</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>Drive</source>
+        <translation>Lecteur</translation>
+    </message>
+    <message>
+        <source>File Type</source>
+        <translation>Type de fichier</translation>
+    </message>
+    <message>
+        <source>Folders</source>
+        <translation>Dossiers</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Fichiers</translation>
+    </message>
+    <message>
+        <source>Playlist</source>
+        <translation>Liste de lecture</translation>
+    </message>
+    <message>
+        <source>Do you wish to save changes before exiting</source>
+        <translation>Voulez-vous enregistrer les modifications avant de quitter ?</translation>
+    </message>
+    <message>
+        <source>Copy Playlist and Files to Folder</source>
+        <translation>Copier la liste de lecture et les fichiers dans un dossier</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 Mo</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rétablir</translation>
+    </message>
+    <message>
+        <source>Remove Duplicates</source>
+        <translation>Supprimer les doublons</translation>
+    </message>
+    <message>
+        <source>Remove Missing Files</source>
+        <translation>Supprimer les fichiers manquants</translation>
+    </message>
+    <message>
+        <source>Sort by Name</source>
+        <translation>Trier par nom</translation>
+    </message>
+    <message>
+        <source>Sort by Path</source>
+        <translation>Trier par chemin</translation>
+    </message>
+    <message>
+        <source>Reverse</source>
+        <translation>Inverser</translation>
+    </message>
+    <message>
+        <source>Open Containing Folder</source>
+        <translation>Ouvrir le dossier contenant</translation>
+    </message>
+    <message>
+        <source>Save As...</source>
+        <translation>Enregistrer sous...</translation>
+    </message>
+    <message>
+        <source>Copy Playlist and Files to Folder...</source>
+        <translation>Copier la liste de lecture et les fichiers dans un dossier...</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist</source>
+        <translation>Le dossier %1 n’existe pas</translation>
+    </message>
+    <message>
+        <source>No program could open the folder %1</source>
+        <translation>Aucun programme n’a pu ouvrir le dossier %1</translation>
+    </message>
+    <message>
+        <source>These files already exist in the folder:
+%1
+
+Overwrite them? (No keeps them and gives the copies numbered names.)</source>
+        <translation>Ces fichiers existent déjà dans le dossier :
+%1
+
+Les remplacer ? (« Non » les garde et donne des noms numérotés aux copies.)</translation>
+    </message>
+    <message>
+        <source>Not enough free space in %1: the files need %2, %3 is free</source>
+        <translation>Pas assez d’espace libre dans %1 : les fichiers demandent %2, il reste %3</translation>
+    </message>
+    <message>
+        <source>Copying files to %1</source>
+        <translation>Copie des fichiers dans %1</translation>
+    </message>
+    <message>
+        <source>Copying was cancelled: %1 of %2 files were copied and are kept; the playlist was not written.</source>
+        <translation>La copie a été annulée : %1 fichiers sur %2 ont été copiés et sont conservés ; la liste de lecture n’a pas été écrite.</translation>
+    </message>
+    <message>
+        <source>These files were not copied:
+</source>
+        <translation>Ces fichiers n’ont pas été copiés :
+</translation>
+    </message>
+    <message>
+        <source>The playlist %1 could not be written: %2</source>
+        <translation>La liste de lecture %1 n’a pas pu être écrite : %2</translation>
+    </message>
+    <message>
+        <source>List index out of bounds (%1)</source>
+        <translation>Indice de liste hors limites (%1)</translation>
+    </message>
+    <message>
+        <source>Do you wish to save current list</source>
+        <translation>Voulez-vous enregistrer la liste actuelle ?</translation>
+    </message>
+    <message>
+        <source>File Already Exists! Overwrite?</source>
+        <translation>Le fichier existe déjà ! Le remplacer ?</translation>
+    </message>
+    <message>
+        <source>Error Creating File!
+%1: %2</source>
+        <translation>Erreur lors de la création du fichier !
+%1 : %2</translation>
+    </message>
 </context>
 <context>
     <name>asx</name>
@@ -429,6 +628,81 @@
     </message>
 </context>
 <context>
+    <name>filter</name>
+    <message>
+        <source>Media Files (All Types)</source>
+        <translation>Fichiers multimédias (tous types)</translation>
+    </message>
+    <message>
+        <source>All Movie Files (All Types)</source>
+        <translation>Tous les fichiers vidéo (tous types)</translation>
+    </message>
+    <message>
+        <source>All Audio Files (All Types)</source>
+        <translation>Tous les fichiers audio (tous types)</translation>
+    </message>
+    <message>
+        <source>Wave Audio Files (*.wav, *.snd, *.au, *.aif, *.aifc, *.aiff)</source>
+        <translation>Fichiers audio Wave (*.wav, *.snd, *.au, *.aif, *.aifc, *.aiff)</translation>
+    </message>
+    <message>
+        <source>Midi File (*.mid, *.rmi)</source>
+        <translation>Fichier MIDI (*.mid, *.rmi)</translation>
+    </message>
+    <message>
+        <source>Mp3 (*.mp3, *.m3u)</source>
+        <translation>MP3 (*.mp3, *.m3u)</translation>
+    </message>
+    <message>
+        <source>Microsoft Stream Media File (*.asf)</source>
+        <translation>Fichier multimédia de diffusion Microsoft (*.asf)</translation>
+    </message>
+    <message>
+        <source>Mpeg File (*.mlv, *.mp2, *.mpa, *.mpe, *.mpg, *.mpeg)</source>
+        <translation>Fichier MPEG (*.mlv, *.mp2, *.mpa, *.mpe, *.mpg, *.mpeg)</translation>
+    </message>
+    <message>
+        <source>Quicktime (*.mov, *.qt)</source>
+        <translation>QuickTime (*.mov, *.qt)</translation>
+    </message>
+    <message>
+        <source>Real Media (*.ra, *.rm, *.ram, *.rmm)</source>
+        <translation>RealMedia (*.ra, *.rm, *.ram, *.rmm)</translation>
+    </message>
+    <message>
+        <source>Audio Video (*.avi)</source>
+        <translation>Audio-vidéo (*.avi)</translation>
+    </message>
+    <message>
+        <source>All Files (*.*)</source>
+        <translation>Tous les fichiers (*.*)</translation>
+    </message>
+    <message>
+        <source>All Playlists</source>
+        <translation>Toutes les listes de lecture</translation>
+    </message>
+    <message>
+        <source>Media Play List (*.asx)</source>
+        <translation>Liste de lecture multimédia (*.asx)</translation>
+    </message>
+    <message>
+        <source>Text File (*.txt)</source>
+        <translation>Fichier texte (*.txt)</translation>
+    </message>
+    <message>
+        <source>M3U8 Playlist (*.m3u8)</source>
+        <translation>Liste de lecture M3U8 (*.m3u8)</translation>
+    </message>
+    <message>
+        <source>XSPF Playlist (*.xspf)</source>
+        <translation>Liste de lecture XSPF (*.xspf)</translation>
+    </message>
+    <message>
+        <source>PLS Playlist (*.pls)</source>
+        <translation>Liste de lecture PLS (*.pls)</translation>
+    </message>
+</context>
+<context>
     <name>playlistfile</name>
     <message>
         <source>it is a folder, not a file</source>
@@ -454,6 +728,10 @@
         <source>it could not be read to its end (%1)</source>
         <translation>il n’a pas pu être lu jusqu’au bout (%1)</translation>
     </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>c’est un dossier</translation>
+    </message>
 </context>
 <context>
     <name>playlistopen</name>
@@ -472,6 +750,13 @@
     <message>
         <source>%1 lines were left out of %2: each is longer than %3 bytes, more than any file name or address.</source>
         <translation>%1 lignes de %2 ont été ignorées : chacune dépasse %3 octets, plus que tout nom de fichier ou adresse.</translation>
+    </message>
+</context>
+<context>
+    <name>regions</name>
+    <message>
+        <source>Cannot create the window region</source>
+        <translation>Impossible de créer la région de la fenêtre</translation>
     </message>
 </context>
 <context>

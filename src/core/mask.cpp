@@ -70,36 +70,44 @@ QStringList patterns(const QString &mask)
 const QList<Filter> &filters()
 {
     // The three "All Types" filters also list the containers and codecs most media come in
-    // today; the filters named after their extensions keep exactly those.
+    // today; the filters named after their extensions keep exactly those. The labels stay in
+    // English here (the program compares them); what shows them translates them.
     static const QList<Filter> list = {
-        {QStringLiteral("Media Files (All Types)"),
+        {QStringLiteral(QT_TRANSLATE_NOOP("filter", "Media Files (All Types)")),
          QStringLiteral("*.asf;*.mlv;*.mpa;*.mpe;*.mpg;*.m2v;*.mov;*.qt;*.ra;*.rm;*.ram;*.rmm;"
                         "*.avi;*.wav;*.snd;*.au;*.aif;*.aifc;*.aiff;*.mid;*.rmi;*.mp3;*.m3u;"
                         "*.mp4;*.m4v;*.mkv;*.webm;*.ogv;*.3gp;"
                         "*.wmv;*.mpeg;*.ts;*.m2ts;*.mts;*.vob;*.flv;"
                         "*.m4a;*.mka;*.ogg;*.oga;*.opus;*.flac;*.aac;"
                         "*.wma;*.mp2;*.wv;*.ape;*.mpc")},
-        {QStringLiteral("All Movie Files (All Types)"),
+        {QStringLiteral(QT_TRANSLATE_NOOP("filter", "All Movie Files (All Types)")),
          QStringLiteral(
              "*.asf;*.mlv;*.mpa;*.mpe;*.mpg;*.m2v;*.mov;*.qt;*.ra;*.rm;*.ram;*.rmm;*.avi;"
              "*.mp4;*.m4v;*.mkv;*.webm;*.ogv;*.3gp;"
              "*.wmv;*.mpeg;*.ts;*.m2ts;*.mts;*.vob;*.flv")},
-        {QStringLiteral("All Audio Files (All Types)"),
+        {QStringLiteral(QT_TRANSLATE_NOOP("filter", "All Audio Files (All Types)")),
          QStringLiteral("*.wav;*.snd;*.au;*.aif;*.aifc;*.aiff;*.mid;*.rmi;*.mp3;*.m3u;"
                         "*.m4a;*.mka;*.ogg;*.oga;*.opus;*.flac;*.aac;"
                         "*.wma;*.mp2;*.wv;*.ape;*.mpc")},
-        {QStringLiteral("Wave Audio Files (*.wav, *.snd, *.au, *.aif, *.aifc, *.aiff)"),
+        {QStringLiteral(QT_TRANSLATE_NOOP(
+             "filter", "Wave Audio Files (*.wav, *.snd, *.au, *.aif, *.aifc, *.aiff)")),
          QStringLiteral("*.wav;*.snd;*.au;*.aif;*.aifc;*.aiff")},
-        {QStringLiteral("Midi File (*.mid, *.rmi)"), QStringLiteral("*.mid;*.rmi")},
-        {QStringLiteral("Mp3 (*.mp3, *.m3u)"), QStringLiteral("*.mp3;*.m3u")},
-        {QStringLiteral("Microsoft Stream Media File (*.asf)"), QStringLiteral("*.asf")},
-        {QStringLiteral("Mpeg File (*.mlv, *.mp2, *.mpa, *.mpe, *.mpg, *.mpeg)"),
+        {QStringLiteral(QT_TRANSLATE_NOOP("filter", "Midi File (*.mid, *.rmi)")),
+         QStringLiteral("*.mid;*.rmi")},
+        {QStringLiteral(QT_TRANSLATE_NOOP("filter", "Mp3 (*.mp3, *.m3u)")),
+         QStringLiteral("*.mp3;*.m3u")},
+        {QStringLiteral(QT_TRANSLATE_NOOP("filter", "Microsoft Stream Media File (*.asf)")),
+         QStringLiteral("*.asf")},
+        {QStringLiteral(
+             QT_TRANSLATE_NOOP("filter", "Mpeg File (*.mlv, *.mp2, *.mpa, *.mpe, *.mpg, *.mpeg)")),
          QStringLiteral("*.mlv;*.mp2;*.mpa;*.mpe;*.mpg;*.mpeg;*.m2v")},
-        {QStringLiteral("Quicktime (*.mov, *.qt)"), QStringLiteral("*.mov;*.qt")},
-        {QStringLiteral("Real Media (*.ra, *.rm, *.ram, *.rmm)"),
+        {QStringLiteral(QT_TRANSLATE_NOOP("filter", "Quicktime (*.mov, *.qt)")),
+         QStringLiteral("*.mov;*.qt")},
+        {QStringLiteral(QT_TRANSLATE_NOOP("filter", "Real Media (*.ra, *.rm, *.ram, *.rmm)")),
          QStringLiteral("*.ra;*.rm;*.ram;*.rmm")},
-        {QStringLiteral("Audio Video (*.avi)"), QStringLiteral("*.avi")},
-        {QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")},
+        {QStringLiteral(QT_TRANSLATE_NOOP("filter", "Audio Video (*.avi)")),
+         QStringLiteral("*.avi")},
+        {QStringLiteral(QT_TRANSLATE_NOOP("filter", "All Files (*.*)")), QStringLiteral("*.*")},
     };
     return list;
 }

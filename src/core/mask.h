@@ -21,7 +21,8 @@ struct Filter
     QString mask; // the patterns joined with ";"
 };
 const QList<Filter> &filters();
-// The filter box's Filter text: label and mask alternately, separated by "|".
+// The filter box's Filter text: label and mask alternately, separated by "|". The labels are
+// English; what shows them translates them in the "filter" context.
 QString filterText();
 
 } // namespace mask

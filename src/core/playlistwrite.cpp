@@ -134,9 +134,18 @@ edit::MetaSource sourceOf(Format format)
 
 QString saveFilter()
 {
-    return QStringLiteral("Media Play List (*.asx)|*.asx|Text File (*.txt)|*.txt|"
-                          "M3U8 Playlist (*.m3u8)|*.m3u8|XSPF Playlist (*.xspf)|*.xspf|"
-                          "PLS Playlist (*.pls)|*.pls|All Files (*.*)|*.*");
+    // English labels, translated where they are shown.
+    static const char *const kEntries[][2] = {
+        {QT_TRANSLATE_NOOP("filter", "Media Play List (*.asx)"), "*.asx"},
+        {QT_TRANSLATE_NOOP("filter", "Text File (*.txt)"), "*.txt"},
+        {QT_TRANSLATE_NOOP("filter", "M3U8 Playlist (*.m3u8)"), "*.m3u8"},
+        {QT_TRANSLATE_NOOP("filter", "XSPF Playlist (*.xspf)"), "*.xspf"},
+        {QT_TRANSLATE_NOOP("filter", "PLS Playlist (*.pls)"), "*.pls"},
+        {QT_TRANSLATE_NOOP("filter", "All Files (*.*)"), "*.*"}};
+    QStringList parts;
+    for (const auto &[label, patterns] : kEntries)
+        parts << QLatin1StringView(label) << QLatin1StringView(patterns);
+    return parts.join(QLatin1Char('|'));
 }
 
 int filterOf(Format format, const QString &name)

@@ -85,8 +85,8 @@ void TfrmVelloren::AddToPlaylist(int Index, const QList<QByteArray> &Files)
         PlaylistEdited(true);
     }
     if (!refused.isEmpty())
-        MessageBox(QStringLiteral("A playlist file cannot hold these names, so they were not "
-                                  "added:\n%1")
+        MessageBox(tr("A playlist file cannot hold these names, so they were not "
+                      "added:\n%1")
                        .arg(refused.join(QLatin1Char('\n'))),
                    QString(), MB_OK);
 }
@@ -186,8 +186,7 @@ void TfrmVelloren::AddDropped(int Index, const QByteArray &UriList)
         return true;
     };
     commandfiles::Collected files;
-    QProgressDialog progress(QStringLiteral("Looking for media files"), QStringLiteral("Cancel"), 0,
-                             0, this);
+    QProgressDialog progress(tr("Looking for media files"), tr("Cancel"), 0, 0, this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(1000);
     connect(&progress, &QProgressDialog::canceled, &progress, [&] { cancel.store(true); });
@@ -199,7 +198,7 @@ void TfrmVelloren::AddDropped(int Index, const QByteArray &UriList)
                        if (since.elapsed() < 1000 || cancel.load())
                            return;
                        progress.setLabelText(
-                           QStringLiteral("Looking for media files: %1 found").arg(found.load()));
+                           tr("Looking for media files: %1 found").arg(found.load()));
                        progress.show();
                    });
     m_dropBusy = false;

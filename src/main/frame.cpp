@@ -131,24 +131,24 @@ void TfrmVelloren::CreateComponents()
     ToolBar->move(384, 0);
     btnAbout = new TImage(this, FormPicture("about_tile"));
     btnAbout->move(744, 1);
-    btnAbout->SetHint(QStringLiteral("About"));
+    btnAbout->SetHint(tr("About"));
     btnClose = new TImage(this, FormPicture("close_tile"));
     btnClose->move(760, 1);
-    btnClose->SetHint(QStringLiteral("Exit Program"));
+    btnClose->SetHint(tr("Exit Program"));
 
     auto button = [this](const char *glyph, const QString &hint, int left, int top, int width) {
         auto *b = new TBitBtn(this, FormPicture(glyph), hint);
         b->setGeometry(left, top, width, 25);
         return b;
     };
-    btnRandomize = button("btn_randomize", QStringLiteral("Randomize Music List"), 736, 24, 33);
-    btnUnSelectAll = button("btn_unselectall", QStringLiteral("UnSelect All Files"), 688, 24, 33);
-    btnSelectAll = button("btn_selectall", QStringLiteral("Select All Files"), 640, 24, 33);
+    btnRandomize = button("btn_randomize", tr("Randomize Music List"), 736, 24, 33);
+    btnUnSelectAll = button("btn_unselectall", tr("UnSelect All Files"), 688, 24, 33);
+    btnSelectAll = button("btn_selectall", tr("Select All Files"), 640, 24, 33);
     btnLaunch = button("btn_launch", tr("Launch Media Player"), 552, 56, 81);
-    btnSave = button("btn_save", QStringLiteral("Save File"), 512, 24, 33);
+    btnSave = button("btn_save", tr("Save File"), 512, 24, 33);
     btnSave->SetVisible(false);
-    btnOpen = button("btn_open", QStringLiteral("Open File"), 464, 24, 33);
-    btnClear = button("btn_clear", QStringLiteral("Clear List"), 416, 24, 33);
+    btnOpen = button("btn_open", tr("Open File"), 464, 24, 33);
+    btnClear = button("btn_clear", tr("Clear List"), 416, 24, 33);
 
     FilterComboBox = new TFilterComboBox(this);
     FilterComboBox->setGeometry(400, 88, 380, 21);
@@ -185,15 +185,15 @@ void TfrmVelloren::CreateComponents()
     Timer->setInterval(500);
 
     PopupMenu = new QMenu(this);
-    mnuMin = PopupMenu->addAction(QStringLiteral("Minimize"));
-    mnuMax = PopupMenu->addAction(QStringLiteral("Restore"));
+    mnuMin = PopupMenu->addAction(tr("Minimize"));
+    mnuMax = PopupMenu->addAction(tr("Restore"));
     mnuMax->setEnabled(false);
     PopupMenu->addSeparator();
-    mnuLock = PopupMenu->addAction(QStringLiteral("Locked Controls"));
+    mnuLock = PopupMenu->addAction(tr("Locked Controls"));
     mnuLock->setCheckable(true);
     mnuLock->setChecked(true);
     PopupMenu->addSeparator();
-    mnuExit = PopupMenu->addAction(QStringLiteral("Exit"));
+    mnuExit = PopupMenu->addAction(tr("Exit"));
 }
 
 QString TfrmVelloren::DialogFolder() const
@@ -263,15 +263,14 @@ void TfrmVelloren::ConnectKeyboard()
 
     // A combo box on Linux reads out its current choice as its name; what the box is for goes
     // in its description as well.
-    for (auto [box, name] :
-         {std::pair<QComboBox *, QString>{DriveComboBox, QStringLiteral("Drive")},
-          {FilterComboBox, QStringLiteral("File Type")}}) {
+    for (auto [box, name] : {std::pair<QComboBox *, QString>{DriveComboBox, tr("Drive")},
+                             {FilterComboBox, tr("File Type")}}) {
         box->setAccessibleName(name);
         box->setAccessibleDescription(name);
     }
-    DirectoryListBox->setAccessibleName(QStringLiteral("Folders"));
-    FileListBox->setAccessibleName(QStringLiteral("Files"));
-    lstFiles->setAccessibleName(QStringLiteral("Playlist"));
+    DirectoryListBox->setAccessibleName(tr("Folders"));
+    FileListBox->setAccessibleName(tr("Files"));
+    lstFiles->setAccessibleName(tr("Playlist"));
     btnAbout->setAccessibleName(btnAbout->toolTip());
     btnClose->setAccessibleName(btnClose->toolTip());
     // The title strip's tiles are buttons: a screen reader's press clicks them.
@@ -404,8 +403,8 @@ bool TfrmVelloren::CloseQuery()
 {
     if (!Document.asksBeforeClosing())
         return true;
-    switch (MessageBox(QStringLiteral("Do you wish to save changes before exiting"), QString(),
-                       MB_YESNOCANCEL)) {
+    switch (
+        MessageBox(tr("Do you wish to save changes before exiting"), QString(), MB_YESNOCANCEL)) {
     case IDCANCEL:
         return false;
     case IDYES:

@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QSet>
@@ -29,7 +30,8 @@ namespace {
 QString chooseFolder(QWidget *parent, const QString &start)
 {
     return QFileDialog::getExistingDirectory(
-        parent, QStringLiteral("Copy Playlist and Files to Folder"), start);
+        parent, QCoreApplication::translate("TfrmVelloren", "Copy Playlist and Files to Folder"),
+        start);
 }
 
 bool openFolder(const QString &folder)
@@ -39,7 +41,8 @@ bool openFolder(const QString &folder)
 
 QString megabytes(qint64 bytes)
 {
-    return QString::number(double(bytes) / (1024 * 1024), 'f', 1) + QStringLiteral(" MB");
+    return QCoreApplication::translate("TfrmVelloren", "%1 MB")
+        .arg(QLocale().toString(double(bytes) / (1024 * 1024), 'f', 1));
 }
 
 // At most `shown` lines, then how many more there are.
@@ -47,7 +50,8 @@ QString listed(const QStringList &lines, qsizetype shown = 15)
 {
     QStringList out = lines.mid(0, shown);
     if (lines.size() > shown)
-        out.append(QStringLiteral("... and %1 more").arg(lines.size() - shown));
+        out.append(QCoreApplication::translate("TfrmVelloren", "... and %1 more")
+                       .arg(lines.size() - shown));
     return out.join(QLatin1Char('\n'));
 }
 
@@ -98,10 +102,10 @@ void TfrmVelloren::lstFilesContextMenu(QPoint Pos)
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    add(QStringLiteral("Undo"), lstFiles->CanUndo(), [this] {
+    add(tr("Undo"), lstFiles->CanUndo(), [this] {
         UndoPlaylist();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    add(QStringLiteral("Redo"), lstFiles->CanRedo(), [this] {
+    add(tr("Redo"), lstFiles->CanRedo(), [this] {
         RedoPlaylist();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     PlaylistMenu->addSeparator();
@@ -109,14 +113,14 @@ void TfrmVelloren::lstFilesContextMenu(QPoint Pos)
         AddUrl();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
     PlaylistMenu->addSeparator();
-    add(QStringLiteral("Remove Duplicates"), any, [this] { RemoveDuplicates(); });
-    add(QStringLiteral("Remove Missing Files"), any, [this] { RemoveMissingFiles(); });
+    add(tr("Remove Duplicates"), any, [this] { RemoveDuplicates(); });
+    add(tr("Remove Missing Files"), any, [this] { RemoveMissingFiles(); });
     add(tr("Find Missing Files..."), AnyEntryMissing() && !m_repairBusy,
         [this] { FindMissingFiles(); });
     add(tr("Replace Folder..."), any && !m_repairBusy, [this] { ReplaceFolder(); });
     PlaylistMenu->addSeparator();
-    add(QStringLiteral("Sort by Name"), any, [this] { SortByName(); });
-    add(QStringLiteral("Sort by Path"), any, [this] { SortByPath(); });
+    add(tr("Sort by Name"), any, [this] { SortByName(); });
+    add(tr("Sort by Path"), any, [this] { SortByPath(); });
     add(QCoreApplication::translate("TfrmVelloren", "Sort by Title"), any,
         [this] { SortByTitle(); });
     add(QCoreApplication::translate("TfrmVelloren", "Sort by Artist"), any,
@@ -125,18 +129,17 @@ void TfrmVelloren::lstFilesContextMenu(QPoint Pos)
         [this] { SortByAlbum(); });
     add(QCoreApplication::translate("TfrmVelloren", "Sort by Duration"), any,
         [this] { SortByDuration(); });
-    add(QStringLiteral("Reverse"), any, [this] { ReversePlaylist(); });
+    add(tr("Reverse"), any, [this] { ReversePlaylist(); });
     QAction *titles = add(QCoreApplication::translate("TfrmVelloren", "Show Titles"), true,
                           [this](bool on) { SetShowTitles(on); });
     titles->setCheckable(true);
     titles->setChecked(ShowTitles());
     PlaylistMenu->addSeparator();
-    add(QStringLiteral("Open Containing Folder"),
+    add(tr("Open Containing Folder"),
         index >= 0 && !cleanup::containingFolder(lstFiles->Item(index)).isEmpty(),
         [this, index] { OpenContainingFolder(index); });
-    add(QStringLiteral("Save As..."), any, [this] { SavePlaylistAs(); });
-    add(QStringLiteral("Copy Playlist and Files to Folder..."), any,
-        [this] { CopyPlaylistToFolder(); });
+    add(tr("Save As..."), any, [this] { SavePlaylistAs(); });
+    add(tr("Copy Playlist and Files to Folder..."), any, [this] { CopyPlaylistToFolder(); });
     PlaylistMenu->popup(lstFiles->viewport()->mapToGlobal(Pos));
 }
 
@@ -183,11 +186,11 @@ void TfrmVelloren::OpenContainingFolder(int Index)
         return;
     const QString name = QFile::decodeName(folder);
     if (!QFileInfo(name).isDir()) {
-        ShowException(QStringLiteral("The folder %1 does not exist").arg(name));
+        ShowException(tr("The folder %1 does not exist").arg(name));
         return;
     }
     if (!OpenFolder(name))
-        ShowException(QStringLiteral("No program could open the folder %1").arg(name));
+        ShowException(tr("No program could open the folder %1").arg(name));
 }
 
 void TfrmVelloren::CopyPlaylistToFolder()
@@ -199,7 +202,7 @@ void TfrmVelloren::CopyPlaylistToFolder()
         return;
     const QDir dir(folder);
     if (!dir.exists()) {
-        ShowException(QStringLiteral("The folder %1 does not exist").arg(folder));
+        ShowException(tr("The folder %1 does not exist").arg(folder));
         return;
     }
     QSet<QByteArray> existing;
@@ -216,11 +219,11 @@ void TfrmVelloren::CopyPlaylistToFolder()
         QStringList names;
         for (const QByteArray &name : std::as_const(plan.clashes))
             names.append(QFile::decodeName(name));
-        const int answer = MessageBox(
-            QStringLiteral("These files already exist in the folder:\n%1\n\nOverwrite them? "
-                           "(No keeps them and gives the copies numbered names.)")
-                .arg(listed(names)),
-            QStringLiteral("Copy Playlist and Files to Folder"), MB_YESNOCANCEL);
+        const int answer =
+            MessageBox(tr("These files already exist in the folder:\n%1\n\nOverwrite them? "
+                          "(No keeps them and gives the copies numbered names.)")
+                           .arg(listed(names)),
+                       tr("Copy Playlist and Files to Folder"), MB_YESNOCANCEL);
         if (answer == IDCANCEL)
             return;
         if (answer == IDNO)
@@ -228,13 +231,12 @@ void TfrmVelloren::CopyPlaylistToFolder()
     }
     const qint64 available = QStorageInfo(folder).bytesAvailable();
     if (available >= 0 && plan.bytes > available) {
-        ShowException(QStringLiteral("Not enough free space in %1: the files need %2, %3 is free")
+        ShowException(tr("Not enough free space in %1: the files need %2, %3 is free")
                           .arg(folder, megabytes(plan.bytes), megabytes(available)));
         return;
     }
 
-    QProgressDialog progress(QStringLiteral("Copying files to %1").arg(folder),
-                             QStringLiteral("Cancel"), 0, 1000, this);
+    QProgressDialog progress(tr("Copying files to %1").arg(folder), tr("Cancel"), 0, 1000, this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     std::atomic<bool> cancel = false;
@@ -254,19 +256,20 @@ void TfrmVelloren::CopyPlaylistToFolder()
 
     QStringList failed;
     for (const cleanup::CopyFailure &failure : std::as_const(result.failures))
-        if (!result.cancelled || failure.reason != QLatin1String("Cancelled"))
+        if (!result.cancelled ||
+            failure.reason != QCoreApplication::translate("cleanup", "Cancelled"))
             failed.append(QFile::decodeName(failure.source) + QStringLiteral(": ") +
                           failure.reason);
     QStringList lines;
     if (result.cancelled)
-        lines.append(QStringLiteral("Copying was cancelled: %1 of %2 files were copied and are "
-                                    "kept; the playlist was not written.")
+        lines.append(tr("Copying was cancelled: %1 of %2 files were copied and are "
+                        "kept; the playlist was not written.")
                          .arg(result.copied)
                          .arg(plan.items.size()));
     if (!failed.isEmpty())
-        lines.append(QStringLiteral("These files were not copied:\n") + listed(failed));
+        lines.append(tr("These files were not copied:\n") + listed(failed));
     if (!result.cancelled && !result.playlistWritten)
-        lines.append(QStringLiteral("The playlist %1 could not be written: %2")
+        lines.append(tr("The playlist %1 could not be written: %2")
                          .arg(QFile::decodeName(plan.playlistName), result.playlistError));
     if (!lines.isEmpty()) {
         ShowException(lines.join(QStringLiteral("\n\n")));

@@ -36,7 +36,7 @@ void TfrmVelloren::PlaySelected()
         }
         const int index = lstFiles->ItemIndex();
         if (index < 0 || index >= lstFiles->Count())
-            throw Exception(QStringLiteral("List index out of bounds (%1)").arg(index));
+            throw Exception(tr("List index out of bounds (%1)").arg(index));
         S = preview::trimmedEntry(lstFiles->Item(index));
         Player->OnNotify = [this] { PlayerNotify(); };
         // The window goes on while the engine opens the file; the preview starts once it is open.

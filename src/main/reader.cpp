@@ -38,8 +38,7 @@ bool TfrmVelloren::AskToSaveList()
 {
     if (!Document.asksBeforeReplacing(lstFiles->Count()))
         return true;
-    switch (
-        MessageBox(QStringLiteral("Do you wish to save current list"), QString(), MB_YESNOCANCEL)) {
+    switch (MessageBox(tr("Do you wish to save current list"), QString(), MB_YESNOCANCEL)) {
     case IDYES:
         // Only a list that is on disk now may be replaced.
         return SavePlaylist();

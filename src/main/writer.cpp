@@ -42,7 +42,7 @@ bool TfrmVelloren::WritePlaylist(const playlistwrite::Target &target)
 {
     const QString name = target.name;
     if (QFileInfo::exists(name) && name != CurrentFile &&
-        MessageBox(QStringLiteral("File Already Exists! Overwrite?"), QString(), MB_YESNO) != IDYES)
+        MessageBox(tr("File Already Exists! Overwrite?"), QString(), MB_YESNO) != IDYES)
         return false;
     // A save writes what is known: files still being read are read first (a Cancel writes what
     // is known by then).
@@ -51,8 +51,7 @@ bool TfrmVelloren::WritePlaylist(const playlistwrite::Target &target)
     QString reason;
     if (!playlistfile::saveAside(name, lstFiles->Entries(), target.format, &reason)) {
         // The file and the system's reason under the described first line.
-        MessageBox(QStringLiteral("Error Creating File!\n%1: %2").arg(name, reason), QString(),
-                   MB_OK);
+        MessageBox(tr("Error Creating File!\n%1: %2").arg(name, reason), QString(), MB_OK);
         return false;
     }
     Document.saved(name);

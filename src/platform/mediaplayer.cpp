@@ -5,6 +5,7 @@
 
 #include <mpv/client.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTimer>
@@ -147,7 +148,7 @@ void TMediaPlayer::cutPlayShort()
 void TMediaPlayer::requireOpen() const
 {
     if (m_media.deviceId == 0)
-        throw EMCIDeviceError(QStringLiteral("No MCI device open"));
+        throw EMCIDeviceError(QCoreApplication::translate("TMediaPlayer", "No MCI device open"));
 }
 
 bool TMediaPlayer::startEngine(QString *error)

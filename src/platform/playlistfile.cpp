@@ -299,8 +299,10 @@ bool saveEntries(const QString &fileName, qsizetype count,
         if (!replacing && errno != ENOENT)
             return failure.fail("stat", native);
         if (replacing && !S_ISREG(old.st_mode)) {
-            failure.reason = S_ISDIR(old.st_mode) ? QStringLiteral("it is a folder")
-                                                  : QStringLiteral("it is not a regular file");
+            failure.reason =
+                S_ISDIR(old.st_mode)
+                    ? QCoreApplication::translate("playlistfile", "it is a folder")
+                    : QCoreApplication::translate("playlistfile", "it is not a regular file");
             qCWarning(lcFiles).noquote() << QStringLiteral("save: stat(%1): %2")
                                                 .arg(QFile::decodeName(native), failure.reason);
             return false;

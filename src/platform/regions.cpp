@@ -2,6 +2,7 @@
 
 #include "exception.h"
 
+#include <QCoreApplication>
 #include <QRegion>
 #include <QWidget>
 
@@ -12,7 +13,7 @@ bool g_failCreation = false;
 void checkCreation()
 {
     if (g_failCreation)
-        throw Exception(QStringLiteral("Cannot create the window region"));
+        throw Exception(QCoreApplication::translate("regions", "Cannot create the window region"));
 }
 
 } // namespace

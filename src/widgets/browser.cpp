@@ -4,6 +4,7 @@
 #include "core/mask.h"
 #include "formpictures.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -453,7 +454,8 @@ void TFilterComboBox::SetFilter(const QString &filter)
     clear();
     m_masks.clear();
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        addItem(parts[i]);
+        // The labels come in English and are shown in the user's language.
+        addItem(QCoreApplication::translate("filter", parts[i].toUtf8().constData()));
         m_masks << parts[i + 1];
     }
     setCurrentIndex(m_masks.isEmpty() ? -1 : 0);

@@ -17,7 +17,8 @@ struct Context
 };
 
 // "Label (*.x)|*.x|..." -> one Qt name filter per entry, "Label (*.x) (*.x)": Qt filters with
-// the last parenthesised group, in which "*.*" means every file.
+// the last parenthesised group, in which "*.*" means every file. The English labels are shown in
+// the user's language.
 QStringList nameFilters(const QString &filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -27,7 +28,8 @@ QStringList nameFilters(const QString &filter)
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
         if (patterns == QLatin1String("*.*"))
             patterns = QStringLiteral("*");
-        out << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+        out << QStringLiteral("%1 (%2)").arg(
+            QCoreApplication::translate("filter", parts[i].toUtf8().constData()), patterns);
     }
     return out;
 }

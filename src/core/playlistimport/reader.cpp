@@ -20,9 +20,17 @@ constexpr qsizetype kMaxHead = 64 * 1024;
 
 QString openFilter()
 {
-    return QStringLiteral(
-        "All Playlists|*.asx;*.wax;*.wvx;*.m3u;*.m3u8;*.pls;*.xspf;*.wpl;*.txt|"
-        "Media Play List (*.asx)|*.asx|Text File (*.txt)|*.txt|All Files (*.*)|*.*");
+    // English labels, translated where they are shown.
+    static const char *const kEntries[][2] = {
+        {QT_TRANSLATE_NOOP("filter", "All Playlists"),
+         "*.asx;*.wax;*.wvx;*.m3u;*.m3u8;*.pls;*.xspf;*.wpl;*.txt"},
+        {QT_TRANSLATE_NOOP("filter", "Media Play List (*.asx)"), "*.asx"},
+        {QT_TRANSLATE_NOOP("filter", "Text File (*.txt)"), "*.txt"},
+        {QT_TRANSLATE_NOOP("filter", "All Files (*.*)"), "*.*"}};
+    QStringList parts;
+    for (const auto &[label, patterns] : kEntries)
+        parts << QLatin1StringView(label) << QLatin1StringView(patterns);
+    return parts.join(QLatin1Char('|'));
 }
 
 Reader::Reader(QByteArray folder)
