@@ -1,5 +1,6 @@
 # Run as a test: cmake -DBUILD_DIR=... -DPREFIX=... -DBINDIR=... -DLIBEXECDIR=... -DDATADIR=...
-#                 -DMANDIR=... -DDOCDIR=... -DMETAINFO=<file name> -P check_install.cmake
+#                 -DMANDIR=... -DDOCDIR=... -DMETAINFO=<file name> "-DLANGUAGES=de;..."
+#                 -P check_install.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -12,6 +13,9 @@ set(expected ${BINDIR}/velloren ${LIBEXECDIR}/velloren/velloren-engine
     ${DATADIR}/applications/velloren.desktop
     ${DATADIR}/metainfo/${METAINFO} ${MANDIR}/man1/velloren.1.gz ${DOCDIR}/copyright
     ${DOCDIR}/changelog.Debian.gz)
+foreach(language ${LANGUAGES})
+    list(APPEND expected ${MANDIR}/${language}/man1/velloren.1.gz)
+endforeach()
 foreach(size 16 32 48 256)
     list(APPEND expected ${DATADIR}/icons/hicolor/${size}x${size}/apps/velloren.png)
 endforeach()
@@ -39,6 +43,22 @@ foreach(line "Exec=velloren %F" "Icon=velloren" "Name=Velloren"
     if(found EQUAL -1)
         message(FATAL_ERROR "desktop entry lacks ${line}")
     endif()
+endforeach()
+
+# The entry and the metadata speak each language of the program.
+file(READ ${PREFIX}/${DATADIR}/applications/velloren.desktop entry_text)
+file(READ ${PREFIX}/${DATADIR}/metainfo/${METAINFO} metainfo)
+foreach(language ${LANGUAGES})
+    foreach(key GenericName Comment Keywords)
+        if(NOT entry_text MATCHES "\n${key}\\[${language}\\]=[^\n]+")
+            message(FATAL_ERROR "desktop entry lacks ${key}[${language}]")
+        endif()
+    endforeach()
+    foreach(element summary p caption)
+        if(NOT metainfo MATCHES "<${element} xml:lang=\"${language}\">")
+            message(FATAL_ERROR "metainfo lacks a <${element}> in ${language}")
+        endif()
+    endforeach()
 endforeach()
 
 # The entry offers Velloren for playlists only: every type it names is, after the shared MIME

@@ -18,6 +18,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # is named here. The X11 platform plugin comes with libqt6gui6, which the program links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libglib2.0-0")
+# Qt's own texts (its dialogs' buttons) in the user's language.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 # The summary is the synopsis line; this is the text below it.
 set(CPACK_PACKAGE_DESCRIPTION
     "Velloren is a small skinned desktop tool that makes playlists. Browse
