@@ -2,7 +2,8 @@
 // window (the list's view repaints after each), beside the command itself; and the memory the
 // history of a Clear of 1,000,000 entries holds, beside the list's own.
 //
-//   bench_undo [--quick]     --quick leaves out the million entries
+//   bench_undo [--quick] [--clear]   --quick leaves out the million entries, --clear all but
+//                                    the Clear's figures
 #include "benchsupport.h"
 #include "settle.h"
 
@@ -15,9 +16,12 @@
 #include <QDir>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 
 using bench::Cost;
 
@@ -131,29 +135,60 @@ QMap<QByteArray, QPair<QByteArray, double>> threadCpu()
 
 // What the process spends in the `ms` after `work` while its window waits for input: all of
 // it, and each thread's share (by the kernel's ticks), threads that ended in between as one.
-void afterwards(const char *what, const std::function<void()> &work, int ms)
+// `rounds` times, each after `prepare` and once the files' reading is over; the medians.
+void afterwards(const char *what, const std::function<void()> &prepare,
+                const std::function<void()> &work, int ms, int rounds = 5)
 {
-    work();
-    const auto before = threadCpu();
-    const double cpu0 = bench::selfCpuMs();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    const double total = bench::selfCpuMs() - cpu0;
-    const auto after = threadCpu();
-    std::printf("  in the %d ms after %s the process spends cpu %.1f ms", ms, what, total);
-    double listed = 0;
-    for (auto t = after.cbegin(); t != after.cend(); ++t) {
-        const double spent = t.value().second - before.value(t.key()).second;
-        listed += spent;
-        if (spent >= 5)
-            std::printf("; thread %s \"%s\" %.0f ms%s", t.key().constData(),
-                        t.value().first.constData(), spent,
-                        before.contains(t.key()) ? "" : " (new)");
+    std::vector<double> totals;
+    QMap<QByteArray, std::vector<double>> byName;
+    int asked = 0;
+    const auto settled = [] {
+        while (frmVelloren->TagReadingBusy() || frmVelloren->MissingCheckBusy())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    };
+    for (int round = 0; round < rounds; ++round) {
+        settled();
+        prepare();
+        settled();
+        work();
+        const auto before = threadCpu();
+        asked += frmVelloren->TagReadingBusy();
+        const double cpu0 = bench::selfCpuMs();
+        // The loop sleeps while nothing is to be done (processEvents with a time limit would
+        // spin: it does not wait for events).
+        QEventLoop idle;
+        QTimer::singleShot(ms, &idle, &QEventLoop::quit);
+        idle.exec();
+        const double total = bench::selfCpuMs() - cpu0;
+        const auto after = threadCpu();
+        totals.push_back(total);
+        QMap<QByteArray, double> spent;
+        double listed = 0;
+        for (auto t = after.cbegin(); t != after.cend(); ++t) {
+            const double cpu = t.value().second - before.value(t.key()).second;
+            listed += cpu;
+            // The window's thread by its place, the others by name.
+            const QByteArray name =
+                t.key().toLongLong() == getpid() ? QByteArray("window") : t.value().first;
+            spent[name] += cpu;
+        }
+        spent["ended threads"] += std::max(0.0, total - listed);
+        for (auto t = spent.cbegin(); t != spent.cend(); ++t)
+            byName[t.key()].push_back(t.value());
     }
-    if (total - listed >= 5)
-        std::printf("; threads that ended %.0f ms", total - listed);
+    const auto median = [rounds](std::vector<double> v) {
+        v.resize(size_t(rounds), 0.0); // a thread absent from a round spent nothing in it
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("  in the %d ms after %s the process spends cpu %.1f ms (median of %d; files "
+                "asked for again in %d)",
+                ms, what, median(totals), rounds, asked);
+    for (auto t = byName.cbegin(); t != byName.cend(); ++t) {
+        const double m = median(t.value());
+        if (m >= 2)
+            std::printf("; \"%s\" %.0f ms", t.key().constData(), m);
+    }
     std::printf("\n");
     std::fflush(stdout);
 }
@@ -162,6 +197,9 @@ void clearMemory(int count)
 {
     frmVelloren->lstFiles->Assign(generated(count), 0);
     settle();
+    // The list as a user clears it: its files looked at (here all missing) and the reading over.
+    while (frmVelloren->TagReadingBusy())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     malloc_trim(0);
     const double before = residentMb();
     const qsizetype list = frmVelloren->lstFiles->Entries().memoryBytes();
@@ -179,9 +217,10 @@ void clearMemory(int count)
     std::printf("  its undo cpu %.1f ms wall %.1f ms, redo cpu %.1f ms wall %.1f ms\n", undo.cpuMs,
                 undo.wallMs, redo.cpuMs, redo.wallMs);
     std::fflush(stdout);
-    // Once more after the redo: the undo brings the whole list back.
+    // Again after a redo: the undo brings the whole list back.
     afterwards(
-        "the undo of Clear", [] { frmVelloren->UndoPlaylist(); }, 300);
+        "the undo of Clear", [] { frmVelloren->RedoPlaylist(); },
+        [] { frmVelloren->UndoPlaylist(); }, 300);
 }
 
 } // namespace
@@ -226,10 +265,12 @@ int main(int argc, char **argv)
         {"sort by path", plain, nullptr, [] { frmVelloren->SortByPath(); }},
         {"reverse", plain, nullptr, [] { frmVelloren->ReversePlaylist(); }},
     };
+    const bool clearOnly = app.arguments().contains(QStringLiteral("--clear"));
     std::printf("Undo and redo at %d entries (ms; best of 3; target %.0f ms)\n", kEntries,
                 kTargetMs);
     for (const Command &c : commands)
-        figures(c);
+        if (!clearOnly)
+            figures(c);
     clearMemory(kEntries);
     if (!quick)
         clearMemory(1000000);

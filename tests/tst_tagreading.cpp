@@ -22,6 +22,8 @@ private slots:
     void editsWhileReading_data();
     void editsWhileReading();
     void finishesBeforeASave();
+    void undoneClear_data();
+    void undoneClear();
 };
 
 namespace {
@@ -181,6 +183,46 @@ void tst_TagReading::finishesBeforeASave()
     const edit::EntryList &now = list->Entries();
     for (qsizetype row = 0; row < now.size(); ++row)
         QVERIFY2(durationOf(now.meta(row)) > 1000, qPrintable(QString::number(row)));
+}
+
+void tst_TagReading::undoneClear_data()
+{
+    QTest::addColumn<bool>("readFirst");
+    QTest::newRow("cleared once read: not asked for again") << true;
+    QTest::newRow("cleared while reading: read again") << false;
+}
+
+void tst_TagReading::undoneClear()
+{
+    QFETCH(bool, readFirst);
+    TListBox *list = frmVelloren->lstFiles;
+    list->InsertItems(-1, copies(m_dir->path(), 300));
+    if (readFirst)
+        QTRY_VERIFY_WITH_TIMEOUT(!frmVelloren->TagReadingBusy(), 30000);
+    else
+        QVERIFY(frmVelloren->TagReadingBusy());
+    frmVelloren->btnClearClick();
+    QCOMPARE(list->Count(), 0);
+    frmVelloren->UndoPlaylist();
+    QCOMPARE(list->Count(), 300);
+    // A list that comes back read is not read again; one that was still being read is.
+    QCOMPARE(frmVelloren->TagReadingBusy(), !readFirst);
+    // And so after a redo and another undo.
+    QTRY_VERIFY_WITH_TIMEOUT(!frmVelloren->TagReadingBusy(), 30000);
+    frmVelloren->RedoPlaylist();
+    QCOMPARE(list->Count(), 0);
+    frmVelloren->UndoPlaylist();
+    QVERIFY(!frmVelloren->TagReadingBusy());
+    const edit::EntryList &now = list->Entries();
+    for (qsizetype row = 0; row < now.size(); ++row) {
+        QCOMPARE(now.meta(row).title, titleOfCopy(now.at(row)));
+        QVERIFY(durationOf(now.meta(row)) > 1000);
+    }
+    // Other files added to the emptied list are read.
+    frmVelloren->btnClearClick();
+    list->InsertItems(-1, {QFile::encodeName(tagged(QStringLiteral("tagged.opus")))});
+    QTRY_VERIFY_WITH_TIMEOUT(!frmVelloren->TagReadingBusy(), 30000);
+    QCOMPARE(list->Entries().meta(0).title, QByteArray("Title of tagged.opus"));
 }
 
 QTEST_MAIN(tst_TagReading)

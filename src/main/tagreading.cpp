@@ -28,7 +28,9 @@ constexpr qsizetype kFactsRoom = 64;
 // is replaced, or rows move or go while files are still waiting, what waits is dropped and the
 // whole list asked for again (files already read come back at once from the session's cache).
 // Rows on screen go first. Each result is given to its row if that row still holds the file
-// (an edit may have moved it: the file comes back again for its new row).
+// (an edit may have moved it: the file comes back again for its new row). A list cleared once
+// all its files were read, and brought back whole (the Clear undone), already carries what they
+// told: it is not asked for again.
 class TagReading : public QObject
 {
 public:
@@ -41,6 +43,8 @@ public:
         connect(model, &QAbstractItemModel::rowsInserted, this,
                 [this](const QModelIndex &, int first, int last) { rowsCame(first, last); });
         connect(model, &QAbstractItemModel::modelReset, this, &TagReading::askForAll);
+        connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                [this](const QModelIndex &, int first, int last) { rowsGoing(first, last); });
         connect(model, &QAbstractItemModel::rowsRemoved, this, &TagReading::rowsMoved);
         connect(model, &QAbstractItemModel::rowsMoved, this, &TagReading::rowsMoved);
         connect(model, &QAbstractItemModel::layoutChanged, this, &TagReading::rowsMoved);
@@ -90,8 +94,37 @@ private:
         m_pool->read(std::move(requests));
     }
 
+    // The identity of a whole list: its block and its length. A Clear and its undo move the list
+    // without a copy, so the same list comes back with the same block.
+    struct Whole
+    {
+        const char *firstEntry = nullptr;
+        const char *lastEntry = nullptr;
+        qsizetype count = 0;
+        qsizetype heldBytes = 0;
+        bool operator==(const Whole &) const = default;
+    };
+    Whole whole() const
+    {
+        const edit::EntryList &entries = m_form->lstFiles->Entries();
+        if (entries.isEmpty())
+            return {};
+        return {entries.at(0).data(), entries.at(entries.size() - 1).data(), entries.size(),
+                entries.heldBytes()};
+    }
+
+    void rowsGoing(int first, int last)
+    {
+        // Every row goes (a Clear): kept in mind when all of them were read.
+        if (first == 0 && last == count() - 1)
+            m_readWhole = busy() ? Whole() : whole();
+    }
+
     void rowsCame(int first, int last)
     {
+        // The list that went comes back whole, read: nothing to ask for.
+        if (first == 0 && last == count() - 1 && m_readWhole.count > 0 && whole() == m_readWhole)
+            return;
         if (busy())
             askForAll(); // the rows waiting to be read may have moved
         else
@@ -107,6 +140,7 @@ private:
 
     void askForAll()
     {
+        m_readWhole = Whole();
         m_pool->cancel();
         m_slice.stop();
         if (count() > 0)
@@ -215,6 +249,7 @@ private:
     QList<TTagReaderPool::Result> m_arrived;
     qsizetype m_arrivedAt = 0;
     bool m_reserved = false; // room was kept for the facts still to come
+    Whole m_readWhole;       // the last list cleared once all its files were read
 };
 
 } // namespace
