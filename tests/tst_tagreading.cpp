@@ -22,6 +22,7 @@ private slots:
     void editsWhileReading_data();
     void editsWhileReading();
     void finishesBeforeASave();
+    void readsFileUrls();
     void undoneClear_data();
     void undoneClear();
 };
@@ -183,6 +184,36 @@ void tst_TagReading::finishesBeforeASave()
     const edit::EntryList &now = list->Entries();
     for (qsizetype row = 0; row < now.size(); ++row)
         QVERIFY2(durationOf(now.meta(row)) > 1000, qPrintable(QString::number(row)));
+}
+
+void tst_TagReading::readsFileUrls()
+{
+    // A file whose name needs escaping in a URL.
+    const QString spaced = m_dir->filePath(QStringLiteral("my song #1.ogg"));
+    write(spaced, contents(tagged(QStringLiteral("tagged.ogg"))));
+    const QByteArray flac = QFile::encodeName(tagged(QStringLiteral("tagged.flac")));
+    const QList<QByteArray> entries = {
+        "file://" + QUrl::fromLocalFile(spaced).toEncoded(QUrl::RemoveScheme),
+        "file://localhost" + flac,
+        "FILE:" + QFile::encodeName(tagged(QStringLiteral("tagged.opus"))),
+        // Another machine's file is not a local one.
+        "file://elsewhere" + flac,
+    };
+    QVERIFY(entries[0].contains("%20%231.ogg"));
+    frmVelloren->lstFiles->InsertItems(-1, entries);
+    QTRY_VERIFY_WITH_TIMEOUT(!frmVelloren->TagReadingBusy(), 30000);
+    const edit::EntryList &list = frmVelloren->lstFiles->Entries();
+    // The entries stay as they were written; their files' facts come in beside.
+    QCOMPARE(list.toList(), entries);
+    QCOMPARE(list.meta(0).title, QByteArray("Title of tagged.ogg"));
+    QVERIFY(durationOf(list.meta(0)) > 1000);
+    QCOMPARE(list.meta(1).title, QByteArray("Title of tagged.flac"));
+    QCOMPARE(list.meta(2).title, QByteArray("Title of tagged.opus"));
+    QVERIFY(!list.hasMeta(3));
+    mediatags::FileTags tags;
+    QVERIFY(frmVelloren->EntryFileTags(1, &tags));
+    QCOMPARE(tags.title, QStringLiteral("Title of tagged.flac"));
+    QVERIFY(!frmVelloren->EntryFileTags(3, &tags));
 }
 
 void tst_TagReading::undoneClear_data()

@@ -1,6 +1,7 @@
 #include "velloren.h"
 
 #include "core/entrylist.h"
+#include "core/entrypath.h"
 #include "core/mediatags.h"
 #include "platform/tagreaderpool.h"
 #include "widgets/listbox.h"
@@ -22,6 +23,24 @@ constexpr qsizetype kFillSlice = 128;
 // The room kept per entry asked for, for what its file tells (a record of a title, an artist,
 // an album and a length, with the location copied beside it).
 constexpr qsizetype kFactsRoom = 64;
+
+// The local file an entry names: its path, or the path of a file:// URL (a local file written
+// as a URI); empty for other URLs and paths of other systems.
+QByteArray localFile(QByteArrayView entry)
+{
+    if (entry.startsWith('/'))
+        return entry.toByteArray();
+    return entrypath::pathOfFileUrl(entry);
+}
+
+// Whether `entry` names the local file `path`.
+bool namesFile(QByteArrayView entry, QByteArrayView path)
+{
+    if (entry.startsWith('/'))
+        return entry == path;
+    return (entry.startsWith('f') || entry.startsWith('F')) &&
+           entrypath::pathOfFileUrl(entry) == path;
+}
 
 // Reads the tags and lengths of the playlist's local files in the reader processes and fills in
 // what the playlist did not say. Entries that come in are asked for on their own; when the list
@@ -90,6 +109,8 @@ private:
             // Only local files are read; URL entries keep what their playlist said.
             if (entry.startsWith('/'))
                 requests.push_back({entry.toByteArray(), row});
+            else if (QByteArray file = localFile(entry); !file.isEmpty())
+                requests.push_back({std::move(file), row});
         }
         m_pool->read(std::move(requests));
     }
@@ -203,7 +224,7 @@ private:
         for (; m_arrivedAt < end; ++m_arrivedAt) {
             const TTagReaderPool::Result &result = m_arrived[m_arrivedAt];
             if (result.row < 0 || result.row >= entries.size() ||
-                entries.at(result.row) != QByteArrayView(result.path))
+                !namesFile(entries.at(result.row), result.path))
                 continue;
             edit::EntryMeta meta = mediatags::foundMeta(result.tags);
             if (meta.known != 0)
@@ -273,7 +294,8 @@ bool TfrmVelloren::EntryFileTags(int Index, mediatags::FileTags *Tags) const
 {
     if (Index < 0 || Index >= lstFiles->Count())
         return false;
-    return TagReader()->cached(lstFiles->Entries().at(Index).toByteArray(), Tags);
+    const QByteArray file = localFile(lstFiles->Entries().at(Index));
+    return !file.isEmpty() && TagReader()->cached(file, Tags);
 }
 
 bool TfrmVelloren::FinishTagReading()
