@@ -1,0 +1,111 @@
+#include "app/startup.h"
+#include "app/windowset.h"
+#include "core/mask.h"
+#include "main/velloren.h"
+#include "playlistfiles.h"
+#include "widgets/bitbtn.h"
+#include "widgets/browser.h"
+#include "widgets/dialogs.h"
+#include "widgets/listbox.h"
+
+#include <QMenu>
+#include <QTranslator>
+#include <QtTest>
+
+// The program in the user's language: the first of the user's languages that has a translation
+// is used, with Qt's own texts; the windows' texts come translated; and what the program decides
+// by a label (the media filter taken for a folder named on the command line) holds in every
+// language.
+class tst_Language : public QObject, public PlaylistWindowFixture
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void chosenLanguage_data();
+    void chosenLanguage();
+    void windowInGerman();
+
+private:
+    static void speak(const QString &locale);
+};
+
+// The translations a start in `locale` installs, in place of any installed before.
+void tst_Language::speak(const QString &locale)
+{
+    qDeleteAll(qApp->findChildren<QTranslator *>(Qt::FindDirectChildrenOnly));
+    QLocale::setDefault(QLocale(locale));
+    InstallTranslations(*qApp);
+}
+
+void tst_Language::cleanup()
+{
+    stopWindows();
+    speak(QStringLiteral("C"));
+}
+
+void tst_Language::chosenLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("question"); // the close question
+    QTest::addColumn<QString>("cancel");   // Qt's own Cancel button
+    QTest::newRow("German") << "de_DE"
+                            << "Möchten Sie die Änderungen vor dem Beenden speichern?"
+                            << "Abbrechen";
+    QTest::newRow("Austrian German") << "de_AT"
+                                     << "Möchten Sie die Änderungen vor dem Beenden speichern?"
+                                     << "Abbrechen";
+    QTest::newRow("French") << "fr_FR"
+                            << "Voulez-vous enregistrer les modifications avant de quitter ?"
+                            << "Annuler";
+    QTest::newRow("Spanish") << "es_MX"
+                             << "¿Desea guardar los cambios antes de salir?"
+                             << "Cancelar";
+    // No translation: the English texts, Qt's as well.
+    QTest::newRow("Italian") << "it_IT"
+                             << "Do you wish to save changes before exiting"
+                             << "Cancel";
+    QTest::newRow("English") << "en_GB"
+                             << "Do you wish to save changes before exiting"
+                             << "Cancel";
+}
+
+void tst_Language::chosenLanguage()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, question);
+    QFETCH(QString, cancel);
+    speak(locale);
+    QCOMPARE(
+        QCoreApplication::translate("TfrmVelloren", "Do you wish to save changes before exiting"),
+        question);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
+}
+
+void tst_Language::windowInGerman()
+{
+    speak(QStringLiteral("de_DE"));
+    startWindows();
+    write(path(QStringLiteral("song.mp3")), {});
+    write(path(QStringLiteral("notes.txt")), "not media");
+
+    // Hints, the program's menu and the file browser's filter, in German.
+    QCOMPARE(frmVelloren->btnClear->toolTip(), QStringLiteral("Liste leeren"));
+    QCOMPARE(frmVelloren->mnuExit->text(), QStringLiteral("Beenden"));
+    QCOMPARE(frmVelloren->FilterComboBox->itemText(0),
+             QStringLiteral("Mediendateien (alle Typen)"));
+    QCOMPARE(frmVelloren->FilterComboBox->Mask(), mask::filters().front().mask);
+
+    // A folder on the command line adds its media files only, as in English.
+    frmVelloren->OpenArguments({QFile::encodeName(m_dir->path())});
+    QCOMPARE(frmVelloren->lstFiles->Items(), Entries{QFile::encodeName(path("song.mp3"))});
+
+    // The close question in German; Cancel keeps the window.
+    dialogs::answerNext(IDCANCEL);
+    QVERIFY(!frmVelloren->CloseQuery());
+    QCOMPARE(dialogs::asked().size(), 1);
+    QCOMPARE(dialogs::asked().front().text,
+             QStringLiteral("Möchten Sie die Änderungen vor dem Beenden speichern?"));
+}
+
+QTEST_MAIN(tst_Language)
+#include "tst_language.moc"
