@@ -24,6 +24,8 @@ private slots:
     void chosenLanguage_data();
     void chosenLanguage();
     void windowInGerman();
+    void terminal_data();
+    void terminal();
 
 private:
     static void speak(const QString &locale);
@@ -105,6 +107,47 @@ void tst_Language::windowInGerman()
     QCOMPARE(dialogs::asked().size(), 1);
     QCOMPARE(dialogs::asked().front().text,
              QStringLiteral("Möchten Sie die Änderungen vor dem Beenden speichern?"));
+}
+
+void tst_Language::terminal_data()
+{
+    QTest::addColumn<QString>("language"); // LANGUAGE
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("--help in German")
+        << "de" << QStringList{"--help"} << "Aufruf: velloren [Optionen] [DATEI...]\nErstellt";
+    QTest::newRow("--help in English")
+        << "en" << QStringList{"--help"} << "Usage: velloren [options] [FILE...]\nMakes";
+    QTest::newRow("no display in French")
+        << "fr" << QStringList{}
+        << "velloren: a besoin d’un affichage X11 (un serveur X, ou XWayland dans une session "
+           "Wayland), mais DISPLAY n’est pas défini.\n";
+    QTest::newRow("no display in Spanish")
+        << "es" << QStringList{}
+        << "velloren: necesita una pantalla X11 (un servidor X, o XWayland en una sesión "
+           "Wayland), pero DISPLAY no está definida.\n";
+}
+
+// What the program says in a terminal before it has windows (its help, a missing display) is in
+// the user's language too.
+void tst_Language::terminal()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, args);
+    QFETCH(QString, output);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL", "LC_MESSAGES"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("LANGUAGE"), language);
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VELLOREN_EXECUTABLE), args);
+    QVERIFY(program.waitForFinished(30000));
+    const QString said =
+        QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
+    QVERIFY2(said.contains(output), qPrintable(said));
 }
 
 QTEST_MAIN(tst_Language)

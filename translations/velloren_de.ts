@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Makes playlists of media files. A playlist file (.asx, .wax, .wvx, .m3u, .m3u8, .pls, .xspf, .wpl) is opened; other files are added to the playlist, and so are the media files of folders and their subfolders; URLs of streams (http, https, rtsp, rtmp, mms, ftp, smb...) are added as they are. When Velloren runs already, the files go to it.</source>
+        <translation>Erstellt Wiedergabelisten aus Mediendateien. Eine Wiedergabelistendatei (.asx, .wax, .wvx, .m3u, .m3u8, .pls, .xspf, .wpl) wird geöffnet; andere Dateien werden zur Wiedergabeliste hinzugefügt, ebenso die Mediendateien von Ordnern und ihren Unterordnern; URLs von Streams (http, https, rtsp, rtmp, mms, ftp, smb...) werden unverändert hinzugefügt. Läuft Velloren schon, gehen die Dateien an das laufende Programm.</translation>
+    </message>
+    <message>
+        <source>Playlist to open, media files, folders or URLs to add.</source>
+        <translation>Zu öffnende Wiedergabeliste, hinzuzufügende Mediendateien, Ordner oder URLs.</translation>
+    </message>
+    <message>
+        <source>[FILE...]</source>
+        <translation>[DATEI...]</translation>
+    </message>
+</context>
+<context>
     <name>PlaylistFind</name>
     <message>
         <source>No matches</source>
@@ -700,6 +715,33 @@ Overwrite them? (No keeps them and gives the copies numbered names.)</source>
     <message>
         <source>PLS Playlist (*.pls)</source>
         <translation>PLS-Wiedergabeliste (*.pls)</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>DISPLAY is not set</source>
+        <translation>DISPLAY ist nicht gesetzt</translation>
+    </message>
+    <message>
+        <source>cannot connect to DISPLAY &quot;%1&quot;</source>
+        <translation>keine Verbindung zu DISPLAY „%1“ möglich</translation>
+    </message>
+    <message>
+        <source>needs an X11 display (an X server, or XWayland in a Wayland session), but %1.</source>
+        <translation>braucht eine X11-Anzeige (einen X-Server oder XWayland in einer Wayland-Sitzung), aber %1.</translation>
+    </message>
+    <message>
+        <source>Try &apos;velloren --help&apos;.</source>
+        <translation>Siehe „velloren --help“.</translation>
+    </message>
+    <message>
+        <source>later starts open a new window: %1</source>
+        <translation>spätere Starts öffnen ein neues Fenster: %1</translation>
+    </message>
+    <message>
+        <source>the main window could not be shaped; the program ends.</source>
+        <translation>das Hauptfenster konnte nicht geformt werden; das Programm endet.</translation>
     </message>
 </context>
 <context>

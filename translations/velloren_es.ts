@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Makes playlists of media files. A playlist file (.asx, .wax, .wvx, .m3u, .m3u8, .pls, .xspf, .wpl) is opened; other files are added to the playlist, and so are the media files of folders and their subfolders; URLs of streams (http, https, rtsp, rtmp, mms, ftp, smb...) are added as they are. When Velloren runs already, the files go to it.</source>
+        <translation>Crea listas de reproducción de archivos multimedia. Un archivo de lista de reproducción (.asx, .wax, .wvx, .m3u, .m3u8, .pls, .xspf, .wpl) se abre; los demás archivos se añaden a la lista de reproducción, igual que los archivos multimedia de las carpetas y sus subcarpetas; las URL de emisiones (http, https, rtsp, rtmp, mms, ftp, smb...) se añaden tal cual. Si Velloren ya está en marcha, los archivos van a él.</translation>
+    </message>
+    <message>
+        <source>Playlist to open, media files, folders or URLs to add.</source>
+        <translation>Lista de reproducción que abrir, archivos multimedia, carpetas o URL que añadir.</translation>
+    </message>
+    <message>
+        <source>[FILE...]</source>
+        <translation>[ARCHIVO...]</translation>
+    </message>
+</context>
+<context>
     <name>PlaylistFind</name>
     <message>
         <source>No matches</source>
@@ -700,6 +715,33 @@ Overwrite them? (No keeps them and gives the copies numbered names.)</source>
     <message>
         <source>PLS Playlist (*.pls)</source>
         <translation>Lista de reproducción PLS (*.pls)</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>DISPLAY is not set</source>
+        <translation>DISPLAY no está definida</translation>
+    </message>
+    <message>
+        <source>cannot connect to DISPLAY &quot;%1&quot;</source>
+        <translation>no se puede conectar con DISPLAY «%1»</translation>
+    </message>
+    <message>
+        <source>needs an X11 display (an X server, or XWayland in a Wayland session), but %1.</source>
+        <translation>necesita una pantalla X11 (un servidor X, o XWayland en una sesión Wayland), pero %1.</translation>
+    </message>
+    <message>
+        <source>Try &apos;velloren --help&apos;.</source>
+        <translation>Pruebe «velloren --help».</translation>
+    </message>
+    <message>
+        <source>later starts open a new window: %1</source>
+        <translation>los próximos inicios abrirán una ventana nueva: %1</translation>
+    </message>
+    <message>
+        <source>the main window could not be shaped; the program ends.</source>
+        <translation>no se pudo dar forma a la ventana principal; el programa termina.</translation>
     </message>
 </context>
 <context>

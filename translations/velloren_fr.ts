@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Makes playlists of media files. A playlist file (.asx, .wax, .wvx, .m3u, .m3u8, .pls, .xspf, .wpl) is opened; other files are added to the playlist, and so are the media files of folders and their subfolders; URLs of streams (http, https, rtsp, rtmp, mms, ftp, smb...) are added as they are. When Velloren runs already, the files go to it.</source>
+        <translation>Crée des listes de lecture de fichiers multimédias. Un fichier de liste de lecture (.asx, .wax, .wvx, .m3u, .m3u8, .pls, .xspf, .wpl) est ouvert ; les autres fichiers sont ajoutés à la liste de lecture, de même que les fichiers multimédias des dossiers et de leurs sous-dossiers ; les URL de flux (http, https, rtsp, rtmp, mms, ftp, smb...) sont ajoutées telles quelles. Si Velloren tourne déjà, les fichiers lui sont transmis.</translation>
+    </message>
+    <message>
+        <source>Playlist to open, media files, folders or URLs to add.</source>
+        <translation>Liste de lecture à ouvrir, fichiers multimédias, dossiers ou URL à ajouter.</translation>
+    </message>
+    <message>
+        <source>[FILE...]</source>
+        <translation>[FICHIER...]</translation>
+    </message>
+</context>
+<context>
     <name>PlaylistFind</name>
     <message>
         <source>No matches</source>
@@ -700,6 +715,33 @@ Les remplacer ? (« Non » les garde et donne des noms numérotés aux copies.)<
     <message>
         <source>PLS Playlist (*.pls)</source>
         <translation>Liste de lecture PLS (*.pls)</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>DISPLAY is not set</source>
+        <translation>DISPLAY n’est pas défini</translation>
+    </message>
+    <message>
+        <source>cannot connect to DISPLAY &quot;%1&quot;</source>
+        <translation>impossible de se connecter à DISPLAY « %1 »</translation>
+    </message>
+    <message>
+        <source>needs an X11 display (an X server, or XWayland in a Wayland session), but %1.</source>
+        <translation>a besoin d’un affichage X11 (un serveur X, ou XWayland dans une session Wayland), mais %1.</translation>
+    </message>
+    <message>
+        <source>Try &apos;velloren --help&apos;.</source>
+        <translation>Essayez « velloren --help ».</translation>
+    </message>
+    <message>
+        <source>later starts open a new window: %1</source>
+        <translation>les lancements suivants ouvriront une nouvelle fenêtre : %1</translation>
+    </message>
+    <message>
+        <source>the main window could not be shaped; the program ends.</source>
+        <translation>la fenêtre principale n’a pas pu être mise en forme ; le programme se termine.</translation>
     </message>
 </context>
 <context>

@@ -30,9 +30,16 @@ int main(int argc, char **argv)
         QStringList args;
         for (int i = 0; i < argc; ++i)
             args << QString::fromLocal8Bit(argv[i]);
-        const CommandLine command = ParseCommandLine(args);
-        if (command.action == CommandLine::Help || command.action == CommandLine::Version) {
-            std::fputs(command.text.toLocal8Bit().constData(), stdout);
+        if (const CommandLine command = ParseCommandLine(args);
+            command.action == CommandLine::Help || command.action == CommandLine::Version) {
+            // In the user's language: the translations need an application object, not a
+            // display. Named by its plain name, the usage line shows the command to type.
+            int coreArgc = 1;
+            char name[] = "velloren";
+            char *coreArgv[] = {name, nullptr};
+            QCoreApplication core(coreArgc, coreArgv);
+            InstallTranslations(core);
+            std::fputs(ParseCommandLine(args).text.toLocal8Bit().constData(), stdout);
             return 0;
         }
     }
@@ -46,13 +53,20 @@ int main(int argc, char **argv)
     if (platform.isEmpty() || platform.startsWith("wayland") || platform.startsWith("xcb")) {
         if (!X11DisplayReachable()) {
             const QByteArray display = qgetenv("DISPLAY");
-            std::fprintf(stderr,
-                         "velloren: needs an X11 display (an X server, or XWayland in a Wayland "
-                         "session), but %s.\n",
-                         display.isEmpty()
-                             ? "DISPLAY is not set"
-                             : qPrintable(QStringLiteral("cannot connect to DISPLAY \"%1\"")
-                                              .arg(QString::fromLocal8Bit(display))));
+            QCoreApplication core(argc, argv); // for the translations
+            InstallTranslations(core);
+            const QString why =
+                display.isEmpty()
+                    ? QCoreApplication::translate("main", "DISPLAY is not set")
+                    : QCoreApplication::translate("main", "cannot connect to DISPLAY \"%1\"")
+                          .arg(QString::fromLocal8Bit(display));
+            std::fprintf(stderr, "velloren: %s\n",
+                         QCoreApplication::translate("main",
+                                                     "needs an X11 display (an X server, or "
+                                                     "XWayland in a Wayland session), but %1.")
+                             .arg(why)
+                             .toLocal8Bit()
+                             .constData());
             return 1;
         }
         if (!platform.startsWith("xcb"))
@@ -64,8 +78,10 @@ int main(int argc, char **argv)
     // be known.
     const CommandLine command = ParseCommandLine(app.arguments());
     if (command.action == CommandLine::Error) {
-        std::fprintf(stderr, "velloren: %s\nTry 'velloren --help'.\n",
-                     command.text.toLocal8Bit().constData());
+        std::fprintf(stderr, "velloren: %s\n%s\n", command.text.toLocal8Bit().constData(),
+                     QCoreApplication::translate("main", "Try 'velloren --help'.")
+                         .toLocal8Bit()
+                         .constData());
         return 2;
     }
     const QList<QByteArray> files = FileArguments(argc, argv);
@@ -75,8 +91,11 @@ int main(int argc, char **argv)
     case TSingleInstance::Role::HandedOver:
         return 0;
     case TSingleInstance::Role::Alone:
-        std::fprintf(stderr, "velloren: later starts open a new window: %s\n",
-                     instance.Problem().toLocal8Bit().constData());
+        std::fprintf(stderr, "velloren: %s\n",
+                     QCoreApplication::translate("main", "later starts open a new window: %1")
+                         .arg(instance.Problem())
+                         .toLocal8Bit()
+                         .constData());
         break;
     case TSingleInstance::Role::First:
         break;
@@ -100,8 +119,11 @@ int main(int argc, char **argv)
                 requests.Add(files);
             RunWindowSet();
         } else {
-            std::fputs("velloren: the main window could not be shaped; the program ends.\n",
-                       stderr);
+            std::fprintf(stderr, "velloren: %s\n",
+                         QCoreApplication::translate(
+                             "main", "the main window could not be shaped; the program ends.")
+                             .toLocal8Bit()
+                             .constData());
         }
     } catch (const Exception &e) {
         ShowException(e.Message());

@@ -23,7 +23,8 @@ constexpr int kRetryMs = 250;
 CommandLine ParseCommandLine(const QStringList &args)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "CommandLine",
         "Makes playlists of media files. A playlist file (.asx, .wax, .wvx, "
         ".m3u, .m3u8, .pls, .xspf, .wpl) is opened; other files are added to "
         "the playlist, and so are the media files of folders and their "
@@ -31,14 +32,15 @@ CommandLine ParseCommandLine(const QStringList &args)
         "added as they are. When Velloren runs already, the files go to it."));
     parser.addPositionalArgument(
         QStringLiteral("files"),
-        QStringLiteral("Playlist to open, media files, folders or URLs to add."),
-        QStringLiteral("[FILE...]"));
+        QCoreApplication::translate("CommandLine",
+                                    "Playlist to open, media files, folders or URLs to add."),
+        QCoreApplication::translate("CommandLine", "[FILE...]"));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const bool parsed = parser.parse(args);
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
-        // Read before the application object exists, the parser does not know the program's
-        // name for its usage line.
+        // Read without an application object, the parser does not know the program's name for
+        // its usage line.
         QString text = parser.helpText();
         text.replace(QLatin1String("<executable_name>"), QCoreApplication::applicationName());
         return {CommandLine::Help, text};
