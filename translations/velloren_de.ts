@@ -452,7 +452,7 @@
     </message>
     <message>
         <source>Sort by Name</source>
-        <translation>Nach Name sortieren</translation>
+        <translation>Nach Namen sortieren</translation>
     </message>
     <message>
         <source>Sort by Path</source>
@@ -529,7 +529,7 @@ Overwrite them? (No keeps them and gives the copies numbered names.)</source>
     <message>
         <source>Error Creating File!
 %1: %2</source>
-        <translation>Fehler beim Anlegen der Datei!
+        <translation>Fehler beim Erstellen der Datei!
 %1: %2</translation>
     </message>
 </context>
