@@ -24,6 +24,11 @@ VELLOREN_PID=$!
 win=$(wait_window '^Velloren$') || fail "no main window appeared"
 wait_main_window "$win" || fail "the main window did not settle"
 read -r x y < <(window_pos "$win")
+entry_shown() {
+    import -window root "$shots/entry.png"
+    has_text "$(playlist_row_text "$x" "$y" 0 "$shots/entry.png")"
+}
+wait_for entry_shown || fail "the file on the command line is not in the playlist"
 
 # The controls' names, and the file type box's current choice (its name on the bus).
 $texts "$VELLOREN_PID" "Liste leeren" "Datei öffnen" "Alle Dateien auswählen" \
