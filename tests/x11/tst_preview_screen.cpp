@@ -6,11 +6,13 @@
 #include "picturematch.h"
 #include "platform/mediaplayer.h"
 #include "screenevidence.h"
+#include "serverposition.h"
 #include "testmedia.h"
 #include "widgets/dialogs.h"
 #include "widgets/listbox.h"
 #include "widgets/panel.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -27,6 +29,8 @@ private slots:
     void cleanup() { keepScreenOnFailure(); }
     void videoFrameShowsInsideWindow();
     void pressesOnVideoReachPanel();
+    void screenSizedPreviewFitsWorkArea_data();
+    void screenSizedPreviewFitsWorkArea();
 
 private:
     QTemporaryDir m_dir;
@@ -139,6 +143,131 @@ void tst_PreviewScreen::pressesOnVideoReachPanel()
 
     frmVelloren->StopPreview();
     QVERIFY(QTest::qWaitFor([] { return frmVelloren->Player->DeviceID() == 0; }, 5000));
+}
+
+void tst_PreviewScreen::screenSizedPreviewFitsWorkArea_data()
+{
+    QTest::addColumn<QList<int>>("strut"); // left, right, top, bottom
+    QTest::addColumn<QSize>("video");
+    QTest::addColumn<QPoint>("placed");
+    QTest::newRow("panel at the top, video of the screen's size")
+        << QList<int>{0, 0, 48, 0} << QSize(1280, 1024) << QPoint(100, 100);
+    QTest::newRow("panel at the bottom, preview placed over it")
+        << QList<int>{0, 0, 0, 60} << QSize(1280, 720) << QPoint(0, 600);
+    QTest::newRow("panel on the left, video larger than the screen")
+        << QList<int>{64, 0, 0, 0} << QSize(1920, 1080) << QPoint(0, 0);
+}
+
+namespace {
+
+// A desktop panel: a window that reserves a band along one edge of the screen (EWMH struts),
+// which the window manager leaves out of the work area.
+class Panel : public QWidget
+{
+public:
+    Panel(const QRect &screen, const QList<int> &strut)
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
+    {
+        const int left = strut[0], right = strut[1], top = strut[2], bottom = strut[3];
+        if (top)
+            setGeometry(0, 0, screen.width(), top);
+        else if (bottom)
+            setGeometry(0, screen.height() - bottom, screen.width(), bottom);
+        else if (left)
+            setGeometry(0, 0, left, screen.height());
+        else
+            setGeometry(screen.width() - right, 0, right, screen.height());
+        QPalette ground = palette();
+        ground.setColor(QPalette::Window, Qt::magenta);
+        setPalette(ground);
+        setAutoFillBackground(true);
+        show();
+        const QString id = QString::number(winId());
+        // left, right, top, bottom, then the span of each along its edge.
+        const QList<int> partial{left, right,
+                                 top,  bottom,
+                                 0,    screen.height() - 1,
+                                 0,    screen.height() - 1,
+                                 0,    screen.width() - 1,
+                                 0,    screen.width() - 1};
+        QStringList values;
+        for (int v : partial)
+            values << QString::number(v);
+        m_set = QProcess::execute(QStringLiteral("xprop"),
+                                  {"-id", id, "-f", "_NET_WM_STRUT_PARTIAL", "32c", "-set",
+                                   "_NET_WM_STRUT_PARTIAL", values.join(',')}) == 0 &&
+                QProcess::execute(QStringLiteral("xprop"),
+                                  {"-id", id, "-f", "_NET_WM_STRUT", "32c", "-set", "_NET_WM_STRUT",
+                                   values.mid(0, 4).join(',')}) == 0;
+    }
+    bool set() const { return m_set; }
+
+private:
+    bool m_set = false;
+};
+
+} // namespace
+
+// With a panel on the screen the preview of a video as large as the screen fits the work area
+// (the screen without the panel): it covers none of the panel, and the video keeps its shape.
+void tst_PreviewScreen::screenSizedPreviewFitsWorkArea()
+{
+    QFETCH(QList<int>, strut);
+    QFETCH(QSize, video);
+    QFETCH(QPoint, placed);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect whole = screen->geometry();
+    // (A case that failed may have left its panel going a moment.)
+    QTRY_COMPARE(screen->availableGeometry(), whole);
+    const QRect work = whole.adjusted(strut[0], strut[2], -strut[1], -strut[3]);
+    {
+        Panel panel(whole, strut);
+        QVERIFY(panel.set());
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QTRY_COMPARE(screen->availableGeometry(), work);
+
+        frmMovie->move(placed);
+        frmMovie->ShowMedia(video, 60000);
+        QVERIFY(QTest::qWaitForWindowExposed(frmMovie));
+        const auto onServer = [] { return QRect(serverPosition(frmMovie), frmMovie->size()); };
+        QTRY_VERIFY2(work.contains(onServer()),
+                     qPrintable(QStringLiteral("the preview at %1,%2 %3x%4")
+                                    .arg(onServer().x())
+                                    .arg(onServer().y())
+                                    .arg(onServer().width())
+                                    .arg(onServer().height())));
+        // As large as the work area lets it be, one way or the other.
+        const QRect window = onServer();
+        QVERIFY(window.width() == work.width() || window.height() == work.height());
+        const QSize shown = frmMovie->MovieScreen->size();
+        QVERIFY2(qAbs(double(shown.width()) / shown.height() -
+                      double(video.width()) / video.height()) < 0.02,
+                 qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
+
+        // The whole panel still shows: its edge beside the preview is the panel's colour.
+        QImage shot;
+        const auto panelShows = [&] {
+            shot = screen->grabWindow(0).toImage();
+            const QRect band = panel.geometry();
+            for (int i = 0; i < 64; ++i) {
+                const QPoint inner = strut[2]   ? QPoint(band.width() * i / 64, band.bottom())
+                                     : strut[3] ? QPoint(band.width() * i / 64, band.top())
+                                                : QPoint(band.right(), band.height() * i / 64);
+                if (shot.pixelColor(inner) != QColor(Qt::magenta))
+                    return false;
+            }
+            // And the preview is there beside it.
+            return shot.pixelColor(window.center().x(), window.top() + 10) == QColor(0, 0, 128);
+        };
+        QTRY_VERIFY(panelShows());
+        const QString folder = qEnvironmentVariable("E2E_EVIDENCE");
+        if (!folder.isEmpty() && QDir().mkpath(folder))
+            shot.save(QDir(folder).filePath(
+                QStringLiteral("workarea-%1.png").arg(QTest::currentDataTag()).replace(' ', '_')));
+        frmMovie->SetVisible(false);
+    }
+    // The panel gone, the work area is the whole screen again for the next case.
+    QTRY_COMPARE(screen->availableGeometry(), whole);
 }
 
 QTEST_MAIN(tst_PreviewScreen)
