@@ -70,7 +70,61 @@ QRegion ToQRegion(const HRGN &shape)
 
 void SetWindowRgn(QWidget *window, const HRGN &shape, bool redraw)
 {
-    window->setMask(ToQRegion(shape));
+    QRegion region = ToQRegion(shape);
+    // Qt counts a control's shape beyond its edge as covered by the control, which paints none
+    // of it: the window below was left unpainted there (a dark strip, and a focus ring that once
+    // lay there stayed on the screen).
+    if (!window->isWindow())
+        region &= window->rect();
+    window->setMask(region);
     if (redraw)
         window->update();
+}
+
+void RepaintScrolledShapeEdges(QWidget *viewport, int dx, int dy)
+{
+    if (dx == 0 && dy == 0)
+        return;
+    const QRect area = viewport->rect();
+    QRegion shape(area);
+    QWidget *top = viewport;
+    for (QWidget *w = viewport; w; w = w->parentWidget()) {
+        if (w->isWindow()) {
+            top = w;
+            break;
+        }
+        if (!w->mask().isEmpty())
+            shape &= w->mask().translated(-viewport->mapTo(w, QPoint()));
+    }
+    const QRegion outside = QRegion(area) - shape;
+    if (outside.isEmpty())
+        return;
+    // The pixels move along one line: what came from outside lies in the same columns (or rows),
+    // at a distance the caller need not know exactly.
+    QRegion smeared;
+    for (const QRect &r : outside) {
+        if (dy != 0)
+            smeared += QRect(r.left(), area.top(), r.width(), area.height());
+        if (dx != 0)
+            smeared += QRect(area.left(), r.top(), area.width(), r.height());
+    }
+    viewport->update(smeared);
+    // The parts outside the shape show what lies behind; the viewport cannot paint them, and an
+    // update of the window alone paints none of the pixels its opaque children cover: every
+    // widget there paints again, but those of the scrolled box.
+    if (top == viewport)
+        return;
+    const QRegion behind = outside.translated(viewport->mapTo(top, QPoint()));
+    top->update(behind);
+    // The window's child holding the viewport.
+    QWidget *box = viewport;
+    while (box->parentWidget() != top)
+        box = box->parentWidget();
+    for (QWidget *w : top->findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->window() != top || w == box || box->isAncestorOf(w))
+            continue;
+        const QRegion part = behind.translated(-w->mapTo(top, QPoint())) & w->rect();
+        if (!part.isEmpty())
+            w->update(part);
+    }
 }

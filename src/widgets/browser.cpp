@@ -3,6 +3,7 @@
 #include "core/folderlist.h"
 #include "core/mask.h"
 #include "formpictures.h"
+#include "platform/regions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -344,6 +345,12 @@ bool TDirectoryListBox::viewportEvent(QEvent *event)
         QTimer::singleShot(0, this, &TDirectoryListBox::takeStyleIcons);
     }
     return handled;
+}
+
+void TDirectoryListBox::scrollContentsBy(int dx, int dy)
+{
+    QListWidget::scrollContentsBy(dx, dy);
+    RepaintScrolledShapeEdges(viewport(), dx, dy);
 }
 
 void TDirectoryListBox::takeStyleIcons()

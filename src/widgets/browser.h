@@ -88,6 +88,7 @@ public:
 
 protected:
     bool viewportEvent(QEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void readDirectory();

@@ -5,6 +5,7 @@
 #include "core/edit.h"
 #include "core/mediatags.h"
 #include "core/urilist.h"
+#include "platform/regions.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -739,6 +740,7 @@ void TByteListView::scrollContentsBy(int, int dy)
 {
     // The bar counts items; the pixels move by whole items.
     viewport()->scroll(0, dy * kItemHeight);
+    RepaintScrolledShapeEdges(viewport(), 0, dy * kItemHeight);
 }
 
 void TByteListView::paintEvent(QPaintEvent *event)
