@@ -7,13 +7,16 @@
 //   bench_playlist [--quick]     --quick leaves out the million entries
 //   bench_playlist --edits       only the editing commands, at a million entries
 //   bench_playlist --shuffle R   the shuffle at a million entries in its parts, medians of R runs
-//   bench_playlist --open N R    only the open figures at N entries, R times
+//   bench_playlist --open N[,M...] R
+//                                only the open figures at N (M...) entries, as ASX, M3U8 and XSPF,
+//                                R times; M's figures also as a multiple of N's
 #include "benchsupport.h"
 #include "settle.h"
 
 #include "app/windowset.h"
 #include "core/edit.h"
 #include "main/velloren.h"
+#include "platform/playlistfile.h"
 #include "widgets/bitbtn.h"
 #include "widgets/browser.h"
 #include "widgets/dialogs.h"
@@ -28,7 +31,10 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <array>
 #include <malloc.h>
+#include <map>
+#include <string>
 
 using bench::Cost;
 using bench::Spread;
@@ -104,8 +110,50 @@ bool showMainWindow()
         10000);
 }
 
+// The process's resident memory and its peak since the last resetPeak(), in bytes.
+struct Resident
+{
+    double now = 0;
+    double peak = 0;
+};
+
+Resident resident()
+{
+    malloc_trim(0);
+    QFile status(QStringLiteral("/proc/self/status"));
+    Resident r;
+    if (!status.open(QIODevice::ReadOnly))
+        return r;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.value(0) == "VmRSS:")
+            r.now = f.value(1).toDouble() * 1024;
+        else if (f.value(0) == "VmHWM:")
+            r.peak = f.value(1).toDouble() * 1024;
+    }
+    return r;
+}
+
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// Until the work a new list starts beside the window (the look for missing files, the reading of
+// tags) is over: an open measured after it is not charged with the one before.
+void waitQuiet()
+{
+    TfrmVelloren *w = frmVelloren;
+    waitFor([w] { return !w->MissingCheckBusy() && !w->TagReadingBusy(); }, 600000);
+}
+
 // In a fresh process: the playlist `file` chosen in the open dialog (what Return there does),
-// until the list with its first entry is painted. Prints "cpu wall entries".
+// until the list with its first entry is painted (the whole list comes in at once). Prints "cpu
+// wall entries", then the memory the list adds right then, the peak over the open, and the same
+// two once the work the open started beside the window is over (bytes), and the entries' own
+// bytes (what the list holds for them: locations and what they carry).
 int firstOpenChild(const QString &file)
 {
     if (!showMainWindow())
@@ -114,27 +162,59 @@ int firstOpenChild(const QString &file)
     settle(list);
     PaintCounter counter;
     list->viewport()->installEventFilter(&counter);
+    const Resident empty = resident();
+    resetPeak();
     const Cost c = bench::measure([&] {
         frmVelloren->LoadPlaylist(file);
         waitFor([&] { return counter.paints > 0 && list->Count() > 0; }, 60000);
     });
-    std::printf("%f %f %d\n", c.cpuMs, c.wallMs, list->Count());
+    const Resident opened = resident();
+    waitQuiet();
+    const Resident quiet = resident();
+    std::printf("%f %f %d %.0f %.0f %.0f %.0f %lld\n", c.cpuMs, c.wallMs, list->Count(),
+                opened.now - empty.now, opened.peak - empty.now, quiet.now - empty.now,
+                quiet.peak - empty.now, qlonglong(list->Entries().liveBytes()));
     return 0;
 }
 
-Spread firstOpen(const QString &file, int count)
+// Bytes per entry a fresh program's list takes: right after the open and its peak, then once the
+// work beside it is over; and the entries' own bytes. Medians over the runs.
+struct Memory
 {
-    return bench::spread(kRuns, [&] {
+    double opened = 0;
+    double openedPeak = 0;
+    double quiet = 0;
+    double quietPeak = 0;
+    double entryBytes = 0;
+};
+
+Spread firstOpen(const QString &file, int count, Memory *memory = nullptr)
+{
+    std::vector<std::array<double, 5>> sizes;
+    const Spread s = bench::spread(kRuns, [&] {
         QProcess p;
         p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-open"), file});
         p.waitForFinished(-1);
         const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
-        if (f.size() != 3 || f[2].toInt() != count) {
+        if (f.size() != 8 || f[2].toInt() != count) {
             std::printf("!! the fresh program opened %s entries\n", f.value(2).constData());
             return Cost{};
         }
+        sizes.push_back(
+            {f[3].toDouble(), f[4].toDouble(), f[5].toDouble(), f[6].toDouble(), f[7].toDouble()});
         return Cost{f[0].toDouble(), f[1].toDouble()};
     });
+    if (memory && !sizes.empty()) {
+        const auto median = [&](size_t k) {
+            std::vector<double> v;
+            for (const auto &one : sizes)
+                v.push_back(one[k] / double(count));
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        *memory = {median(0), median(1), median(2), median(3), median(4)};
+    }
+    return s;
 }
 
 // The window's save to `folder`; the result is on disk once the save button is hidden again.
@@ -254,17 +334,27 @@ void editFigures(int count, const QString &memFile)
 }
 
 // Opening the file `memFile` of `count` entries: in a fresh program and in the running one, beside
-// `wc -l` on it.
-void openFigures(int count, const QString &memFile, const Cost &wc)
+// `wc -l` on it. The medians of the processor time of each, in `freshCpu` and `runningCpu`.
+void openFigures(int count, const QString &memFile, const Cost &wc, double *freshCpu = nullptr,
+                 double *runningCpu = nullptr)
 {
     TfrmVelloren *w = frmVelloren;
     TListBox *list = w->lstFiles;
-    const Spread fresh = firstOpen(memFile, count);
+    Memory memory;
+    const Spread fresh = firstOpen(memFile, count, &memory);
     bench::row("first open in a fresh program, to painted", fresh, "wc -l", wc);
+    std::printf("%-44s %6.1f bytes per entry, peak %.1f (entries' own bytes %.1f: goal <= %.1f, "
+                "peak <= %.1f)\n",
+                "  memory the list adds, at the paint", memory.opened, memory.openedPeak,
+                memory.entryBytes, memory.entryBytes + 16, 1.5 * (memory.entryBytes + 16));
+    std::printf("%-44s %6.1f bytes per entry, peak %.1f\n", "  and once the work beside it is over",
+                memory.quiet, memory.quietPeak);
     // Over the list opened before, as a user opens one list after another: the old list's going
-    // counts too.
+    // counts too. The work that list started beside the window is over first, as it is for a
+    // user who looked at a list before opening the next: it is not this open's cost.
     w->OpenPlaylist(memFile);
     const Spread warm = bench::spread(kRuns, [&] {
+        waitQuiet();
         settle(list);
         return bench::measure([&] {
             w->OpenPlaylist(memFile);
@@ -274,6 +364,10 @@ void openFigures(int count, const QString &memFile, const Cost &wc)
     bench::row("open in a running program, to painted", warm, "wc -l", wc);
     if (list->Count() != count)
         std::printf("!! opened %d entries\n", list->Count());
+    if (freshCpu)
+        *freshCpu = fresh.median.cpuMs;
+    if (runningCpu)
+        *runningCpu = warm.median.cpuMs;
 }
 
 void playlistFigures(int count)
@@ -386,26 +480,67 @@ void shuffleParts(int count, int runs)
     w->Modified = false;
 }
 
-// Only the open figures, with as many runs of each as asked: each run's figures on a line.
-void openOnly(int count, int runs)
+// Only the open figures, for each of `counts` entries and each form (ASX, M3U8, XSPF); each
+// figure from kRuns runs, the whole set `runs` times. Every later count's processor time is also
+// given as a multiple of the first's.
+void openOnly(const QList<int> &counts, int runs)
 {
     TfrmVelloren *w = frmVelloren;
-    std::printf("\n-- %d entries, open only\n", count);
     const QString empty = g_memory + QStringLiteral("/empty");
     QFile(empty).open(QIODevice::WriteOnly);
-    w->lstFiles->Assign(generated(count), 0);
-    waitFor([&] { return !w->MissingCheckBusy(); }, 600000);
-    QString memFile;
-    saveTo(g_memory, count, &memFile);
-    w->lstFiles->Clear();
-    w->btnSave->SetVisible(false);
-    w->Modified = false;
+    struct Form
+    {
+        const char *name;
+        playlistwrite::Format format;
+        const char *extension;
+    };
+    const Form forms[] = {{"ASX", playlistwrite::Format::Asx, "asx"},
+                          {"M3U8", playlistwrite::Format::M3u8, "m3u8"},
+                          {"XSPF", playlistwrite::Format::Xspf, "xspf"}};
     for (int run = 0; run < runs; ++run) {
-        const Cost wc =
-            bench::toolFloor({QStringLiteral("wc"), QStringLiteral("-l")}, memFile, empty);
-        openFigures(count, memFile, wc);
+        // Per form, the fresh and the running medians of each count.
+        std::map<std::string, std::vector<std::pair<double, double>>> cpu;
+        for (const int count : counts) {
+            for (const Form &form : forms) {
+                std::printf("\n-- %d entries, %s, open only\n", count, form.name);
+                const QString file =
+                    g_memory + QStringLiteral("/open.") + QLatin1String(form.extension);
+                {
+                    const edit::EntryList entries = edit::EntryList::fromList(generated(count));
+                    if (!playlistfile::save(file, entries, form.format)) {
+                        std::printf("!! cannot write %s\n", qPrintable(file));
+                        continue;
+                    }
+                }
+                std::printf("file: %.1f MB\n", double(QFile(file).size()) / (1024.0 * 1024.0));
+                w->lstFiles->Clear();
+                w->btnSave->SetVisible(false);
+                w->Modified = false;
+                waitQuiet();
+                const Cost wc =
+                    bench::toolFloor({QStringLiteral("wc"), QStringLiteral("-l")}, file, empty);
+                double fresh = 0;
+                double running = 0;
+                openFigures(count, file, wc, &fresh, &running);
+                cpu[form.name].push_back({fresh, running});
+                w->lstFiles->Clear();
+                w->lstFiles->ForgetHistory();
+                w->btnSave->SetVisible(false);
+                w->Modified = false;
+                QFile::remove(file);
+            }
+        }
+        for (qsizetype k = 1; k < counts.size(); ++k)
+            for (const Form &form : forms) {
+                const auto &c = cpu[form.name];
+                if (qsizetype(c.size()) <= k || c[0].first <= 0 || c[0].second <= 0)
+                    continue;
+                std::printf("%s: %d entries cost x%.2f of %d fresh, x%.2f running (linear: x%.1f)"
+                            "\n",
+                            form.name, counts[k], c[size_t(k)].first / c[0].first, counts[0],
+                            c[size_t(k)].second / c[0].second, double(counts[k]) / counts[0]);
+            }
     }
-    QFile::remove(memFile);
     QFile::remove(empty);
 }
 
@@ -485,7 +620,10 @@ int main(int argc, char **argv)
 
     const qsizetype open = app.arguments().indexOf(QStringLiteral("--open"));
     if (open > 0) {
-        openOnly(app.arguments().value(open + 1).toInt(), app.arguments().value(open + 2).toInt());
+        QList<int> counts;
+        for (const QString &n : app.arguments().value(open + 1).split(QLatin1Char(',')))
+            counts << n.toInt();
+        openOnly(counts, std::max(1, app.arguments().value(open + 2).toInt()));
     } else if (const qsizetype parts = app.arguments().indexOf(QStringLiteral("--shuffle"));
                parts > 0) {
         shuffleParts(1000000, std::max(1, app.arguments().value(parts + 1).toInt()));

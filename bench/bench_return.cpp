@@ -10,7 +10,7 @@
 //
 // --trace prints what the program did between the Return and the paint (see openprobe.cpp).
 // --write FILE only writes the playlist of N entries that the runs open, for other measurements
-// (perf, bench_playlist --first-open FILE).
+// (perf, bench_playlist --first-open FILE), in the form its name tells (.m3u8, .xspf; else ASX).
 #include "benchsupport.h"
 
 #include "platform/playlistfile.h"
@@ -176,7 +176,10 @@ int main(int argc, char **argv)
         all.reserve(entries);
         for (int i = 0; i < entries; ++i)
             all << entryNumber(i);
-        if (!playlistfile::save(file, all, playlistwrite::Format::Asx)) {
+        // The form of the file's name: ASX unless it is another that Velloren writes.
+        const playlistwrite::Format form =
+            playlistwrite::formatOfName(file).value_or(playlistwrite::Format::Asx);
+        if (!playlistfile::save(file, all, form)) {
             std::printf("cannot write %s\n", qPrintable(file));
             return 1;
         }

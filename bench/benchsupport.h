@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <malloc.h>
@@ -128,15 +129,30 @@ inline double selfCpuMs()
     return cpuMsOf(u);
 }
 
+// Under `perf record --control fifo:FIFO -D -1` with BENCH_PERF_FIFO=FIFO, perf samples only
+// while a figure is measured: `perf` is told "enable" before and "disable" after.
+inline void tellPerf(const char *command)
+{
+    static const int fifo = [] {
+        const QByteArray path = qgetenv("BENCH_PERF_FIFO");
+        return path.isEmpty() ? -1 : ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+    }();
+    if (fifo >= 0 && ::write(fifo, command, std::strlen(command)) < 0)
+        std::perror("BENCH_PERF_FIFO");
+}
+
 // The cost of `work` in this process: processor time of all its threads, those that ended
 // during it included, and wall time.
 inline Cost measure(const std::function<void()> &work)
 {
     QElapsedTimer timer;
+    tellPerf("enable\n");
     const double cpu0 = selfCpuMs();
     timer.start();
     work();
-    return {selfCpuMs() - cpu0, double(timer.nsecsElapsed()) / 1e6};
+    const Cost cost{selfCpuMs() - cpu0, double(timer.nsecsElapsed()) / 1e6};
+    tellPerf("disable\n");
+    return cost;
 }
 
 // Runs `argv` with its output sent to /dev/null; its own processor time as the kernel counted it.
