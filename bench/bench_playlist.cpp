@@ -291,9 +291,9 @@ void editFigures(int count, const QString &memFile)
             list->scrollToTop();
             if (prepare)
                 prepare();
-            // The look for missing files in the list just opened is over first: it runs beside
-            // the window and is not the command's cost.
-            waitFor([&] { return !w->MissingCheckBusy(); }, 600000);
+            // The look for missing files and the reading of tags in the list just opened are
+            // over first: they run beside the window and are not the command's cost.
+            waitQuiet();
             settle(list);
             return bench::measure([&] {
                 work();
@@ -449,33 +449,50 @@ void editsOnly(int count)
     QFile::remove(memFile);
 }
 
-// The shuffle of `count` entries in its parts, each run after the list was painted (as a click
-// follows a paint): the new order made, the order applied (entries, undo step, selection, row
-// signal, current entry), the paint; then the whole command from the button. Medians of `runs`,
-// the worst in brackets.
+// The shuffle of `count` entries in its parts, each run on the list just opened, after it was
+// painted (as a click follows a paint): the new order made, the order applied (entries, undo
+// step, selection, row signal, current entry), the paint; then the whole command from the button
+// on the list opened again, and pressed once more right after. Medians of `runs`, the worst in
+// brackets.
 void shuffleParts(int count, int runs)
 {
     TfrmVelloren *w = frmVelloren;
     TListBox *list = w->lstFiles;
     std::printf("\n-- %d entries, shuffle in parts, medians (worst) of %d runs\n", count, runs);
     list->Assign(generated(count), 0);
-    waitFor([&] { return !w->MissingCheckBusy(); }, 600000);
-    std::vector<Cost> made, applied, painted, whole;
-    for (int run = 0; run < runs; ++run) {
+    waitQuiet();
+    QString memFile;
+    saveTo(g_memory, count, &memFile);
+    // The list as an open gives it, as in the edits' figures.
+    const auto open = [&] {
+        w->LoadPlaylist(memFile);
+        list->SetItemIndex(0);
+        waitQuiet();
         settle(list);
+    };
+    std::vector<Cost> made, applied, painted, whole, again;
+    for (int run = 0; run < runs; ++run) {
+        open();
         edit::Order order;
         made.push_back(bench::measure([&] { order = edit::shuffleOrder(count, quint32(run)); }));
         applied.push_back(bench::measure([&] { list->Reorder(std::move(order)); }));
         painted.push_back(bench::measure([&] { settle(list); }));
-        whole.push_back(bench::measure([&] {
-            w->btnRandomizeClick();
-            settle(list);
-        }));
+        open();
+        const auto press = [&] {
+            return bench::measure([&] {
+                w->btnRandomizeClick();
+                settle(list);
+            });
+        };
+        whole.push_back(press());
+        again.push_back(press());
     }
+    QFile::remove(memFile);
     bench::row("the order made (five passes of exchanges)", bench::spreadOf(made));
     bench::row("the order applied", bench::spreadOf(applied));
     bench::row("painted", bench::spreadOf(painted));
     bench::row("shuffle (button to painted)", bench::spreadOf(whole));
+    bench::row("shuffle pressed again", bench::spreadOf(again));
     w->btnSave->SetVisible(false);
     w->Modified = false;
 }
