@@ -84,6 +84,8 @@ void checkCarried(const EntryList &list, int pad = 0)
         QCOMPARE(list.at(i), QByteArrayView(locationOf(k)));
         const EntryMeta expected = metaOf(k, pad);
         QCOMPARE(list.hasMeta(i), !expected.isEmpty());
+        QCOMPARE(list.durationMs(i),
+                 expected.has(EntryMeta::Field::Duration) ? expected.durationMs : -1);
         if (list.meta(i) != expected)
             QFAIL(qPrintable(QStringLiteral("entry %1 (%2) carries other facts")
                                  .arg(i)
@@ -144,6 +146,9 @@ void tst_EntryMeta::recordRoundTrip()
     QCOMPARE(edit::metarecord::recordSize(block.constData()), size);
     QCOMPARE(EntryMeta(edit::metarecord::decode(block.constData())), meta);
     QCOMPARE(meta.has(EntryMeta::Field::Duration), k % 5 == 2 || k % 5 == 4);
+    // The length alone, read past the texts before it.
+    QCOMPARE(edit::metarecord::durationMs(block.constData()),
+             meta.has(EntryMeta::Field::Duration) ? meta.durationMs : -1);
 }
 
 void tst_EntryMeta::carriedThroughEdits_data()

@@ -62,6 +62,12 @@ public:
     EntryMeta meta(qsizetype index) const { return EntryMeta(metaView(index)); }
     // The same as views into the list's block: valid until the list next changes.
     EntryMetaView metaView(qsizetype index) const;
+    // The length entry `index` carries, in milliseconds; -1 when it carries none.
+    qint64 durationMs(qsizetype index) const
+    {
+        const Ref r = refAt(index);
+        return r.meta ? metarecord::durationMs(m_bytes + r.offset + r.length) : -1;
+    }
     // Gives entry `index` `meta` in place of what it carried (nothing: an empty one). Not a
     // command of its own: no row moves. Views of the list's bytes are no longer valid.
     void setMeta(qsizetype index, const EntryMetaView &meta);

@@ -171,6 +171,24 @@ EntryMetaView decode(const char *at)
     return meta;
 }
 
+qint64 durationMs(const char *at)
+{
+    getVarint(at);
+    const quint8 flags = quint8(*at);
+    if (!(flags & EntryMetaView::Duration))
+        return -1;
+    at += 2;
+    const auto skipText = [&at] { at += qsizetype(getVarint(at)); };
+    if (flags & EntryMetaView::Title)
+        skipText();
+    if (flags & EntryMetaView::Artist)
+        skipText();
+    if (flags & EntryMetaView::Album)
+        skipText();
+    const qint64 ms = qint64(getVarint(at));
+    return ms >= 0 ? ms : -1;
+}
+
 } // namespace metarecord
 
 EntryMeta::EntryMeta(const EntryMetaView &view)

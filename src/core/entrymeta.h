@@ -145,6 +145,9 @@ char *encode(char *to, const EntryMetaView &meta);
 qsizetype recordSize(const char *at);
 // Reads the record at `at`; the views point into it.
 EntryMetaView decode(const char *at);
+// The length the record at `at` knows, in milliseconds, -1 when it knows none: read without the
+// texts after it (totals of a million entries read this alone).
+qint64 durationMs(const char *at);
 
 } // namespace metarecord
 

@@ -34,10 +34,7 @@ QString lengthPart(const Totals &totals, bool hours, const QLocale &locale)
 
 qint64 durationOf(const edit::EntryList &list, qsizetype row)
 {
-    if (!list.hasMeta(row))
-        return -1;
-    const edit::EntryMetaView meta = list.metaView(row);
-    return meta.has(edit::EntryMetaView::Duration) && meta.durationMs >= 0 ? meta.durationMs : -1;
+    return list.durationMs(row);
 }
 
 void Totals::countOne(qint64 ms, int sign)

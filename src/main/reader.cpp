@@ -1,6 +1,7 @@
 #include "velloren.h"
 
 #include "core/entrylist.h"
+#include "core/entrytotals.h"
 #include "core/playlistimport.h"
 #include "core/playlistopen.h"
 #include "platform/playlistfile.h"
@@ -140,6 +141,7 @@ void TfrmVelloren::OpenPlaylistFile(const QByteArray &FileName)
     // handling input; the playlist, its flags and its file stay as they are until the whole
     // file is in, and stay so when it cannot be read or the user cancels.
     edit::EntryList entries;
+    entrytotals::Totals totals;
     playlistfile::LoadReport report;
     bool read = false;
     std::atomic<bool> cancel = false;
@@ -152,6 +154,9 @@ void TfrmVelloren::OpenPlaylistFile(const QByteArray &FileName)
                                       size.store(total, std::memory_order_relaxed);
                                       return !cancel.load(std::memory_order_relaxed);
                                   });
+        // What the entries add up to is counted here too, not by the window as they come in.
+        if (read)
+            totals = entrytotals::of(entries);
     };
 
     QProgressDialog progress(this);
@@ -208,12 +213,10 @@ void TfrmVelloren::OpenPlaylistFile(const QByteArray &FileName)
         MessageBox(playlistopen::notAPlaylistText(FileName), QString(), MB_OK);
         return;
     }
-    // The old list goes with its history; nothing is painted between. (Its blocks given back on
-    // another thread cost more: that thread and the window's contend for the process's memory
+    // The old list goes with its history, in one change of the whole list. (Its blocks given back
+    // on another thread cost more: that thread and the window's contend for the process's memory
     // map, 200-370 ms of processor time instead of 75-180 for a million entries.)
-    lstFiles->Take();
-    lstFiles->Append(std::move(entries));
-    lstFiles->ForgetHistory();
+    lstFiles->Open(std::move(entries), totals);
     Document.opened(QFile::decodeName(FileName));
     ShowDocument();
     if (report.skippedLines > 0)

@@ -402,6 +402,16 @@ void TByteListModel::assign(edit::EntryList items)
     emit totalsChanged();
 }
 
+void TByteListModel::assign(edit::EntryList items, const entrytotals::Totals &totals)
+{
+    beginResetModel();
+    std::swap(m_items, items);
+    m_history.reset();
+    m_totals = totals;
+    endResetModel();
+    emit totalsChanged();
+}
+
 void TByteListModel::recount()
 {
     m_totals = entrytotals::of(m_items);
@@ -973,6 +983,11 @@ void TListBox::Assign(edit::EntryList entries, int itemIndex)
 edit::EntryList TListBox::Take()
 {
     return listModel()->takeAll();
+}
+
+void TListBox::Open(edit::EntryList entries, const entrytotals::Totals &totals)
+{
+    listModel()->assign(std::move(entries), totals);
 }
 
 bool TListBox::DeleteSelected()

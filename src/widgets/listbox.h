@@ -52,6 +52,8 @@ public:
     void clear(const QString &note = {});
     // Replaces every item: the view starts afresh, with a new history.
     void assign(edit::EntryList items);
+    // The same with the items' totals counted already (beside the window).
+    void assign(edit::EntryList items, const entrytotals::Totals &totals);
     // Takes every item out: the view starts afresh with none, with a new history.
     edit::EntryList takeAll();
     // Fills in facts found in the items' media files (edit::EntryList::fillIn) for (row, facts)
@@ -218,6 +220,10 @@ public:
     // Empties the list and forgets its history, handing its entries over: their memory can be
     // filled again (edit::EntryList::clearKeepingRoom).
     edit::EntryList Take();
+    // Replaces every entry with a list just read, whose `totals` were counted beside the window,
+    // in one change: the view starts afresh at its top with no current entry and the list with a
+    // new history; the old entries go.
+    void Open(edit::EntryList entries, const entrytotals::Totals &totals);
     // Removes the selected entries; the current entry becomes the one that took the place of the
     // old current one (edit::indexAfterRemoval). False when none was selected.
     bool DeleteSelected();
