@@ -207,11 +207,15 @@ private:
     }
 
     // Results wait in arrival order and are given to their rows a slice per turn of the event
-    // loop, so a burst of them never holds the window.
+    // loop, so a burst of them never holds the window. Those of files missing or unreadable
+    // tell nothing to fill in and do not wait: a list of a million missing files kept a million
+    // of them (250 bytes each) at once.
     void arrived(const QList<TTagReaderPool::Result> &results)
     {
-        m_arrived += results;
-        if (!m_fill.isActive())
+        for (const TTagReaderPool::Result &result : results)
+            if (result.tags.state == mediatags::FileTags::State::Read)
+                m_arrived.append(result);
+        if (m_arrivedAt < m_arrived.size() && !m_fill.isActive())
             m_fill.start();
     }
 
@@ -231,7 +235,7 @@ private:
                 found.emplace_back(result.row, std::move(meta));
         }
         if (m_arrivedAt == m_arrived.size()) {
-            m_arrived.clear();
+            m_arrived = {}; // its room too: it held as many as came at once
             m_arrivedAt = 0;
             m_fill.stop();
         }
