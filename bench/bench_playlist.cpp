@@ -171,9 +171,10 @@ int firstOpenChild(const QString &file)
     const Resident opened = resident();
     waitQuiet();
     const Resident quiet = resident();
-    std::printf("%f %f %d %.0f %.0f %.0f %.0f %lld\n", c.cpuMs, c.wallMs, list->Count(),
+    std::printf("%f %f %d %.0f %.0f %.0f %.0f %lld %lld\n", c.cpuMs, c.wallMs, list->Count(),
                 opened.now - empty.now, opened.peak - empty.now, quiet.now - empty.now,
-                quiet.peak - empty.now, qlonglong(list->Entries().liveBytes()));
+                quiet.peak - empty.now, qlonglong(list->Entries().liveBytes()),
+                qlonglong(list->Entries().memoryBytes()));
     return 0;
 }
 
@@ -186,17 +187,18 @@ struct Memory
     double quiet = 0;
     double quietPeak = 0;
     double entryBytes = 0;
+    double listBytes = 0;
 };
 
 Spread firstOpen(const QString &file, int count, Memory *memory = nullptr)
 {
-    std::vector<std::array<double, 5>> sizes;
+    std::vector<std::array<double, 6>> sizes;
     const Spread s = bench::spread(kRuns, [&] {
         QProcess p;
         p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-open"), file});
         p.waitForFinished(-1);
         const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
-        if (f.size() != 8 || f[2].toInt() != count) {
+        if (f.size() != 9 || f[2].toInt() != count) {
             std::printf("!! the fresh program opened %s entries\n", f.value(2).constData());
             return Cost{};
         }
@@ -212,7 +214,7 @@ Spread firstOpen(const QString &file, int count, Memory *memory = nullptr)
             std::sort(v.begin(), v.end());
             return v[v.size() / 2];
         };
-        *memory = {median(0), median(1), median(2), median(3), median(4)};
+        *memory = {median(0), median(1), median(2), median(3), median(4), median(5)};
     }
     return s;
 }
@@ -349,6 +351,7 @@ void openFigures(int count, const QString &memFile, const Cost &wc, double *fres
                 memory.entryBytes, memory.entryBytes + 16, 1.5 * (memory.entryBytes + 16));
     std::printf("%-44s %6.1f bytes per entry, peak %.1f\n", "  and once the work beside it is over",
                 memory.quiet, memory.quietPeak);
+    std::printf("%-44s %6.1f bytes per entry\n", "  of it the list's own blocks", memory.listBytes);
     // Over the list opened before, as a user opens one list after another: the old list's going
     // counts too. The work that list started beside the window is over first, as it is for a
     // user who looked at a list before opening the next: it is not this open's cost.
