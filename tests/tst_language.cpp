@@ -2,6 +2,7 @@
 #include "app/windowset.h"
 #include "core/mask.h"
 #include "main/velloren.h"
+#include "platform/mediaplayer.h"
 #include "playlistfiles.h"
 #include "widgets/bitbtn.h"
 #include "widgets/browser.h"
@@ -24,6 +25,8 @@ private slots:
     void chosenLanguage_data();
     void chosenLanguage();
     void windowInGerman();
+    void previewFailureInGerman_data();
+    void previewFailureInGerman();
     void terminal_data();
     void terminal();
 
@@ -107,6 +110,37 @@ void tst_Language::windowInGerman()
     QCOMPARE(dialogs::asked().size(), 1);
     QCOMPARE(dialogs::asked().front().text,
              QStringLiteral("Möchten Sie die Änderungen vor dem Beenden speichern?"));
+}
+
+void tst_Language::previewFailureInGerman_data()
+{
+    QTest::addColumn<QStringList>("playlist");
+    QTest::addColumn<QString>("message"); // after the file's name
+    QTest::newRow("empty playlist")
+        << QStringList{} << "Listenindex außerhalb des gültigen Bereichs (-1)";
+    QTest::newRow("missing file") << QStringList{"missing.mp3"} << "Laden fehlgeschlagen";
+    QTest::newRow("text named .mp3") << QStringList{"notes.mp3"} << "unbekanntes Dateiformat";
+}
+
+// Why a preview failed comes in German too, the engine's reasons included.
+void tst_Language::previewFailureInGerman()
+{
+    QFETCH(QStringList, playlist);
+    QFETCH(QString, message);
+    speak(QStringLiteral("de_DE"));
+    TMediaPlayer::SetTestOptions({{"vo", "null"}, {"ao", "null"}});
+    startWindows();
+    write(path(QStringLiteral("notes.mp3")), "This is a text file, not sound.\n");
+    Entries entries;
+    for (const QString &name : std::as_const(playlist))
+        entries << QFile::encodeName(path(name));
+    setPlaylist(entries);
+    frmVelloren->lstFiles->SetItemIndex(entries.isEmpty() ? -1 : 0);
+    frmVelloren->PlaySelected();
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs::asked().size(), 1, 15000);
+    QCOMPARE(dialogs::asked().front().text,
+             playlist.isEmpty() ? message
+                                : path(playlist.front()) + QStringLiteral(": ") + message);
 }
 
 void tst_Language::terminal_data()

@@ -109,6 +109,86 @@
         <source>its connection broke</source>
         <translation>ihre Verbindung ist abgebrochen</translation>
     </message>
+    <message>
+        <source>event queue full</source>
+        <translation>Ereigniswarteschlange voll</translation>
+    </message>
+    <message>
+        <source>memory allocation failed</source>
+        <translation>Speicherreservierung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>core not uninitialized</source>
+        <translation>Kern nicht initialisiert</translation>
+    </message>
+    <message>
+        <source>invalid parameter</source>
+        <translation>ungültiger Parameter</translation>
+    </message>
+    <message>
+        <source>option not found</source>
+        <translation>Option nicht gefunden</translation>
+    </message>
+    <message>
+        <source>unsupported format for accessing option</source>
+        <translation>nicht unterstütztes Format für den Zugriff auf die Option</translation>
+    </message>
+    <message>
+        <source>error setting option</source>
+        <translation>Fehler beim Setzen der Option</translation>
+    </message>
+    <message>
+        <source>property not found</source>
+        <translation>Eigenschaft nicht gefunden</translation>
+    </message>
+    <message>
+        <source>unsupported format for accessing property</source>
+        <translation>nicht unterstütztes Format für den Zugriff auf die Eigenschaft</translation>
+    </message>
+    <message>
+        <source>property unavailable</source>
+        <translation>Eigenschaft nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>error accessing property</source>
+        <translation>Fehler beim Zugriff auf die Eigenschaft</translation>
+    </message>
+    <message>
+        <source>error running command</source>
+        <translation>Fehler beim Ausführen des Befehls</translation>
+    </message>
+    <message>
+        <source>loading failed</source>
+        <translation>Laden fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>audio output initialization failed</source>
+        <translation>Audioausgabe konnte nicht initialisiert werden</translation>
+    </message>
+    <message>
+        <source>video output initialization failed</source>
+        <translation>Videoausgabe konnte nicht initialisiert werden</translation>
+    </message>
+    <message>
+        <source>no audio or video data played</source>
+        <translation>keine Audio- oder Videodaten abgespielt</translation>
+    </message>
+    <message>
+        <source>unrecognized file format</source>
+        <translation>unbekanntes Dateiformat</translation>
+    </message>
+    <message>
+        <source>not supported</source>
+        <translation>nicht unterstützt</translation>
+    </message>
+    <message>
+        <source>operation not implemented</source>
+        <translation>Vorgang nicht implementiert</translation>
+    </message>
+    <message>
+        <source>something happened</source>
+        <translation>ein Fehler ist aufgetreten</translation>
+    </message>
 </context>
 <context>
     <name>TSingleInstance</name>

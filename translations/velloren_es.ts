@@ -109,6 +109,86 @@
         <source>its connection broke</source>
         <translation>su conexión se cortó</translation>
     </message>
+    <message>
+        <source>event queue full</source>
+        <translation>cola de eventos llena</translation>
+    </message>
+    <message>
+        <source>memory allocation failed</source>
+        <translation>falló la reserva de memoria</translation>
+    </message>
+    <message>
+        <source>core not uninitialized</source>
+        <translation>núcleo no inicializado</translation>
+    </message>
+    <message>
+        <source>invalid parameter</source>
+        <translation>parámetro no válido</translation>
+    </message>
+    <message>
+        <source>option not found</source>
+        <translation>opción no encontrada</translation>
+    </message>
+    <message>
+        <source>unsupported format for accessing option</source>
+        <translation>formato no admitido para acceder a la opción</translation>
+    </message>
+    <message>
+        <source>error setting option</source>
+        <translation>error al establecer la opción</translation>
+    </message>
+    <message>
+        <source>property not found</source>
+        <translation>propiedad no encontrada</translation>
+    </message>
+    <message>
+        <source>unsupported format for accessing property</source>
+        <translation>formato no admitido para acceder a la propiedad</translation>
+    </message>
+    <message>
+        <source>property unavailable</source>
+        <translation>propiedad no disponible</translation>
+    </message>
+    <message>
+        <source>error accessing property</source>
+        <translation>error al acceder a la propiedad</translation>
+    </message>
+    <message>
+        <source>error running command</source>
+        <translation>error al ejecutar la orden</translation>
+    </message>
+    <message>
+        <source>loading failed</source>
+        <translation>falló la carga</translation>
+    </message>
+    <message>
+        <source>audio output initialization failed</source>
+        <translation>falló la inicialización de la salida de audio</translation>
+    </message>
+    <message>
+        <source>video output initialization failed</source>
+        <translation>falló la inicialización de la salida de vídeo</translation>
+    </message>
+    <message>
+        <source>no audio or video data played</source>
+        <translation>no se reprodujeron datos de audio ni de vídeo</translation>
+    </message>
+    <message>
+        <source>unrecognized file format</source>
+        <translation>formato de archivo no reconocido</translation>
+    </message>
+    <message>
+        <source>not supported</source>
+        <translation>no admitido</translation>
+    </message>
+    <message>
+        <source>operation not implemented</source>
+        <translation>operación no implementada</translation>
+    </message>
+    <message>
+        <source>something happened</source>
+        <translation>se produjo un error</translation>
+    </message>
 </context>
 <context>
     <name>TSingleInstance</name>

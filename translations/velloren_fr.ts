@@ -109,6 +109,86 @@
         <source>its connection broke</source>
         <translation>sa connexion a été coupée</translation>
     </message>
+    <message>
+        <source>event queue full</source>
+        <translation>file d’événements pleine</translation>
+    </message>
+    <message>
+        <source>memory allocation failed</source>
+        <translation>échec de l’allocation de mémoire</translation>
+    </message>
+    <message>
+        <source>core not uninitialized</source>
+        <translation>cœur non initialisé</translation>
+    </message>
+    <message>
+        <source>invalid parameter</source>
+        <translation>paramètre non valide</translation>
+    </message>
+    <message>
+        <source>option not found</source>
+        <translation>option introuvable</translation>
+    </message>
+    <message>
+        <source>unsupported format for accessing option</source>
+        <translation>format non pris en charge pour accéder à l’option</translation>
+    </message>
+    <message>
+        <source>error setting option</source>
+        <translation>erreur lors du réglage de l’option</translation>
+    </message>
+    <message>
+        <source>property not found</source>
+        <translation>propriété introuvable</translation>
+    </message>
+    <message>
+        <source>unsupported format for accessing property</source>
+        <translation>format non pris en charge pour accéder à la propriété</translation>
+    </message>
+    <message>
+        <source>property unavailable</source>
+        <translation>propriété indisponible</translation>
+    </message>
+    <message>
+        <source>error accessing property</source>
+        <translation>erreur d’accès à la propriété</translation>
+    </message>
+    <message>
+        <source>error running command</source>
+        <translation>erreur lors de l’exécution de la commande</translation>
+    </message>
+    <message>
+        <source>loading failed</source>
+        <translation>échec du chargement</translation>
+    </message>
+    <message>
+        <source>audio output initialization failed</source>
+        <translation>échec de l’initialisation de la sortie audio</translation>
+    </message>
+    <message>
+        <source>video output initialization failed</source>
+        <translation>échec de l’initialisation de la sortie vidéo</translation>
+    </message>
+    <message>
+        <source>no audio or video data played</source>
+        <translation>aucune donnée audio ou vidéo lue</translation>
+    </message>
+    <message>
+        <source>unrecognized file format</source>
+        <translation>format de fichier non reconnu</translation>
+    </message>
+    <message>
+        <source>not supported</source>
+        <translation>non pris en charge</translation>
+    </message>
+    <message>
+        <source>operation not implemented</source>
+        <translation>opération non implémentée</translation>
+    </message>
+    <message>
+        <source>something happened</source>
+        <translation>une erreur s’est produite</translation>
+    </message>
 </context>
 <context>
     <name>TSingleInstance</name>

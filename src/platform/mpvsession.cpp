@@ -109,6 +109,31 @@ bool stopped(pid_t pid)
     return end > 0 && end + 2 < text.size() && (text[end + 2] == 'T' || text[end + 2] == 't');
 }
 
+// The engine's texts for its error codes (libmpv's own words), shown in the user's language. A
+// text not listed (another libmpv) is shown as the engine gives it.
+constexpr const char *kEngineTexts[] = {
+    QT_TRANSLATE_NOOP("TMpvSession", "event queue full"),
+    QT_TRANSLATE_NOOP("TMpvSession", "memory allocation failed"),
+    QT_TRANSLATE_NOOP("TMpvSession", "core not uninitialized"),
+    QT_TRANSLATE_NOOP("TMpvSession", "invalid parameter"),
+    QT_TRANSLATE_NOOP("TMpvSession", "option not found"),
+    QT_TRANSLATE_NOOP("TMpvSession", "unsupported format for accessing option"),
+    QT_TRANSLATE_NOOP("TMpvSession", "error setting option"),
+    QT_TRANSLATE_NOOP("TMpvSession", "property not found"),
+    QT_TRANSLATE_NOOP("TMpvSession", "unsupported format for accessing property"),
+    QT_TRANSLATE_NOOP("TMpvSession", "property unavailable"),
+    QT_TRANSLATE_NOOP("TMpvSession", "error accessing property"),
+    QT_TRANSLATE_NOOP("TMpvSession", "error running command"),
+    QT_TRANSLATE_NOOP("TMpvSession", "loading failed"),
+    QT_TRANSLATE_NOOP("TMpvSession", "audio output initialization failed"),
+    QT_TRANSLATE_NOOP("TMpvSession", "video output initialization failed"),
+    QT_TRANSLATE_NOOP("TMpvSession", "no audio or video data played"),
+    QT_TRANSLATE_NOOP("TMpvSession", "unrecognized file format"),
+    QT_TRANSLATE_NOOP("TMpvSession", "not supported"),
+    QT_TRANSLATE_NOOP("TMpvSession", "operation not implemented"),
+    QT_TRANSLATE_NOOP("TMpvSession", "something happened"),
+};
+
 } // namespace
 
 void TMpvSession::SetAnswerTimeout(int ms)
@@ -121,9 +146,12 @@ QString TMpvSession::errorText(int error) const
     if (error == kEngineLost)
         return m_lostText;
     const QString text = m_errorTexts.value(error);
-    if (error < 0 && !text.isEmpty() && text != QLatin1String("unknown error"))
-        return text;
-    return QCoreApplication::translate("TMpvSession", "Unknown error code");
+    if (error >= 0 || text.isEmpty() || text == QLatin1String("unknown error"))
+        return QCoreApplication::translate("TMpvSession", "Unknown error code");
+    for (const char *known : kEngineTexts)
+        if (text == QLatin1String(known))
+            return QCoreApplication::translate("TMpvSession", known);
+    return text;
 }
 
 std::unique_ptr<TMpvSession> TMpvSession::spawn(const QList<TMpvOption> &options, QString *error)
