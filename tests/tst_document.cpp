@@ -84,6 +84,7 @@ private slots:
     void questions();
     void saveTarget_data();
     void saveTarget();
+    void fileBytes();
 };
 
 void tst_Document::transitions_data()
@@ -193,6 +194,35 @@ void tst_Document::saveTarget()
     const playlistwrite::Target target = document.saveTarget();
     QCOMPARE(target.name, name);
     QCOMPARE(target.format, format);
+}
+
+// The file's name keeps its bytes through every transition that names it, while the window's
+// text for it is theirs; a name set as other text stands for that text's bytes.
+void tst_Document::fileBytes()
+{
+    const QByteArray cafe("/m/caf\xe9.m3u");
+    Document document;
+    QVERIFY(document.file().isEmpty());
+    document.opened(cafe);
+    QCOMPARE(document.state().currentFile, QFile::decodeName(cafe));
+    QCOMPARE(document.file(), cafe);
+    QCOMPARE(document.saveFile().file, cafe);
+    QCOMPARE(document.saveFile().format, playlistwrite::Format::M3u8);
+    // A look-alike: its text is the same, its bytes are not.
+    const QByteArray lookAlike("/m/caf\xe8.m3u");
+    document.saved(lookAlike);
+    QCOMPARE(document.state().currentFile, QFile::decodeName(cafe));
+    QCOMPARE(document.file(), lookAlike);
+    document.historyMoved(cafe, true, 2);
+    QCOMPARE(document.file(), cafe);
+    document.view().currentFile = QStringLiteral("/m/other.asx");
+    QCOMPARE(document.file(), QByteArray("/m/other.asx"));
+    document.saved(cafe);
+    document.saved(QStringLiteral("/m/caf\u00e9.m3u"));
+    QCOMPARE(document.file(), QByteArray("/m/caf\xc3\xa9.m3u"));
+    document.opened(cafe);
+    document.discarded();
+    QVERIFY(document.file().isEmpty());
 }
 
 QTEST_APPLESS_MAIN(tst_Document)

@@ -8,6 +8,7 @@
 #include "widgets/bitbtn.h"
 #include "widgets/browser.h"
 #include "widgets/dialogs.h"
+#include "widgets/filedialog.h"
 #include "widgets/listbox.h"
 
 #include <QProgressDialog>
@@ -15,6 +16,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -57,6 +59,10 @@ private slots:
     void openUnreadable();
     void openNotUtf8Name_data();
     void openNotUtf8Name();
+    void dialogUrlBytes_data();
+    void dialogUrlBytes();
+    void saveNotUtf8Name_data();
+    void saveNotUtf8Name();
     void openLongShowsProgress();
     void saveAs_data();
     void saveAs();
@@ -83,6 +89,52 @@ void fillUp(const QString &filler, int room)
     const qint64 full = QFileInfo(filler).size();
     QVERIFY(full > room);
     QVERIFY(f.resize(full - room));
+}
+
+// The whole file named by these bytes ("(missing)" when it cannot be read).
+QByteArray bytesOf(const QByteArray &file)
+{
+    const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "(missing)";
+    QByteArray data;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        data.append(buffer, n);
+    ::close(fd);
+    return data;
+}
+
+// Writes `data` as the whole file named by these bytes.
+void writeBytes(const QByteArray &file, const QByteArray &data)
+{
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, data.constData(), size_t(data.size())), ssize_t(data.size()));
+    ::close(fd);
+}
+
+// The names in a folder, as bytes, in byte order.
+QByteArrayList namesIn(const QByteArray &folder)
+{
+    QByteArrayList names;
+    if (DIR *dir = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(dir))
+            if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+                names << QByteArray(entry->d_name);
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Removes a folder of files whose names need not be UTF-8 (QTemporaryDir skips those).
+void removeFolder(const QByteArray &folder)
+{
+    for (const QByteArray &name : namesIn(folder))
+        ::unlink((folder + '/' + name).constData());
+    ::rmdir(folder.constData());
 }
 
 } // namespace
@@ -736,6 +788,7 @@ void tst_EditorFiles::openNotUtf8Name()
     QVERIFY(QDir(m_dir->path()).mkdir("d"));
     const QByteArray folder = QFile::encodeName(path("d")) + "/caf\xe9";
     QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    const auto removed = qScopeGuard([&] { removeFolder(folder); });
     const QByteArray file = folder + "/list\xe9.m3u";
     {
         // Written under its bytes: the name as text reaches no file.
@@ -768,6 +821,129 @@ void tst_EditorFiles::openNotUtf8Name()
         QVERIFY(frmVelloren->FileNamed);
         QVERIFY(!frmVelloren->Modified);
     }
+}
+
+void tst_EditorFiles::dialogUrlBytes_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<QByteArray>("file");
+    // The desktop portal answers with URIs, made into URLs from their text.
+    QTest::newRow("portal URI of a name that is not UTF-8")
+        << QUrl(QStringLiteral("file:///m/f%E9/caf%E9.m3u")) << QByteArray("/m/f\xe9/caf\xe9.m3u");
+    QTest::newRow("portal URI, UTF-8") << QUrl(QStringLiteral("file:///m/caf%C3%A9%20x.m3u"))
+                                       << QByteArray("/m/caf\xc3\xa9 x.m3u");
+    QTest::newRow("portal URI naming a host")
+        << QUrl(QStringLiteral("file://localhost/m/a.m3u")) << QByteArray();
+    // Qt's own dialog and GTK's give text, made into URLs from it.
+    QTest::newRow("local file text")
+        << QUrl::fromLocalFile(QStringLiteral("/m/100% #1?.m3u")) << QByteArray("/m/100% #1?.m3u");
+    QTest::newRow("text with a replacement character")
+        << QUrl::fromLocalFile(QStringLiteral("/m/caf\uFFFD.m3u"))
+        << QByteArray("/m/caf\xef\xbf\xbd.m3u");
+    QTest::newRow("not a local file")
+        << QUrl(QStringLiteral("http://example.org/a.m3u")) << QByteArray();
+}
+
+// The bytes of a dialog's chosen file come from its URL whole: a URI's percent-encoded bytes that
+// are not UTF-8 stay those bytes.
+void tst_EditorFiles::dialogUrlBytes()
+{
+    QFETCH(QUrl, url);
+    QFETCH(QByteArray, file);
+    QCOMPARE(filedialog::localFile(url), file);
+}
+
+void tst_EditorFiles::saveNotUtf8Name_data()
+{
+    QTest::addColumn<QString>("way");
+    // Another file whose name shows the same ("caf\uFFFD.m3u"), first in byte order: a name
+    // looked up again from its text would find that one.
+    QTest::addColumn<bool>("lookAlike");
+    QTest::newRow("command line") << "command line" << true;
+    QTest::newRow("open dialog answering with the name's bytes (file:// URI)")
+        << "dialog bytes" << true;
+    QTest::newRow("open dialog, the name as the dialog shows it") << "dialog shown" << false;
+    QTest::newRow("open dialog answering with the shown name's URL (GTK's)")
+        << "dialog text url" << false;
+    QTest::newRow("open dialog, the name typed as read on Windows") << "dialog typed" << false;
+}
+
+// Save after opening a playlist whose name is not UTF-8 writes the same file, its bytes: no file
+// under the decoded name appears, no look-alike is touched. Save As keeping the offered name,
+// and Save after undoing a Clear, write it too.
+void tst_EditorFiles::saveNotUtf8Name()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, lookAlike);
+    const QByteArray folder = QFile::encodeName(path("f")) + "\xe9";
+    QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    const auto removed = qScopeGuard([&] { removeFolder(folder); });
+    const QByteArray file = folder + "/caf\xe9.m3u";
+    const QByteArray text = "#EXTM3U\n#EXTINF:185,Miles Davis - So What\nsong.mp3\n/m/other.mp3\n";
+    writeBytes(file, text);
+    const QByteArray other = folder + "/caf\xe8.m3u";
+    if (lookAlike)
+        writeBytes(other, "#EXTM3U\n/m/not-this.mp3\n");
+    const QByteArrayList names = namesIn(folder);
+
+    if (way == "command line") {
+        frmVelloren->OpenArguments({file});
+    } else {
+        const QString shown = QFile::decodeName(file);
+        if (way == "dialog bytes")
+            dialogs::answerNextFile({true, shown, 1, file});
+        else if (way == "dialog shown")
+            dialogs::answerNextFile({true, shown, 1});
+        else if (way == "dialog text url")
+            dialogs::answerNextFile({true, shown, 1, QFile::encodeName(shown)});
+        else
+            dialogs::answerNextFile({true, path("f") + QStringLiteral("\u00e9/caf\u00e9.m3u"), 1});
+        frmVelloren->btnOpenClick();
+    }
+    const Entries entries = {folder + "/song.mp3", "/m/other.mp3"};
+    QCOMPARE(frmVelloren->lstFiles->Items(), entries);
+    QVERIFY(frmVelloren->FileNamed);
+    QCOMPARE(frmVelloren->CurrentFile, QFile::decodeName(file));
+
+    // An entry added, Ctrl+S: no dialog, no question, the file rewritten with the entries kept.
+    dialogs::clearRecord();
+    frmVelloren->lstFiles->Add("/m/more.mp3");
+    frmVelloren->PlaylistEdited(true);
+    QTest::keyClick(frmVelloren, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(dialogs::fileRequests().isEmpty());
+    QVERIFY(dialogs::asked().isEmpty());
+    QVERIFY(!frmVelloren->Modified);
+    QCOMPARE(namesIn(folder), names);
+    QVERIFY(bytesOf(file).startsWith(text));
+    QVERIFY(bytesOf(file).endsWith("/m/more.mp3\n"));
+    if (lookAlike)
+        QCOMPARE(bytesOf(other), QByteArray("#EXTM3U\n/m/not-this.mp3\n"));
+
+    // Save As with the name offered kept: the same file, without "File Already Exists!".
+    frmVelloren->lstFiles->Add("/m/again.mp3");
+    frmVelloren->PlaylistEdited(true);
+    dialogs::answerNextFile({true, frmVelloren->CurrentFile, playlistwrite::M3u8Filter});
+    QTest::keyClick(frmVelloren, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(dialogs::fileRequests().size(), 1);
+    QCOMPARE(dialogs::fileRequests()[0].filterIndex, int(playlistwrite::M3u8Filter));
+    QVERIFY(dialogs::asked().isEmpty());
+    QCOMPARE(namesIn(folder), names);
+    QVERIFY(bytesOf(file).endsWith("/m/more.mp3\n#EXTINF:-1,again\n/m/again.mp3\n"));
+
+    // Clear and its undo bring the file back with its bytes.
+    frmVelloren->btnClearClick();
+    QVERIFY(!frmVelloren->FileNamed);
+    frmVelloren->UndoPlaylist();
+    QVERIFY(frmVelloren->FileNamed);
+    frmVelloren->lstFiles->Delete(frmVelloren->lstFiles->Count() - 1);
+    frmVelloren->PlaylistEdited(true);
+    dialogs::clearRecord();
+    QTest::keyClick(frmVelloren, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(dialogs::fileRequests().isEmpty());
+    QVERIFY(dialogs::asked().isEmpty());
+    QCOMPARE(namesIn(folder), names);
+    QVERIFY(bytesOf(file).endsWith("/m/more.mp3\n"));
+    QVERIFY(bytesOf(file).startsWith(text));
 }
 
 // An open that takes long shows the bytes read of the file's size with Cancel; meanwhile the

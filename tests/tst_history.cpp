@@ -356,18 +356,19 @@ void tst_History::clearMovesTheList()
 
 void tst_History::clearNote()
 {
+    // The note is the playlist's file name, bytes that need not be UTF-8.
     EntryList list = EntryList::fromList({"a"});
     History history;
-    history.clear(list, {}, QStringLiteral("/p/one.asx"));
-    QString name; // the list has no name after the clear
+    history.clear(list, {}, QByteArrayLiteral("/p/caf\xE9.asx"));
+    QByteArray name; // the list has no name after the clear
     history.insert(list, 0, {"b"}, {});
-    name = QStringLiteral("/p/two.asx"); // saved under another name
+    name = QByteArrayLiteral("/p/two.asx"); // saved under another name
     history.undo(list, {}, &name);
-    QCOMPARE(name, QStringLiteral("/p/two.asx")); // an insert leaves the name alone
+    QCOMPARE(name, QByteArrayLiteral("/p/two.asx")); // an insert leaves the name alone
     history.undo(list, {}, &name);
-    QCOMPARE(name, QStringLiteral("/p/one.asx"));
+    QCOMPARE(name, QByteArrayLiteral("/p/caf\xE9.asx"));
     history.redo(list, {}, &name);
-    QCOMPARE(name, QStringLiteral("/p/two.asx"));
+    QCOMPARE(name, QByteArrayLiteral("/p/two.asx"));
 }
 
 void tst_History::largeRemoval_data()

@@ -17,6 +17,8 @@ class tst_PlaylistWrite : public QObject
 private slots:
     void savedTarget_data();
     void savedTarget();
+    void savedFile_data();
+    void savedFile();
     void m3u8Text();
     void xspfText();
     void roundTrip_data();
@@ -81,6 +83,42 @@ void tst_PlaylistWrite::savedTarget()
     QFETCH(Format, format);
     const playlistwrite::Target target = playlistwrite::savedTarget(typed, filter);
     QCOMPARE(target.name, saved);
+    QCOMPARE(target.format, format);
+}
+
+void tst_PlaylistWrite::savedFile_data()
+{
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<Format>("format");
+    QTest::newRow("extension appended to the bytes")
+        << QByteArray("/m/caf\xe9") << int(playlistwrite::M3u8Filter)
+        << QByteArray("/m/caf\xe9.m3u8") << Format::M3u8;
+    QTest::newRow("ASX rule") << QByteArray("/m/caf\xe9") << int(playlistwrite::AsxFilter)
+                              << QByteArray("/m/caf\xe9.asx") << Format::Asx;
+    QTest::newRow("typed extension wins")
+        << QByteArray("/m/caf\xe9.m3u") << int(playlistwrite::AsxFilter)
+        << QByteArray("/m/caf\xe9.m3u") << Format::M3u8;
+    QTest::newRow("folder not UTF-8, extension in capitals")
+        << QByteArray("/m/f\xe9/x.PLS") << int(playlistwrite::XspfFilter)
+        << QByteArray("/m/f\xe9/x.PLS") << Format::Pls;
+    QTest::newRow("text") << QByteArray("/m/\xff\xfe.txt") << int(playlistwrite::AsxFilter)
+                          << QByteArray("/m/\xff\xfe.txt") << Format::Asx;
+    QTest::newRow("UTF-8") << QByteArray("/m/caf\xc3\xa9") << int(playlistwrite::PlsFilter)
+                           << QByteArray("/m/caf\xc3\xa9.pls") << Format::Pls;
+}
+
+// A name's bytes go through the rules of a typed name unchanged; only what the rules add is
+// appended.
+void tst_PlaylistWrite::savedFile()
+{
+    QFETCH(QByteArray, typed);
+    QFETCH(int, filter);
+    QFETCH(QByteArray, saved);
+    QFETCH(Format, format);
+    const playlistwrite::FileTarget target = playlistwrite::savedFile(typed, filter);
+    QCOMPARE(target.file, saved);
     QCOMPARE(target.format, format);
 }
 

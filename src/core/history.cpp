@@ -39,8 +39,7 @@ void tellChanged(const RowSignals &rows, qsizetype first, qsizetype last)
 qsizetype History::Step::cost() const
 {
     return qsizetype(sizeof(Step)) + qsizetype(runs.capacity() * sizeof(EntryList::Run)) +
-           qsizetype(order.capacity() * sizeof(quint32)) + entries.memoryBytes() +
-           note.capacity() * qsizetype(sizeof(QChar));
+           qsizetype(order.capacity() * sizeof(quint32)) + entries.memoryBytes() + note.capacity();
 }
 
 void History::insert(EntryList &list, qsizetype row, const QList<QByteArray> &entries,
@@ -211,7 +210,7 @@ void History::exchange(EntryList &list, Step &step, const RowSignals &rows)
     tellChanged(rows, step.runs.front().first, step.runs.back().first + step.runs.back().count - 1);
 }
 
-void History::clear(EntryList &list, const RowSignals &rows, const QString &note)
+void History::clear(EntryList &list, const RowSignals &rows, const QByteArray &note)
 {
     if (list.isEmpty())
         return;
@@ -226,7 +225,7 @@ void History::clear(EntryList &list, const RowSignals &rows, const QString &note
     record(std::move(step));
 }
 
-History::Outcome History::undo(EntryList &list, const RowSignals &rows, QString *note)
+History::Outcome History::undo(EntryList &list, const RowSignals &rows, QByteArray *note)
 {
     if (!canUndo())
         return {};
@@ -234,7 +233,7 @@ History::Outcome History::undo(EntryList &list, const RowSignals &rows, QString 
     return apply(list, m_steps[size_t(m_done)], false, rows, note);
 }
 
-History::Outcome History::redo(EntryList &list, const RowSignals &rows, QString *note)
+History::Outcome History::redo(EntryList &list, const RowSignals &rows, QByteArray *note)
 {
     if (!canRedo())
         return {};
@@ -299,7 +298,7 @@ void History::putBack(EntryList &list, Step &step, const RowSignals &rows)
 }
 
 History::Outcome History::apply(EntryList &list, Step &step, bool forward, const RowSignals &rows,
-                                QString *note)
+                                QByteArray *note)
 {
     m_bytes -= step.cost();
     Outcome out;

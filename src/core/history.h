@@ -94,13 +94,13 @@ public:
                       const RowSignals &notify);
     // Empties the list. `note` is kept with the command (the caller's: the playlist's file
     // name), and undoing or redoing the Clear exchanges it with the caller's.
-    void clear(EntryList &list, const RowSignals &rows, const QString &note = {});
+    void clear(EntryList &list, const RowSignals &rows, const QByteArray &note = {});
 
     bool canUndo() const { return m_done > 0; }
     bool canRedo() const { return m_done < qsizetype(m_steps.size()); }
     // The list must be as the last command done (undone) left it.
-    Outcome undo(EntryList &list, const RowSignals &rows, QString *note = nullptr);
-    Outcome redo(EntryList &list, const RowSignals &rows, QString *note = nullptr);
+    Outcome undo(EntryList &list, const RowSignals &rows, QByteArray *note = nullptr);
+    Outcome redo(EntryList &list, const RowSignals &rows, QByteArray *note = nullptr);
 
     // Forgets every command; the list as it stands is the saved state.
     void reset();
@@ -128,7 +128,7 @@ private:
         EntryList entries;
         qsizetype at = 0;   // Move: the first row of the moved block
         Order order;        // Reorder
-        QString note;       // Clear
+        QByteArray note;    // Clear
         bool whole = false; // Replace: `entries` is the whole other list
         qsizetype cost() const;
     };
@@ -139,7 +139,8 @@ private:
     void putBack(EntryList &list, Step &step, const RowSignals &rows);
     // Replace, either way: the rows take the kept bytes and the step keeps theirs.
     static void exchange(EntryList &list, Step &step, const RowSignals &rows);
-    Outcome apply(EntryList &list, Step &step, bool forward, const RowSignals &rows, QString *note);
+    Outcome apply(EntryList &list, Step &step, bool forward, const RowSignals &rows,
+                  QByteArray *note);
 
     Limits m_limits;
     std::deque<Step> m_steps;

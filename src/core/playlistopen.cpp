@@ -56,8 +56,8 @@ QByteArray nativeName(const QString &chosen)
             continue;
         }
         const QByteArray name = shownAs(path, parts[i]);
-        if (name.isEmpty())
-            return written;
+        if (name.isEmpty()) // not there: the rest as written, in the folder found so far
+            return path + '/' + QFile::encodeName(parts.sliced(i).join(QLatin1Char('/')));
         path += '/' + name;
     }
     return path;

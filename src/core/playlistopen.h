@@ -10,8 +10,9 @@ namespace playlistopen {
 // bytes, and a name that is not UTF-8 reaches a dialog only as text it cannot be turned back
 // from: each part of the path that is not on disk as written is looked up in its folder, among
 // the names shown the same way (bytes that are not UTF-8 as replacement characters) or read as
-// Windows-1252 text into the same characters; the first such name in byte order is taken. A name
-// with no such file is given as written.
+// Windows-1252 text into the same characters; the first such name in byte order is taken. The
+// parts from the first that is not on disk are given as written (a new file in a folder whose
+// name is not UTF-8 is named in that folder).
 QByteArray nativeName(const QString &chosen);
 
 // A file's name as a message shows it: bytes that are not UTF-8 as replacement characters,

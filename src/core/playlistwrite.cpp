@@ -4,6 +4,8 @@
 #include "entrylist.h"
 #include "entrypath.h"
 
+#include <QFile>
+
 namespace playlistwrite {
 namespace {
 
@@ -206,6 +208,16 @@ Target savedTarget(const QString &name, int filterIndex)
     }
 }
 
+FileTarget savedFile(const QByteArray &file, int filterIndex)
+{
+    // The rules only look at the name's ending and append to it, so they are applied to its
+    // text and what they add goes onto the bytes.
+    const QString text = QFile::decodeName(file);
+    const Target target = savedTarget(text, filterIndex);
+    Q_ASSERT(target.name.startsWith(text));
+    return {file + QFile::encodeName(target.name.sliced(text.size())), target.format};
+}
+
 Writer::Writer(Format format, QByteArray folder, const edit::PlaylistMeta &playlist)
     : m_format(format)
     , m_folder(std::move(folder))
@@ -283,7 +295,10 @@ void Writer::appendM3uLine(QByteArray &out, QByteArrayView entry) const
 {
     if (entry.isEmpty() || entrypath::isUrl(entry) || entrypath::isWindowsPath(entry))
         return appendVerbatim(out, entry);
-    const bool plain = entry.isValidUtf8() && !entrypath::hasControl(entry) && !blank(entry.back());
+    const auto isPlain = [](QByteArrayView name) {
+        return name.isValidUtf8() && !entrypath::hasControl(name) && !blank(name.back());
+    };
+    const bool plain = isPlain(entry);
     if (!entry.startsWith('/')) { // a relative entry kept from an old playlist
         if (plain && !needsDotSlash(entry))
             out.append(entry);
@@ -291,16 +306,19 @@ void Writer::appendM3uLine(QByteArray &out, QByteArrayView entry) const
             appendVerbatim(out, entry);
         return;
     }
+    // A relative name with a backslash reads as a Windows path, folders and all; an absolute one
+    // is read as written. Below the playlist's folder only the part below it is written, so a
+    // folder whose name is not UTF-8 does not make its files' lines URLs.
+    const QByteArrayView relative = entrypath::insideFolder(entry, m_folder);
+    const bool below =
+        !relative.isEmpty() && entrypath::isClean(relative) && !relative.contains('\\');
     // Names that other players misread in a plain line ("#", "%41", a ":" before the first
     // "/") go out as file:// URLs, which they all read alike.
-    if (!plain || entrypath::misreadInLine(entry)) {
+    if (!(plain || (below && isPlain(relative))) || entrypath::misreadInLine(entry)) {
         out.append("file://");
         return entrypath::appendPercentEncoded(out, entry);
     }
-    // A relative name with a backslash reads as a Windows path, folders and all; an absolute one
-    // is read as written.
-    const QByteArrayView relative = entrypath::insideFolder(entry, m_folder);
-    if (relative.isEmpty() || !entrypath::isClean(relative) || relative.contains('\\'))
+    if (!below)
         return out.append(entry), void();
     if (entrypath::misreadInLine(relative)) { // "10:30 live.mp3" would read as a URL
         out.append("file://");

@@ -42,6 +42,15 @@ struct Target
 // rules (asx::savedName); the ASX text is written.
 Target savedTarget(const QString &name, int filterIndex);
 
+// The same for a name's bytes: a name that is not UTF-8 keeps them, and an extension the rules
+// add is appended to them.
+struct FileTarget
+{
+    QByteArray file;
+    Format format;
+};
+FileTarget savedFile(const QByteArray &file, int filterIndex);
+
 // Writes one format piece by piece, so a long playlist need not be held twice. Each entry is
 // written with what it carries (edit::EntryMeta): M3U8 "#EXTINF:<seconds or -1><attributes>,
 // <title>" (the title it came with, or "Artist - Title", else the file name) and its kept

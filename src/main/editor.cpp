@@ -243,7 +243,7 @@ void TfrmVelloren::btnClearClick()
     if (OpenBusy())
         return;
     stopPreview(Player);
-    lstFiles->Clear(FileNamed ? CurrentFile : QString());
+    lstFiles->Clear(FileNamed ? Document.file() : QByteArray());
     Document.cleared();
     HideControls();
     UpdateSaveButton();
@@ -263,7 +263,7 @@ void TfrmVelloren::StepPlaylistHistory(bool Forward)
 {
     if (OpenBusy())
         return;
-    QString name = FileNamed ? CurrentFile : QString();
+    QByteArray name = FileNamed ? Document.file() : QByteArray();
     if (!(Forward ? lstFiles->Redo(&name) : lstFiles->Undo(&name)))
         return;
     Document.historyMoved(name, lstFiles->History().isClean(), lstFiles->Count());

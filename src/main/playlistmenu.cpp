@@ -34,6 +34,14 @@ QString chooseFolder(QWidget *parent, const QString &start)
         start);
 }
 
+// A file's name without its folder and its last extension, in its own bytes.
+QByteArray completeBaseName(const QByteArray &file)
+{
+    const QByteArray name = file.sliced(file.lastIndexOf('/') + 1);
+    const qsizetype dot = name.lastIndexOf('.');
+    return dot < 0 ? name : name.first(dot);
+}
+
 bool openFolder(const QString &folder)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
@@ -208,8 +216,7 @@ void TfrmVelloren::CopyPlaylistToFolder()
     QSet<QByteArray> existing;
     for (const QString &name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System))
         existing.insert(QFile::encodeName(name));
-    const QByteArray base = FileNamed ? QFile::encodeName(QFileInfo(CurrentFile).completeBaseName())
-                                      : QByteArray("Playlist");
+    const QByteArray base = FileNamed ? completeBaseName(Document.file()) : QByteArray("Playlist");
     const auto sizeOf = [](const QByteArray &entry) {
         const QFileInfo info(QFile::decodeName(entry));
         return info.isFile() ? info.size() : qint64(-1);

@@ -32,7 +32,7 @@ void TfrmVelloren::btnOpenClick()
     OpenDialog->SetInitialDir(DialogFolder());
     if (!OpenDialog->Execute())
         return;
-    OpenPlaylist(OpenDialog->FileName());
+    OpenPlaylistFile(OpenDialog->NativeFileName());
 }
 
 bool TfrmVelloren::AskToSaveList()
@@ -217,7 +217,7 @@ void TfrmVelloren::OpenPlaylistFile(const QByteArray &FileName)
     // on another thread cost more: that thread and the window's contend for the process's memory
     // map, 200-370 ms of processor time instead of 75-180 for a million entries.)
     lstFiles->Open(std::move(entries), totals);
-    Document.opened(QFile::decodeName(FileName));
+    Document.opened(FileName);
     ShowDocument();
     if (report.skippedLines > 0)
         MessageBox(playlistopen::skippedLinesText(FileName, report.skippedLines,

@@ -164,8 +164,8 @@ public:
     // name and its format's filter (in the browser's folder for a new playlist); what it writes
     // becomes CurrentFile.
     bool SavePlaylistAs();
-    // Writes the playlist to `target`, asking before replacing another file.
-    bool WritePlaylist(const playlistwrite::Target &target);
+    // Writes the playlist to `target` (its name's bytes), asking before replacing another file.
+    bool WritePlaylist(const playlistwrite::FileTarget &target);
     void btnOpenClick();
     // Asks "Do you wish to save current list" when there are unsaved entries (Yes saves first);
     // false when the user cancelled or the save did not complete.

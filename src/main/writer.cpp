@@ -1,5 +1,6 @@
 #include "velloren.h"
 
+#include "core/playlistopen.h"
 #include "core/playlistwrite.h"
 #include "platform/playlistfile.h"
 #include "platform/savethread.h"
@@ -8,7 +9,7 @@
 #include "widgets/filedialog.h"
 #include "widgets/listbox.h"
 
-#include <QFileInfo>
+#include <sys/stat.h>
 
 bool TfrmVelloren::SavePlaylist()
 {
@@ -17,7 +18,7 @@ bool TfrmVelloren::SavePlaylist()
     // A file of a format Velloren does not write (a WPL, a SMIL file) is not written over in
     // another one: the name and format are asked for.
     if (FileNamed && Document.savesWithoutDialog())
-        return WritePlaylist(Document.saveTarget());
+        return WritePlaylist(Document.saveFile());
     return SavePlaylistAs();
 }
 
@@ -34,14 +35,18 @@ bool TfrmVelloren::SavePlaylistAs()
     SaveDialog->SetInitialDir(DialogFolder());
     if (!SaveDialog->Execute())
         return false;
-    return WritePlaylist(
-        playlistwrite::savedTarget(SaveDialog->FileName(), SaveDialog->FilterIndex()));
+    // The playlist's own name kept as it was offered is its file, whatever bytes the text shows.
+    const QByteArray chosen = named && SaveDialog->FileName() == CurrentFile
+                                  ? Document.file()
+                                  : SaveDialog->NativeFileName();
+    return WritePlaylist(playlistwrite::savedFile(chosen, SaveDialog->FilterIndex()));
 }
 
-bool TfrmVelloren::WritePlaylist(const playlistwrite::Target &target)
+bool TfrmVelloren::WritePlaylist(const playlistwrite::FileTarget &target)
 {
-    const QString name = target.name;
-    if (QFileInfo::exists(name) && name != CurrentFile &&
+    const QByteArray &name = target.file;
+    struct stat st;
+    if (::stat(name.constData(), &st) == 0 && name != Document.file() &&
         MessageBox(tr("File Already Exists! Overwrite?"), QString(), MB_YESNO) != IDYES)
         return false;
     // A save writes what is known: files still being read are read first (a Cancel writes what
@@ -51,7 +56,8 @@ bool TfrmVelloren::WritePlaylist(const playlistwrite::Target &target)
     QString reason;
     if (!playlistfile::saveAside(name, lstFiles->Entries(), target.format, &reason)) {
         // The file and the system's reason under the described first line.
-        MessageBox(tr("Error Creating File!\n%1: %2").arg(name, reason), QString(), MB_OK);
+        MessageBox(tr("Error Creating File!\n%1: %2").arg(playlistopen::shownName(name), reason),
+                   QString(), MB_OK);
         return false;
     }
     Document.saved(name);

@@ -280,9 +280,32 @@ struct NewFile
     static inline std::atomic<bool> unnamedFiles = true;
 };
 
+// The file `fileName` names: the one a link there points to (made absolute), else itself.
+QByteArray linkedFile(const QByteArray &fileName)
+{
+    struct stat st;
+    if (::lstat(fileName.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return fileName;
+    QByteArray target(qMax<qsizetype>(st.st_size, 255) + 1, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::readlink(fileName.constData(), target.data(), size_t(target.size()));
+        if (n < 0)
+            return fileName;
+        if (n < target.size()) {
+            target.truncate(n);
+            break;
+        }
+        target.resize(target.size() * 2); // the link changed meanwhile and grew
+    }
+    if (target.startsWith('/'))
+        return target;
+    const qsizetype slash = fileName.lastIndexOf('/');
+    return slash < 0 ? target : fileName.first(slash + 1) + target;
+}
+
 // The save of `count` entries, the entry at each row given by `entryAt`, or those of `list` with
 // what they carry.
-bool saveEntries(const QString &fileName, qsizetype count,
+bool saveEntries(const QByteArray &fileName, qsizetype count,
                  const std::function<QByteArrayView(qsizetype)> &entryAt,
                  const edit::EntryList *list, playlistwrite::Format format, QString *error)
 {
@@ -291,9 +314,7 @@ bool saveEntries(const QString &fileName, qsizetype count,
         const playlistwrite::Writer writer(format, entrypath::folderOf(fileName),
                                            list ? list->playlistMeta() : edit::PlaylistMeta());
         // A link is followed: the file it points to is replaced and the link stays.
-        const QFileInfo info(fileName);
-        const QString target = info.isSymLink() ? info.symLinkTarget() : fileName;
-        const QByteArray native = QFile::encodeName(target);
+        const QByteArray native = linkedFile(fileName);
         struct stat old;
         const bool replacing = ::stat(native.constData(), &old) == 0;
         if (!replacing && errno != ENOENT)
@@ -341,14 +362,20 @@ bool save(const QString &fileName, const QList<QByteArray> &entries, playlistwri
           QString *error)
 {
     return saveEntries(
-        fileName, entries.size(), [&](qsizetype k) { return QByteArrayView(entries[k]); }, nullptr,
-        format, error);
+        QFile::encodeName(fileName), entries.size(),
+        [&](qsizetype k) { return QByteArrayView(entries[k]); }, nullptr, format, error);
+}
+
+bool save(const QByteArray &fileName, const edit::EntryList &entries, playlistwrite::Format format,
+          QString *error)
+{
+    return saveEntries(fileName, entries.size(), {}, &entries, format, error);
 }
 
 bool save(const QString &fileName, const edit::EntryList &entries, playlistwrite::Format format,
           QString *error)
 {
-    return saveEntries(fileName, entries.size(), {}, &entries, format, error);
+    return save(QFile::encodeName(fileName), entries, format, error);
 }
 
 void useUnnamedNewFiles(bool on)

@@ -27,6 +27,9 @@ bool save(const QString &fileName, const QList<QByteArray> &entries,
           playlistwrite::Format format = playlistwrite::Format::Asx, QString *error = nullptr);
 bool save(const QString &fileName, const edit::EntryList &entries,
           playlistwrite::Format format = playlistwrite::Format::Asx, QString *error = nullptr);
+// The same for the file's name as bytes (a name that is not UTF-8 is written under its bytes).
+bool save(const QByteArray &fileName, const edit::EntryList &entries,
+          playlistwrite::Format format = playlistwrite::Format::Asx, QString *error = nullptr);
 // Whether saves may write unnamed new files (on by default; off, every save takes the hidden
 // named file that file systems without them get).
 void useUnnamedNewFiles(bool on);

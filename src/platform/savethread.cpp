@@ -10,7 +10,7 @@
 
 namespace playlistfile {
 
-bool saveAside(const QString &fileName, const edit::EntryList &entries,
+bool saveAside(const QByteArray &fileName, const edit::EntryList &entries,
                playlistwrite::Format format, QString *error)
 {
     // The copy is two block copies; the thread reads it while the list may change.

@@ -10,7 +10,7 @@ namespace playlistfile {
 // playlistfile::save of a copy of `entries`, run on a thread of its own: the window keeps
 // painting while the file is written and synced to disk, but takes no input until the save is
 // over, so every command still finds it done. Returns what the save returned, and its reason.
-bool saveAside(const QString &fileName, const edit::EntryList &entries,
+bool saveAside(const QByteArray &fileName, const edit::EntryList &entries,
                playlistwrite::Format format, QString *error = nullptr);
 
 } // namespace playlistfile

@@ -45,6 +45,9 @@ struct FileAnswer
     bool accepted = false;
     QString fileName;
     int filterIndex = 1;
+    // The chosen file's name as bytes, when the dialog gave them (a desktop dialog that answers
+    // with file:// URIs keeps a name that is not UTF-8); empty when it gave text alone.
+    QByteArray file = {};
 };
 
 void scriptAnswers(bool on);

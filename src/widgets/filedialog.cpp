@@ -2,11 +2,28 @@
 
 #include "dialogs.h"
 
+#include "core/playlistopen.h"
+
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QTimer>
+#include <QUrl>
 
 #include <memory>
+
+namespace filedialog {
+
+QByteArray localFile(const QUrl &url)
+{
+    if (!url.isLocalFile() || !url.host().isEmpty())
+        return {};
+    // The path as the URI wrote it, percent-encoded bytes and all: text would have turned the
+    // bytes that are not UTF-8 into replacement characters.
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+}
+
+} // namespace filedialog
 
 namespace {
 
@@ -86,8 +103,9 @@ dialogs::FileAnswer run(const dialogs::FileRequest &request, void *data)
         dialog.selectFile(context->fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return {true, dialog.selectedFiles().front(),
-            chosenEntry(filters, dialog.selectedNameFilter())};
+    const QList<QUrl> urls = dialog.selectedUrls();
+    return {true, dialog.selectedFiles().front(), chosenEntry(filters, dialog.selectedNameFilter()),
+            urls.isEmpty() ? QByteArray() : filedialog::localFile(urls.front())};
 }
 
 } // namespace
@@ -108,6 +126,17 @@ bool TFileDialog::Execute()
     if (!answer.accepted)
         return false;
     m_fileName = answer.fileName;
+    m_file = answer.file;
     m_filterIndex = answer.filterIndex;
     return true;
+}
+
+QByteArray TFileDialog::NativeFileName() const
+{
+    // Bytes the dialog gave that its text could not (a desktop dialog's file:// URI) are taken
+    // when they are the name chosen; bytes that are merely the text's are looked up as it is.
+    if (!m_file.isEmpty() && m_file != QFile::encodeName(m_fileName) &&
+        QFile::decodeName(m_file) == m_fileName)
+        return m_file;
+    return playlistopen::nativeName(m_fileName);
 }

@@ -387,7 +387,7 @@ bool TByteListModel::reorder(edit::Order order)
     return m_history.applyOrder(m_items, std::move(order), rowSignals());
 }
 
-void TByteListModel::clear(const QString &note)
+void TByteListModel::clear(const QByteArray &note)
 {
     m_history.clear(m_items, rowSignals(), note);
 }
@@ -494,12 +494,12 @@ edit::History::Outcome TByteListModel::told(edit::History::Outcome outcome)
     return outcome;
 }
 
-edit::History::Outcome TByteListModel::undo(QString *note)
+edit::History::Outcome TByteListModel::undo(QByteArray *note)
 {
     return told(m_history.undo(m_items, rowSignals(), note));
 }
 
-edit::History::Outcome TByteListModel::redo(QString *note)
+edit::History::Outcome TByteListModel::redo(QByteArray *note)
 {
     return told(m_history.redo(m_items, rowSignals(), note));
 }
@@ -962,7 +962,7 @@ void TListBox::Delete(int index)
         SetItemIndex(current > index ? current - 1 : std::min(current, Count() - 1));
 }
 
-void TListBox::Clear(const QString &note)
+void TListBox::Clear(const QByteArray &note)
 {
     dropSelection(this, false);
     listModel()->clear(note);
@@ -1046,12 +1046,12 @@ bool TListBox::Reorder(edit::Order order)
     return changed;
 }
 
-bool TListBox::Undo(QString *note)
+bool TListBox::Undo(QByteArray *note)
 {
     return step(false, note);
 }
 
-bool TListBox::Redo(QString *note)
+bool TListBox::Redo(QByteArray *note)
 {
     return step(true, note);
 }
@@ -1068,7 +1068,7 @@ bool TListBox::ReplaceEntries(edit::EntryList entries, int first, int last)
     return listModel()->replaceWhole(std::move(entries), first, last);
 }
 
-bool TListBox::step(bool forward, QString *note)
+bool TListBox::step(bool forward, QByteArray *note)
 {
     dropSelection(this, false);
     const edit::History::Outcome outcome =

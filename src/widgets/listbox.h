@@ -49,7 +49,7 @@ public:
     // edit::History::replaceWhole.
     bool replaceWhole(edit::EntryList items, qsizetype first, qsizetype last);
     // `note` as edit::History::clear.
-    void clear(const QString &note = {});
+    void clear(const QByteArray &note = {});
     // Replaces every item: the view starts afresh, with a new history.
     void assign(edit::EntryList items);
     // The same with the items' totals counted already (beside the window).
@@ -70,8 +70,8 @@ public:
     // with row signals as the change itself was.
     edit::History &history() { return m_history; }
     const edit::History &history() const { return m_history; }
-    edit::History::Outcome undo(QString *note = nullptr);
-    edit::History::Outcome redo(QString *note = nullptr);
+    edit::History::Outcome undo(QByteArray *note = nullptr);
+    edit::History::Outcome redo(QByteArray *note = nullptr);
 
     // What the items add up to (their number and known length), kept up to date with every
     // change of rows: reading it costs nothing whatever the list's length.
@@ -213,7 +213,7 @@ public:
     void Append(edit::EntryList entries);
     void Delete(int index);
     // Empties the list; `note` is kept with the change (TByteListModel::clear).
-    void Clear(const QString &note = {});
+    void Clear(const QByteArray &note = {});
     // Replaces every entry at once (the selection is cleared) and sets the current entry.
     void Assign(const QList<QByteArray> &entries, int itemIndex);
     void Assign(edit::EntryList entries, int itemIndex);
@@ -251,8 +251,8 @@ public:
     // Every change of the list is recorded: undoing or redoing one makes the entry at its first
     // row the current one and shows it; the selection is cleared. False when there was nothing
     // to undo (redo). `note` as TByteListModel::undo.
-    bool Undo(QString *note = nullptr);
-    bool Redo(QString *note = nullptr);
+    bool Undo(QByteArray *note = nullptr);
+    bool Redo(QByteArray *note = nullptr);
     bool CanUndo() const { return History().canUndo(); }
     bool CanRedo() const { return History().canRedo(); }
     const edit::History &History() const { return listModel()->history(); }
@@ -289,5 +289,5 @@ private:
     Drop dropKind(QDropEvent *event) const;
     // Offers a copy while the dragged data can be dropped here, refuses it otherwise.
     void answerDrag(QDragMoveEvent *event) const;
-    bool step(bool forward, QString *note);
+    bool step(bool forward, QByteArray *note);
 };
