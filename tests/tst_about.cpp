@@ -1,6 +1,7 @@
 #include "about/about.h"
 #include "app/windowset.h"
 #include "core/aboutwindow.h"
+#include "logcapture.h"
 #include "main/velloren.h"
 #include "platform/regions.h"
 #include "platform/systemmove.h"
@@ -135,12 +136,17 @@ void tst_About::outlineStaysInPicture()
     QCOMPARE(frmAbout->size(), QSize(640, 600));
 }
 
-// When the window system cannot make the shape, the window keeps its rectangle, silently.
+// When the window system cannot make the shape, the window keeps its rectangle, silently: the
+// log says why.
 void tst_About::withoutRegionStaysRectangular()
 {
+    LogCapture log;
     FailRegionCreation(true);
     TfrmAbout about;
     FailRegionCreation(false);
+    QCOMPARE(log.lines.filter(QStringLiteral("velloren.")),
+             QStringList{QStringLiteral("velloren.desktop: the About window keeps its rectangle: "
+                                        "Cannot create the window region")});
     QVERIFY(about.mask().isEmpty());
     QCOMPARE(about.size(), QSize(640, 600));
     QVERIFY(dialogs::asked().isEmpty());

@@ -1,5 +1,6 @@
 #include "core/asx.h"
 #include "filesizelimit.h"
+#include "logcapture.h"
 #include "permissionchecks.h"
 #include "platform/playlistfile.h"
 #include "playlistfiles.h"
@@ -57,30 +58,6 @@ int killedSaveChild(const QByteArray &target)
     playlistfile::save(QFile::decodeName(target), manyEntries(20000));
     return 0; // not reached: the limit ends the process
 }
-
-// The messages logged while it lives, with their categories.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        s_self = this;
-        m_previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext &context, const QString &message) {
-                s_self->lines.append(QString::fromUtf8(context.category) + ": " + message);
-            });
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_self = nullptr;
-    }
-    QStringList lines;
-
-private:
-    static inline LogCapture *s_self = nullptr;
-    QtMessageHandler m_previous = nullptr;
-};
 
 } // namespace
 

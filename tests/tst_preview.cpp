@@ -3,8 +3,10 @@
 #include "app/windowset.h"
 #include "controls/rightctl.h"
 #include "core/lamps.h"
+#include "logcapture.h"
 #include "main/velloren.h"
 #include "movie/movie.h"
+#include "platform/exception.h"
 #include "platform/mediaplayer.h"
 #include "platform/mpvsession.h"
 #include "platform/regions.h"
@@ -22,6 +24,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <utility>
 
 namespace {
 
@@ -92,6 +95,8 @@ private slots:
     void errorsShowMessageAndStartNothing_data();
     void errorsShowMessageAndStartNothing();
     void failedPlayLeavesPreviousWindow();
+    void caughtFailuresAreLogged_data();
+    void caughtFailuresAreLogged();
     void engineCrashClosesPreviewWithMessage();
     void stoppedEngineNeverHoldsWindow();
     void selectionStartsEngineForFirstPlay();
@@ -483,6 +488,65 @@ void tst_Preview::errorsShowMessageAndStartNothing()
     QVERIFY(!frmMovie->isVisible());
     QVERIFY(!frmVelloren->Timer->isActive());
     QCOMPARE(frmMovie->size(), QSize(134, 39));
+}
+
+void tst_Preview::caughtFailuresAreLogged_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("logged");
+    const QString video = m_media.video();
+    QTest::newRow("a receiver of the lamps' state, on a pause's notification")
+        << "lamps"
+        << "velloren.engine: a notification could not be followed: receiver failed";
+    QTest::newRow("a receiver of the preview's end, on Stop")
+        << "stop"
+        << "velloren.engine: stop failed: receiver failed";
+    QTest::newRow("the preview window's shape, as the preview starts")
+        << "shape"
+        << QStringLiteral("velloren.engine: preview of %1 could not start: Cannot create the "
+                          "window region")
+               .arg(video);
+    QTest::newRow("no entry chosen")
+        << "no entry"
+        << "velloren.engine: preview of  failed: List index out of bounds (-1)";
+}
+
+// What the preview's handlers catch is logged in the engine's category with what failed, also
+// where the user is told nothing.
+void tst_Preview::caughtFailuresAreLogged()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, logged);
+    setPlaylist({m_media.video()});
+    bool failing = true; // the receiver fails once
+    const auto fail = [&failing] {
+        if (std::exchange(failing, false))
+            throw Exception(QStringLiteral("receiver failed"));
+    };
+    QObject receivers; // the failing receiver's connection goes with it
+    const auto shapes = qScopeGuard([] { FailRegionCreation(false); });
+    LogCapture log;
+    if (failure == "no entry") {
+        frmVelloren->lstFiles->SetItemIndex(-1);
+        frmVelloren->PlaySelected();
+    } else if (failure == "shape") {
+        FailRegionCreation(true);
+        play();
+    } else {
+        play();
+        QVERIFY(playedTo(100));
+        if (failure == "lamps") {
+            connect(frmVelloren, &TfrmVelloren::LampStateChanged, &receivers, fail);
+            frmVelloren->PausePreview();
+        } else {
+            connect(frmVelloren, &TfrmVelloren::PreviewClosed, &receivers, fail);
+            frmVelloren->StopPreview();
+        }
+        settle();
+        QVERIFY(!failing); // the receiver was reached
+    }
+    // Once, and nothing else of the engine's.
+    QTRY_COMPARE(log.lines.filter(QStringLiteral("velloren.engine")), QStringList{logged});
 }
 
 void tst_Preview::failedPlayLeavesPreviousWindow()

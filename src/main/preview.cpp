@@ -54,6 +54,8 @@ void TfrmVelloren::PlaySelected()
                 Player->Play();
                 Timer->start();
             } catch (const Exception &e) {
+                qCWarning(lcEngine).noquote()
+                    << "preview of" << S << "could not start:" << e.Message();
                 ShowMessage(e.Message());
             }
         };
