@@ -420,10 +420,11 @@ void tst_PlaylistImport::facts_data()
         << QByteArray("#EXTM3U\n#EXTINF:1,A\n#EXTGRP:g\nfile:///m/a.mp3\n#EXTGRP:h\n"
                       "#EXTINF:2,B\n/m/b.mp3\n")
         << QByteArrayList{"title=A|ms=1000|kept=#EXTGRP:g\n|original", "title=B|ms=2000|original"};
+    // A PLS entry keeps its own lines, which its writer gives back.
     QTest::newRow("pls titles and lengths")
         << QByteArray("[playlist]\nFile2=b.mp3\nTitle2=Caf\xe9\nFile1=a.mp3\nTitle1=Song A\n"
                       "Length1=185\nLength2=-1\nNumberOfEntries=2\n")
-        << QByteArrayList{"title=Song A|ms=185000", "title=Caf\xc3\xa9"};
+        << QByteArrayList{"title=Song A|ms=185000|original", "title=Caf\xc3\xa9|original"};
     QTest::newRow("xspf: read and kept elements")
         << QByteArray("<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\"><title>P</title>"
                       "<trackList><track><location>/m/a.ogg</location><title>T &amp; U</title>"

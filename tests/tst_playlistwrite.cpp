@@ -1,4 +1,5 @@
 #include "core/entrylist.h"
+#include "core/entrypath.h"
 #include "core/playlistimport.h"
 #include "core/playlistwrite.h"
 
@@ -29,6 +30,11 @@ private slots:
     void asReadByteForByte_data();
     void asReadByteForByte();
     void otherFolderOrEdited();
+    void keptLinesInOtherFolder_data();
+    void keptLinesInOtherFolder();
+    void plsEdited();
+    void plsOtherFolder();
+    void plsSpreadLines();
     void saveAgainFormat_data();
     void saveAgainFormat();
 };
@@ -369,6 +375,30 @@ void tst_PlaylistWrite::asReadByteForByte_data()
         << QByteArray("[playlist]\nFile1=a.mp3\nTitle1=A\nLength1=3\nFile2=http://s/x\nTitle2=x\n"
                       "Length2=-1\nNumberOfEntries=2\nVersion=2\n")
         << Format::Pls;
+    // PLS files as other programs and radio stations write them.
+    QTest::newRow("pls: the count first, lower-case keys, CR LF, blank lines between entries")
+        << QByteArray("[playlist]\r\nnumberofentries=3\r\nFile1=http://ice.example:8000/"
+                      "stream\r\nTitle1=(#1 - 12/500) Jazz Radio\r\nLength1=-1\r\n\r\nfile2=http:"
+                      "//ice2.example/stream.mp3\r\ntitle2=Backup\r\nlength2=-1\r\n\r\nFile3=h"
+                      "ttp://ice3.example/aac\r\nTitle3=AAC\r\nLength3=-1\r\n\r\nVersion=2\r\n")
+        << Format::Pls;
+    QTest::newRow("pls: a MIME type and a comment before the section, spaces, quotes, extra keys")
+        << QByteArray(
+               "audio/x-scpls\n; written by a radio site\n\n[Playlist]\nFile1 = 'file:/tmp/"
+               "bar.ogg'\nTitle1 = \"Bar\"\nRating1=5\nLength1 = 185\nFile2=Jazz/So What.flac"
+               "\nLength2=545\nTitle2=Miles Davis - So What\nNumberOfEntries = 2\nVersion=2")
+        << Format::Pls;
+    QTest::newRow("pls: key order Length, Title, File; capitals; no count, no version")
+        << QByteArray(
+               "[PLAYLIST]\nLENGTH1=12\nTITLE1=One\nFILE1=/srv/one.mp3\n# between\nLENGTH2=-1"
+               "\nFILE2=two.mp3\n")
+        << Format::Pls;
+    QTest::newRow("pls: a title without its file, extra lines at the end")
+        << QByteArray("[playlist]\nFile1=a.mp3\nTitle7=lost\nFile2=b.mp3\nNumberOfEntries=2\n"
+                      "Version=2\nX-Generator=Other\n\n")
+        << Format::Pls;
+    QTest::newRow("pls: a byte-order mark")
+        << QByteArray("\xef\xbb\xbf[playlist]\nFile1=a.mp3\n") << Format::Pls;
 }
 
 // A playlist opened and saved in its own format under its own name, untouched, comes out
@@ -413,6 +443,119 @@ void tst_PlaylistWrite::otherFolderOrEdited()
         QCOMPARE(now.attributes, was.attributes);
         QCOMPARE(now.kept, was.kept);
     }
+}
+
+void tst_PlaylistWrite::keptLinesInOtherFolder_data()
+{
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QByteArray>("location"); // the song's line written there
+    QTest::newRow("the folder above")
+        << "/home/u/list.m3u8" << QByteArray("Music/Jazz/So What.flac");
+    QTest::newRow("a folder below") << "/home/u/Music/Jazz/list.m3u8" << QByteArray("So What.flac");
+    QTest::newRow("elsewhere") << "/elsewhere/list.m3u8"
+                               << QByteArray("/home/u/Music/Jazz/So What.flac");
+}
+
+// Saved into another folder, an entry's lines before its #EXTINF, its odd spacing and its
+// directive lines stay; only its location is written for the new folder (URLs as they were).
+void tst_PlaylistWrite::keptLinesInOtherFolder()
+{
+    QFETCH(QString, saved);
+    QFETCH(QByteArray, location);
+    const QByteArray head = "#EXTM3U\n#PLAYLIST:Mine\n";
+    const QByteArray song = "#EXTGRP:Jazz\n#EXTINF: 545 ,Miles Davis - So What\n#EXTVLCOPT:x=y\n";
+    const QByteArray stream = "#EXTGRP:Radio\n#EXTINF:-1 tvg-id=\"r\",Radio\nhttp://s.example/r\n";
+    const edit::EntryList list =
+        readList(head + song + "Jazz/So What.flac\n" + stream + "/srv/a.mp3\n");
+    QCOMPARE(list.size(), 3);
+    QVERIFY(!list.metaView(0).original.isEmpty()); // kept whole: a directive before #EXTINF
+    const QByteArray text = playlistwrite::playlistText(Format::M3u8, saved, list);
+    QCOMPARE(text, head + song + location + "\n" + stream + "/srv/a.mp3\n");
+    // Read back there, the same entries with the same facts.
+    const edit::EntryList back = readList(text, entrypath::folderOf(saved));
+    QCOMPARE(back.toList(), list.toList());
+    QCOMPARE(back.meta(0).title, list.meta(0).title);
+    QCOMPARE(back.meta(0).durationMs, list.meta(0).durationMs);
+    QCOMPARE(back.meta(1).attributes, list.meta(1).attributes);
+}
+
+// Edited, a PLS file from another program keeps its own lines: the untouched entries' lines
+// byte for byte but for their numbers, the count where it was in its spelling, blank lines,
+// other keys and line ends; only what changed is written anew, in the file's line ends.
+void tst_PlaylistWrite::plsEdited()
+{
+    const QByteArray file =
+        "[playlist]\r\nnumberofentries=3\r\n\r\nFile1=http://a.example/s\r\nTitle1=A\r\n"
+        "Length1=-1\r\n\r\nfile2 = b.mp3\r\nRating2=5\r\ntitle2=B\r\nLength2=61\r\n\r\n"
+        "File3=/srv/c.ogg\r\nTitle3=C\r\nLength3=30\r\n\r\nVersion=2\r\n";
+    edit::EntryList list = readList(file);
+    QCOMPARE(list.size(), 3);
+    // The first removed, the last moved to the front, one added at the end.
+    list.removeMarked(std::vector<bool>{true, false, false});
+    list.reorder(std::vector<qsizetype>{1, 0});
+    list.append(QByteArrayView("/home/u/Music/new.mp3"));
+    const QByteArray text = playlistwrite::playlistText(Format::Pls, kList, list);
+    // Each entry follows the blank line before it.
+    QCOMPARE(text, QByteArray("[playlist]\r\nnumberofentries=3\r\n\r\n\r\nFile1=/srv/c.ogg\r\n"
+                              "Title1=C\r\nLength1=30\r\n\r\nfile2 = b.mp3\r\nRating2=5\r\n"
+                              "title2=B\r\nLength2=61\r\nFile3=new.mp3\r\nTitle3=new\r\n"
+                              "Length3=-1\r\n\r\nVersion=2\r\n"));
+    const edit::EntryList back = readList(text);
+    QCOMPARE(back.toList(), list.toList());
+    for (qsizetype i = 0; i < 2; ++i) { // the new one has the file's name for a title now
+        QCOMPARE(back.meta(i).title, list.meta(i).title);
+        QCOMPARE(back.meta(i).durationMs, list.meta(i).durationMs);
+    }
+    // One fewer: the count follows.
+    list.removeMarked(std::vector<bool>{false, false, true});
+    QVERIFY(playlistwrite::playlistText(Format::Pls, kList, list)
+                .startsWith("[playlist]\r\nnumberofentries=2\r\n\r\n\r\nFile1=/srv/c.ogg\r\n"));
+    // What the media told since fills in what the file did not say, in the entry's own lines.
+    list = readList("[playlist]\nFile1=a.mp3\nLength1=-1\nX1=y\nFile2=b.mp3\nTitle2=B\n");
+    edit::EntryMeta found;
+    found.setDurationMs(62000);
+    found.setTitle("Found");
+    list.fillIn(0, found);
+    list.fillIn(1, found);
+    QCOMPARE(playlistwrite::playlistText(Format::Pls, kList, list),
+             QByteArray("[playlist]\nFile1=a.mp3\nLength1=62\nTitle1=Found\nX1=y\nFile2=b.mp3\n"
+                        "Title2=B\nLength2=62\n"));
+}
+
+// Saved into another folder, a PLS entry keeps its lines; only FileN's value is written for
+// there.
+void tst_PlaylistWrite::plsOtherFolder()
+{
+    const QByteArray file = "[playlist]\nFile1 = Jazz/So What.flac\nTitle1=So What\nRating1=5\n"
+                            "Length1=545\nFile2=http://s.example/r\nTitle2=R\nNumberOfEntries=2\n";
+    const edit::EntryList list = readList(file);
+    QCOMPARE(playlistwrite::playlistText(Format::Pls, "/home/u/list.pls", list),
+             QByteArray("[playlist]\nFile1 = Music/Jazz/So What.flac\nTitle1=So What\n"
+                        "Rating1=5\nLength1=545\nFile2=http://s.example/r\nTitle2=R\n"
+                        "NumberOfEntries=2\n"));
+    QCOMPARE(playlistwrite::playlistText(Format::Pls, "/srv/list.pls", list),
+             QByteArray("[playlist]\nFile1 = /home/u/Music/Jazz/So What.flac\nTitle1=So What\n"
+                        "Rating1=5\nLength1=545\nFile2=http://s.example/r\nTitle2=R\n"
+                        "NumberOfEntries=2\n"));
+    // Written as another format, the entries carry what they know there.
+    QVERIFY(playlistwrite::playlistText(Format::M3u8, kList, list)
+                .contains("#EXTINF:545,So What\nJazz/So What.flac\n"));
+}
+
+// Entries whose lines are spread over the file (every FileN, then every TitleN) or whose numbers
+// are out of order come out one after the other, each with its own lines, reading back the same.
+void tst_PlaylistWrite::plsSpreadLines()
+{
+    const QByteArray file = "[playlist]\nFile2=b.mp3\nFile1=a.mp3\nTitle1=A\nTitle2=B\n"
+                            "Length2=7\nNumberOfEntries=2\n";
+    const edit::EntryList list = readList(file);
+    QCOMPARE(list.toList(), (QList<QByteArray>{"/home/u/Music/a.mp3", "/home/u/Music/b.mp3"}));
+    const QByteArray text = playlistwrite::playlistText(Format::Pls, kList, list);
+    QCOMPARE(text, QByteArray("[playlist]\nFile1=a.mp3\nTitle1=A\nFile2=b.mp3\nTitle2=B\n"
+                              "Length2=7\nNumberOfEntries=2\n"));
+    const edit::EntryList back = readList(text);
+    QCOMPARE(back.toList(), list.toList());
+    QCOMPARE(back.meta(1).durationMs, 7000);
 }
 
 void tst_PlaylistWrite::saveAgainFormat_data()

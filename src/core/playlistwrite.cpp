@@ -132,6 +132,115 @@ edit::MetaSource sourceOf(Format format)
     return edit::MetaSource::None;
 }
 
+// A line of a text: its text and its line end ("\n", "\r\n", "\r", or none at the end).
+struct Line
+{
+    QByteArrayView text;
+    QByteArrayView end;
+    qsizetype start = 0; // where it begins in the text
+};
+
+template <typename F> void forEachLine(QByteArrayView text, F &&f)
+{
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+            ++end;
+        qsizetype after = end;
+        if (after < text.size())
+            after +=
+                text[after] == '\r' && after + 1 < text.size() && text[after + 1] == '\n' ? 2 : 1;
+        f(Line{text.sliced(start, end - start), text.sliced(end, after - end), start});
+        start = after;
+    }
+}
+
+Line lastLine(QByteArrayView text)
+{
+    Line last{text, {}, 0};
+    forEachLine(text, [&](const Line &line) { last = line; });
+    return last;
+}
+
+bool startsWithLetters(QByteArrayView text, QByteArrayView lower)
+{
+    if (text.size() < lower.size())
+        return false;
+    for (qsizetype i = 0; i < lower.size(); ++i)
+        if (QChar::toLower(uchar(text[i])) != uchar(lower[i]))
+            return false;
+    return true;
+}
+
+// Where the parts of a PLS line's numbered key stand ("  Title12 = x": digits at 7, 2 of them,
+// the value after the "=" and the blanks after it at 12).
+struct PlsKey
+{
+    enum Kind { None, File, Title, Length } kind = None;
+    qsizetype digits = 0;
+    qsizetype digitCount = 0;
+    qsizetype value = 0;
+};
+
+PlsKey plsKey(QByteArrayView line)
+{
+    qsizetype at = 0;
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
+        ++at;
+    const QByteArrayView rest = line.sliced(at);
+    static const struct
+    {
+        QByteArrayView word;
+        PlsKey::Kind kind;
+    } kKeys[] = {{"file", PlsKey::File}, {"title", PlsKey::Title}, {"length", PlsKey::Length}};
+    for (const auto &k : kKeys) {
+        if (!startsWithLetters(rest, k.word))
+            continue;
+        qsizetype end = k.word.size();
+        while (end < rest.size() && rest[end] >= '0' && rest[end] <= '9')
+            ++end;
+        if (end == k.word.size())
+            return {};
+        qsizetype equals = end;
+        while (equals < rest.size() && (rest[equals] == ' ' || rest[equals] == '\t'))
+            ++equals;
+        if (equals == rest.size() || rest[equals] != '=')
+            return {};
+        qsizetype value = equals + 1;
+        while (value < rest.size() && (rest[value] == ' ' || rest[value] == '\t'))
+            ++value;
+        return {k.kind, at + k.word.size(), end - k.word.size(), at + value};
+    }
+    return {};
+}
+
+// `text` with the value of its NumberOfEntries lines (any case) made `count`.
+QByteArray withCount(QByteArrayView text, qsizetype count)
+{
+    QByteArray out;
+    out.reserve(text.size() + 8);
+    forEachLine(text, [&](const Line &line) {
+        const QByteArrayView t = line.text;
+        qsizetype at = 0;
+        while (at < t.size() && (t[at] == ' ' || t[at] == '\t'))
+            ++at;
+        const qsizetype equals = t.indexOf('=');
+        if (equals < 0 || !startsWithLetters(t.sliced(at), "numberofentries") ||
+            !t.sliced(at + 15, equals - at - 15).trimmed().isEmpty())
+            return out.append(t).append(line.end), void();
+        qsizetype value = equals + 1;
+        while (value < t.size() && (t[value] == ' ' || t[value] == '\t'))
+            ++value;
+        qsizetype valueEnd = t.size();
+        while (valueEnd > value && (t[valueEnd - 1] == ' ' || t[valueEnd - 1] == '\t'))
+            --valueEnd;
+        out.append(t.first(value)).append(QByteArray::number(count)).append(t.sliced(valueEnd));
+        out.append(line.end);
+    });
+    return out;
+}
+
 } // namespace
 
 QString saveFilter()
@@ -231,11 +340,11 @@ Writer::Writer(Format format, QByteArray folder, const edit::PlaylistMeta &playl
         (playlist.header.isEmpty() || playlist.header.contains("xml:base")))
         m_ownText = false;
     m_sameFolder = m_ownText && playlist.folder == m_folder;
-    if (m_ownText && format == Format::M3u8 && playlist.crlf)
+    if (m_ownText && (format == Format::M3u8 || format == Format::Pls) && playlist.crlf)
         m_lineEnd = "\r\n";
 }
 
-QByteArray Writer::header() const
+QByteArray Writer::header(qsizetype count) const
 {
     switch (m_format) {
     case Format::Asx:
@@ -264,6 +373,9 @@ QByteArray Writer::header() const
         return out;
     }
     case Format::Pls:
+        if (m_ownText)
+            return (m_playlist.byteOrderMark ? QByteArray("\xef\xbb\xbf") : QByteArray()) +
+                   withCount(m_playlist.header, count);
         return QByteArrayLiteral("[playlist]\n");
     }
     return {};
@@ -279,6 +391,8 @@ QByteArray Writer::footer(qsizetype count) const
     case Format::Xspf:
         return m_ownText ? m_playlist.footer : QByteArrayLiteral("  </trackList>\n</playlist>\n");
     case Format::Pls:
+        if (m_ownText)
+            return withCount(m_playlist.footer, count);
         return "NumberOfEntries=" + QByteArray::number(count) + "\nVersion=2\n";
     }
     return {};
@@ -351,6 +465,9 @@ void Writer::appendM3u(QByteArray &out, QByteArrayView entry, const edit::EntryM
 {
     if (asRead(meta, edit::MetaSource::M3u))
         return out.append(meta.original), void();
+    // Written elsewhere, the lines it came with stay, its location is written for there.
+    if (ownLines(meta, edit::MetaSource::M3u))
+        return appendOwnLines(out, 0, entry, meta);
     const bool m3u = meta.source == edit::MetaSource::M3u;
     // An entry read from a line of its own, knowing nothing more, gets none now.
     const bool bare = m3u && !meta.has(edit::EntryMetaView::Title) &&
@@ -407,16 +524,91 @@ void Writer::appendXspf(QByteArray &out, QByteArrayView entry,
 void Writer::appendPls(QByteArray &out, qsizetype number, QByteArrayView entry,
                        const edit::EntryMetaView &meta) const
 {
+    if (ownLines(meta, edit::MetaSource::Pls))
+        return appendOwnLines(out, number, entry, meta);
     const QByteArray n = QByteArray::number(number);
     out.append("File").append(n).append('=');
     appendM3uLine(out, entry);
-    out.append("\nTitle").append(n).append('=');
+    out.append(m_lineEnd).append("Title").append(n).append('=');
     appendShownTitle(out, entry, meta, false);
-    out.append("\nLength").append(n).append('=');
+    out.append(m_lineEnd).append("Length").append(n).append('=');
     out.append(meta.has(edit::EntryMetaView::Duration)
                    ? QByteArray::number((std::max<qint64>(meta.durationMs, 0) + 500) / 1000)
                    : QByteArray("-1"));
-    out.append('\n');
+    out.append(m_lineEnd);
+}
+
+void Writer::appendOwnLines(QByteArray &out, qsizetype number, QByteArrayView entry,
+                            const edit::EntryMetaView &meta) const
+{
+    QByteArrayView text = meta.original;
+    if (meta.source == edit::MetaSource::M3u) {
+        // The location is the last line; the lines before it stay as they are.
+        const Line last = lastLine(text);
+        out.append(text.first(last.start));
+        appendM3uLine(out, entry);
+        out.append(last.end.isEmpty() ? m_lineEnd : last.end);
+        return;
+    }
+    // The entry's own keys are those of its FileN's number; other numbers' lines (a TitleN whose
+    // file is missing) stay as they are.
+    QByteArrayView own;
+    forEachLine(text, [&](const Line &line) {
+        const PlsKey key = plsKey(line.text);
+        if (key.kind == PlsKey::File && own.isEmpty())
+            own = line.text.sliced(key.digits, key.digitCount);
+    });
+    // A title or a length the file did not give, found since, is written in its line.
+    const auto learnt = [&meta](quint8 field) {
+        return (meta.known & field) && !(meta.fromFile & field);
+    };
+    const bool newTitle = learnt(edit::EntryMetaView::Title) || learnt(edit::EntryMetaView::Artist);
+    const bool newLength = learnt(edit::EntryMetaView::Duration);
+    const auto appendTitle = [&] { appendShownTitle(out, entry, meta, false); };
+    const auto appendLength = [&] {
+        out.append(QByteArray::number((std::max<qint64>(meta.durationMs, 0) + 500) / 1000));
+    };
+    const QByteArray n = QByteArray::number(number);
+    bool hasTitle = false, hasLength = false;
+    forEachLine(text, [&](const Line &line) {
+        const PlsKey key = plsKey(line.text);
+        if (key.kind == PlsKey::None || line.text.sliced(key.digits, key.digitCount) != own)
+            return out.append(line.text).append(line.end), void();
+        // The key as written, with the entry's number now.
+        out.append(line.text.first(key.digits)).append(n);
+        const QByteArrayView equals =
+            line.text.sliced(key.digits + key.digitCount, key.value - key.digits - key.digitCount);
+        hasTitle |= key.kind == PlsKey::Title;
+        hasLength |= key.kind == PlsKey::Length;
+        if (key.kind == PlsKey::File && !m_sameFolder)
+            out.append(equals), appendM3uLine(out, entry);
+        else if (key.kind == PlsKey::Title && newTitle)
+            out.append(equals), appendTitle();
+        else if (key.kind == PlsKey::Length && newLength)
+            out.append(equals), appendLength();
+        else
+            out.append(line.text.sliced(key.digits + key.digitCount));
+        out.append(line.end);
+    });
+    if (!text.isEmpty() && text.back() != '\n' && text.back() != '\r')
+        out.append(m_lineEnd); // the file's last line, followed by others now
+    if (newTitle && !hasTitle) {
+        out.append("Title").append(n).append('=');
+        appendTitle();
+        out.append(m_lineEnd);
+    }
+    if (newLength && !hasLength) {
+        out.append("Length").append(n).append('=');
+        appendLength();
+        out.append(m_lineEnd);
+    }
+}
+
+bool Writer::ownLines(const edit::EntryMetaView &meta, edit::MetaSource source) const
+{
+    // A PLS entry's lines take what was found since; an M3U entry's are made anew then.
+    return m_ownText && meta.source == source && !meta.original.isEmpty() &&
+           (source == edit::MetaSource::Pls || meta.known == meta.fromFile);
 }
 
 void Writer::appendEntry(QByteArray &out, qsizetype number, QByteArrayView entry,
@@ -441,7 +633,7 @@ void Writer::appendEntry(QByteArray &out, qsizetype number, QByteArrayView entry
 QByteArray playlistText(Format format, const QString &fileName, const QList<QByteArray> &entries)
 {
     const Writer writer(format, entrypath::folderOf(fileName));
-    QByteArray out = writer.header();
+    QByteArray out = writer.header(entries.size());
     for (qsizetype k = 0; k < entries.size(); ++k)
         writer.appendEntry(out, k + 1, entries[k]);
     out.append(writer.footer(entries.size()));
@@ -451,7 +643,7 @@ QByteArray playlistText(Format format, const QString &fileName, const QList<QByt
 QByteArray playlistText(Format format, const QString &fileName, const edit::EntryList &entries)
 {
     const Writer writer(format, entrypath::folderOf(fileName), entries.playlistMeta());
-    QByteArray out = writer.header();
+    QByteArray out = writer.header(entries.size());
     for (qsizetype k = 0; k < entries.size(); ++k)
         writer.appendEntry(out, k + 1, entries.at(k), entries.metaView(k));
     out.append(writer.footer(entries.size()));

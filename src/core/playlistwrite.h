@@ -67,7 +67,8 @@ class Writer
 public:
     Writer(Format format, QByteArray folder, const edit::PlaylistMeta &playlist = {});
 
-    QByteArray header() const;
+    // Before `count` entries.
+    QByteArray header(qsizetype count) const;
     // Entry number `number`, counted from 1.
     void appendEntry(QByteArray &out, qsizetype number, QByteArrayView entry,
                      const edit::EntryMetaView &meta = {}) const;
@@ -82,8 +83,16 @@ private:
     void appendXspf(QByteArray &out, QByteArrayView entry, const edit::EntryMetaView &meta) const;
     void appendPls(QByteArray &out, qsizetype number, QByteArrayView entry,
                    const edit::EntryMetaView &meta) const;
+    // The entry's own lines as its file had them, its location rewritten outside the folder it
+    // was read in (M3U: the location line; PLS: FileN's value, and the entry's number).
+    void appendOwnLines(QByteArray &out, qsizetype number, QByteArrayView entry,
+                        const edit::EntryMetaView &meta) const;
     // Whether the entry's own text is written as it was read.
     bool asRead(const edit::EntryMetaView &meta, edit::MetaSource source) const;
+    // Whether the entry's own lines are written, as they were read but for its location (and
+    // its number): the playlist is written in the form it was read from, and nothing was learnt
+    // of the entry since.
+    bool ownLines(const edit::EntryMetaView &meta, edit::MetaSource source) const;
 
     Format m_format;
     QByteArray m_folder;

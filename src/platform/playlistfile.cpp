@@ -335,7 +335,7 @@ bool saveEntries(const QByteArray &fileName, qsizetype count,
         // An existing file keeps its permissions; a new one gets the usual ones less the umask.
         if (replacing && ::fchmod(file.fd, old.st_mode & 07777) != 0)
             return failure.fail("fchmod", native);
-        QByteArray buffer = writer.header();
+        QByteArray buffer = writer.header(count);
         buffer.reserve(kChunk + 64 * 1024);
         for (qsizetype k = 0; k < count; ++k) {
             if (list)

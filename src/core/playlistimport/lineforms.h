@@ -36,7 +36,7 @@ protected:
 
 std::unique_ptr<LineForm> makeM3u(Output &out, bool byteOrderMark);
 // PLS ("[playlist]", FileN=) or the [Reference] form (RefN=).
-std::unique_ptr<LineForm> makeNumbered(Output &out, bool pls);
+std::unique_ptr<LineForm> makeNumbered(Output &out, bool pls, bool byteOrderMark = false);
 
 // Cuts the input into lines and feeds them to the form the first ones show.
 class LineDocument

@@ -130,16 +130,18 @@ void LineDocument::decide(QByteArrayView text)
     if (t.isEmpty())
         return;
     if (t[0] == '[') {
+        // The lines held (a MIME type, comments) and the section line go to the form's reader,
+        // which keeps them.
         if (equalsNoCase(t, "[playlist]")) {
             m_form = Form::Pls;
-            m_reader = makeNumbered(m_out, true);
+            m_reader = makeNumbered(m_out, true, m_byteOrderMark);
         } else if (equalsNoCase(t, "[reference]")) {
             m_form = Form::AsxIni;
             m_reader = makeNumbered(m_out, false);
         } else {
             m_form = Form::NotAPlaylist;
+            m_held.clear();
         }
-        m_held.clear();
         return;
     }
     if (mayLead(t) && m_held.size() < kMostHeld)
