@@ -44,6 +44,10 @@ constexpr int kDeliverCount = 512;
 constexpr int kDeliverMs = 25;
 // How long one file may take before its helper is ended.
 constexpr int kDefaultFileLimitMs = 10000;
+// A new helper's first file also waits for the helper to start and load its libraries, which on
+// a busy machine takes far longer than reading a file: that much more is allowed before its first
+// answer.
+constexpr int kStartAllowanceMs = 5000;
 
 std::string errnoText()
 {
@@ -163,6 +167,7 @@ private:
         tagproto::Receiver receiver;
         std::deque<Reading> reading;
         QElapsedTimer sinceAnswer;
+        bool answered = false;
     };
 
     static quint64 keyOf(const QByteArray &path, const struct stat &info)
@@ -383,6 +388,7 @@ private:
         Reading reading = std::move(helper->reading.front());
         helper->reading.pop_front();
         helper->sinceAnswer.start();
+        helper->answered = true;
         if (tags.state == FileTags::State::Unreadable)
             qCInfo(lcTags).noquote()
                 << "Cannot read" << QString::fromLocal8Bit(reading.item.path) << ':' << error;
@@ -488,9 +494,10 @@ private:
     {
         for (size_t i = 0; i < m_helpers.size(); ++i) {
             Helper *helper = m_helpers[i].get();
-            if (!helper->reading.empty() && helper->sinceAnswer.elapsed() > m_fileLimitMs) {
+            const int limit = m_fileLimitMs + (helper->answered ? 0 : kStartAllowanceMs);
+            if (!helper->reading.empty() && helper->sinceAnswer.elapsed() > limit) {
                 ::kill(helper->pid, SIGKILL);
-                lose(helper, QStringLiteral("no answer in %1 s").arg(m_fileLimitMs / 1000.0));
+                lose(helper, QStringLiteral("no answer in %1 s").arg(limit / 1000.0));
                 return; // the list changed; the others are looked at next time
             }
         }
