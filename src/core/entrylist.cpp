@@ -199,7 +199,7 @@ void EntryList::append(QByteArrayView entry, const EntryMetaView &meta)
     if (length > 0)
         std::memcpy(m_bytes + m_used, entry.data(), size_t(length));
     const qsizetype written =
-        metarecord::encode(m_bytes + m_used + length, meta) - (m_bytes + m_used + length);
+        metarecord::encode(m_bytes + m_used + length, meta, record) - (m_bytes + m_used + length);
     Q_ASSERT(written == record);
     m_refs[m_count++] = Ref::make(m_used, length, true);
     m_used += length + written;

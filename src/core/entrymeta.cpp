@@ -113,8 +113,17 @@ qsizetype encodedSize(const EntryMetaView &meta)
 
 char *encode(char *to, const EntryMetaView &meta)
 {
+    return encode(to, meta, encodedSize(meta));
+}
+
+char *encode(char *to, const EntryMetaView &meta, qsizetype size)
+{
     const quint8 flags = flagsOf(meta);
-    to = putVarint(to, quint64(bodySize(meta)));
+    // The body is what the size leaves beside the body's own length.
+    qsizetype lengthBytes = 1;
+    while (varintSize(quint64(size - lengthBytes)) != lengthBytes)
+        ++lengthBytes;
+    to = putVarint(to, quint64(size - lengthBytes));
     *to++ = char(flags);
     *to++ = char((meta.fromFile & flags & EntryMetaView::AllFields) | (quint8(meta.source) << 5));
     if (flags & EntryMetaView::Title)

@@ -141,6 +141,9 @@ namespace metarecord {
 qsizetype encodedSize(const EntryMetaView &meta);
 // Writes the record at `to` (encodedSize bytes); returns the end.
 char *encode(char *to, const EntryMetaView &meta);
+// The same, given the record's size as encodedSize told it (a reader's million entries each
+// spared the reckoning a second time).
+char *encode(char *to, const EntryMetaView &meta, qsizetype size);
 // The size of the record at `at`.
 qsizetype recordSize(const char *at);
 // Reads the record at `at`; the views point into it.

@@ -76,7 +76,7 @@ bool isUrl(QByteArrayView entry)
     for (qsizetype i = 1; i < entry.size(); ++i) {
         const char c = entry[i];
         if (c == ':')
-            return i > 1 && entry.sliced(i).startsWith("://");
+            return i > 1 && i + 2 < entry.size() && entry[i + 1] == '/' && entry[i + 2] == '/';
         if (!isLetter(c) && !isDigit(c) && c != '+' && c != '-' && c != '.')
             return false;
     }
@@ -168,21 +168,36 @@ QByteArray percentDecoded(QByteArrayView text)
 {
     QByteArray out;
     out.reserve(text.size());
-    qsizetype start = 0;
-    for (qsizetype i = text.indexOf('%'); i >= 0 && i + 2 < text.size(); i = text.indexOf('%', i)) {
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
+    appendPercentDecoded(out, text);
+    return out;
+}
+
+void appendPercentDecoded(QByteArray &out, QByteArrayView text)
+{
+    // Written in place into room for the text as it is, then cut to what it decoded to.
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char *to = out.data() + at;
+    const char *p = text.data();
+    const char *end = p + text.size();
+    while (p < end) {
+        const auto *percent = static_cast<const char *>(std::memchr(p, '%', size_t(end - p)));
+        const char *stop = percent ? percent : end;
+        std::memcpy(to, p, size_t(stop - p));
+        to += stop - p;
+        p = stop;
+        if (!percent)
+            break;
+        const int high = end - p > 2 ? hexValue(p[1]) : -1;
+        const int low = end - p > 2 ? hexValue(p[2]) : -1;
         if (high < 0 || low < 0) {
-            ++i;
+            *to++ = *p++;
             continue;
         }
-        out.append(text.sliced(start, i - start));
-        out.append(char(high * 16 + low));
-        i += 3;
-        start = i;
+        *to++ = char(high * 16 + low);
+        p += 3;
     }
-    out.append(text.sliced(start));
-    return out;
+    out.truncate(to - out.constData());
 }
 
 QByteArray fileUrl(QByteArrayView absolutePath)
@@ -214,22 +229,30 @@ bool misreadInLine(QByteArrayView name)
 
 QByteArray pathOfFileUrl(QByteArrayView url)
 {
+    QByteArray path;
+    appendPathOfFileUrl(path, url);
+    return path;
+}
+
+bool appendPathOfFileUrl(QByteArray &out, QByteArrayView url)
+{
     if (!startsWithNoCase(url, "file:"))
-        return {};
+        return false;
     QByteArrayView rest = url.sliced(5);
     if (rest.startsWith("//")) {
         rest = rest.sliced(2);
         const qsizetype slash = rest.indexOf('/');
         if (slash < 0)
-            return {};
+            return false;
         const QByteArrayView host = rest.first(slash);
         if (!host.isEmpty() && !(host.size() == 9 && startsWithNoCase(host, "localhost")))
-            return {};
+            return false;
         rest = rest.sliced(slash);
     }
     if (!rest.startsWith('/'))
-        return {};
-    return percentDecoded(rest);
+        return false;
+    appendPercentDecoded(out, rest);
+    return true;
 }
 
 QByteArrayView titleBytes(QByteArrayView entry)

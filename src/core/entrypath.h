@@ -29,11 +29,15 @@ bool isUnreserved(char c);
 bool needsEscaping(QByteArrayView bytes);
 // "%XX" back to its byte; a "%" not followed by two hexadecimal digits stays as it is.
 QByteArray percentDecoded(QByteArrayView text);
+// The same, appended to `out`.
+void appendPercentDecoded(QByteArray &out, QByteArrayView text);
 
 // The file:// URL of an absolute path, and the path of a file:// URL ("file:///p",
 // "file://localhost/p", "file:/p"); an empty result for a URL that names no local file.
 QByteArray fileUrl(QByteArrayView absolutePath);
 QByteArray pathOfFileUrl(QByteArrayView url);
+// The same appended to `out`; false, appending nothing, where pathOfFileUrl gives nothing.
+bool appendPathOfFileUrl(QByteArray &out, QByteArrayView url);
 
 // The title players show for an entry: its file name without folder and last extension, as
 // the entry's bytes. A name whose only dot is its first character (".hidden") keeps it.

@@ -29,11 +29,16 @@ bool parseClock(QByteArrayView text, qint64 *ms)
 
 // ASX as XML. An entry's first reference is the one played; the others are its alternatives.
 // The short form carries it on the entry itself; a link to another playlist is an entry. Its
-// TITLE, AUTHOR and DURATION are read, and its elements but the references kept as they are.
+// TITLE, AUTHOR and DURATION are read, and its elements but the references kept as they are;
+// into a plain list of entries (no list to carry them) only the references are read.
 class Asx final : public XmlForm
 {
 public:
-    using XmlForm::XmlForm;
+    Asx(Output &out, XmlTokenizer &xml)
+        : XmlForm(out, xml)
+        , m_facts(out.sink() != nullptr)
+    {
+    }
 
     void startElement(QByteArrayView name, QByteArrayView attributes, bool empty) override;
     void endElement(QByteArrayView name) override;
@@ -42,17 +47,43 @@ public:
 private:
     enum class Field { None, Title, Author, Other };
     void flushPending();
+    void startEntry();
+    // A text read into `buffer` (kept from one entry to the next), trimmed.
+    QByteArrayView read(QByteArray &buffer, QByteArrayView raw) const
+    {
+        buffer.truncate(0);
+        m_xml.appendValue(buffer, raw);
+        return trimmed(buffer);
+    }
 
+    const bool m_facts;
     bool m_inEntry = false;
     int m_depth = 0; // inside an entry: 1 for its children
     bool m_hasPending = false;
     QByteArray m_pending;
-    edit::EntryMeta m_meta;
+    QByteArray m_reference;
+    // The entry's facts: which are known, the duration, and the texts in the buffers below.
+    quint8 m_known = 0;
+    qint64 m_durationMs = 0;
+    QByteArrayView m_titleText, m_authorText;
+    QByteArray m_title, m_author, m_kept, m_scratch;
+    edit::EntryMetaView m_meta = [] {
+        edit::EntryMetaView meta;
+        meta.source = edit::MetaSource::Asx;
+        return meta;
+    }();
     Field m_field = Field::None;
     qsizetype m_keptStart = 0;
     int m_top = 0; // outside entries: 1 for the children of <asx>
     edit::PlaylistMeta m_playlist;
 };
+
+void Asx::startEntry()
+{
+    m_known = 0;
+    if (!m_kept.isEmpty())
+        m_kept.truncate(0);
+}
 
 void Asx::startElement(QByteArrayView name, QByteArrayView attributes, bool empty)
 {
@@ -62,18 +93,21 @@ void Asx::startElement(QByteArrayView name, QByteArrayView attributes, bool empt
             flushPending();
             m_inEntry = !empty;
             m_depth = 0;
-            m_meta = edit::EntryMeta();
-            m_meta.source = edit::MetaSource::Asx;
+            startEntry();
             if (const auto href = attribute(attributes, "href")) {
-                m_pending = m_xml.value(*href);
+                m_pending.truncate(0);
+                m_xml.appendValue(m_pending, *href);
                 m_hasPending = true;
             }
-            if (m_inEntry)
+            if (m_inEntry && m_facts)
                 m_xml.setCapturing(true);
         } else if (equalsNoCase(name, "ref") || equalsNoCase(name, "entryref")) {
-            if (const auto href = attribute(attributes, "href"))
-                m_out.add(m_xml.value(*href), Kind::Path);
-        } else if (m_top == 2 && !empty &&
+            if (const auto href = attribute(attributes, "href")) {
+                m_reference.truncate(0);
+                m_xml.appendValue(m_reference, *href);
+                m_out.add(m_reference, Kind::Path);
+            }
+        } else if (m_facts && m_top == 2 && !empty &&
                    (equalsNoCase(name, "title") || equalsNoCase(name, "author"))) {
             m_field = equalsNoCase(name, "title") ? Field::Title : Field::Author;
             m_xml.collectText(true);
@@ -85,12 +119,15 @@ void Asx::startElement(QByteArrayView name, QByteArrayView attributes, bool empt
     if (equalsNoCase(name, "ref") || equalsNoCase(name, "entryref")) {
         const auto href = attribute(attributes, "href");
         if (href && !m_hasPending) {
-            m_pending = m_xml.value(*href);
+            m_pending.truncate(0);
+            m_xml.appendValue(m_pending, *href);
             m_hasPending = true;
         }
         return;
     }
-    m_keptStart = m_xml.captured().size() - m_xml.tagSize();
+    if (!m_facts)
+        return;
+    m_keptStart = m_xml.capturedSize() - m_xml.tagSize();
     m_field = Field::Other;
     if (equalsNoCase(name, "title") || equalsNoCase(name, "author")) {
         m_field = equalsNoCase(name, "title") ? Field::Title : Field::Author;
@@ -98,9 +135,9 @@ void Asx::startElement(QByteArrayView name, QByteArrayView attributes, bool empt
     } else if (equalsNoCase(name, "duration")) {
         qint64 ms = 0;
         if (const auto value = attribute(attributes, "value");
-            value && parseClock(m_xml.value(*value), &ms)) {
-            m_meta.setDurationMs(ms);
-            m_meta.fromFile |= edit::EntryMetaView::Duration;
+            value && parseClock(read(m_scratch, *value), &ms)) {
+            m_durationMs = ms;
+            m_known |= edit::EntryMetaView::Duration;
         }
     }
 }
@@ -128,33 +165,42 @@ void Asx::endElement(QByteArrayView name)
     }
     if (m_depth-- != 1 || m_field == Field::None)
         return;
-    if (m_field == Field::Title || m_field == Field::Author) {
-        QByteArray text = trimmed(m_xml.value(m_xml.text())).toByteArray();
-        if (m_field == Field::Title)
-            m_meta.setTitle(std::move(text));
-        else
-            m_meta.setArtist(std::move(text));
-        m_meta.fromFile |=
-            m_field == Field::Title ? edit::EntryMetaView::Title : edit::EntryMetaView::Artist;
+    if (m_field == Field::Title) {
+        m_titleText = read(m_title, m_xml.text());
+        m_known |= edit::EntryMetaView::Title;
+        m_xml.collectText(false);
+    } else if (m_field == Field::Author) {
+        m_authorText = read(m_author, m_xml.text());
+        m_known |= edit::EntryMetaView::Artist;
         m_xml.collectText(false);
     }
     // Every element of the entry but its references is kept as it was written.
     const QByteArrayView captured = m_xml.captured();
     if (!m_xml.overflowed() && m_keptStart >= 0 && m_keptStart <= captured.size()) {
-        if (!m_meta.kept.isEmpty())
-            m_meta.kept.append('\n');
-        m_meta.kept.append(captured.sliced(m_keptStart));
+        if (!m_kept.isEmpty())
+            m_kept.append('\n');
+        m_kept.append(captured.sliced(m_keptStart));
     }
     m_field = Field::None;
 }
 
 void Asx::flushPending()
 {
-    if (m_hasPending)
-        m_out.add(m_pending, Kind::Path, m_meta.view());
+    if (m_hasPending && m_facts) {
+        // Every field an ASX entry may carry is set here (no new view zeroed for each).
+        edit::EntryMetaView &meta = m_meta;
+        meta.known = meta.fromFile = m_known;
+        meta.title = m_known & edit::EntryMetaView::Title ? m_titleText : QByteArrayView();
+        meta.artist = m_known & edit::EntryMetaView::Artist ? m_authorText : QByteArrayView();
+        meta.durationMs = m_known & edit::EntryMetaView::Duration ? m_durationMs : 0;
+        meta.kept = m_kept;
+        m_out.add(m_pending, Kind::Path, meta);
+    } else if (m_hasPending) {
+        m_out.add(m_pending, Kind::Path);
+    }
     m_hasPending = false;
-    m_pending.clear();
-    m_meta = edit::EntryMeta();
+    m_pending.truncate(0);
+    startEntry();
 }
 
 void Asx::finish()

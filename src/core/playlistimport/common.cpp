@@ -50,6 +50,14 @@ Output::Output(QByteArray folder)
 {
 }
 
+void Output::keep(QByteArrayView entry)
+{
+    if (m_sink)
+        m_sink->append(entry);
+    else
+        m_entries.append(entry.toByteArray());
+}
+
 void Output::keep(QByteArrayView entry, const edit::EntryMetaView &meta)
 {
     if (m_sink)
@@ -134,16 +142,27 @@ QByteArrayView Output::resolve(QByteArrayView raw, Kind kind, bool *asWritten)
     const QByteArrayView text = trimmed(raw);
     if (text.isEmpty())
         return {};
+    if (entrypath::isUrl(text) && !startsWithNoCase(text, "file:")) {
+        // A URL but a file's (the streams of an IPTV list): written back as it is when it is
+        // UTF-8 without control characters.
+        if (asWritten)
+            *asWritten =
+                printableAscii(text) || (text.isValidUtf8() && !entrypath::hasControl(text));
+        return text;
+    }
     QByteArrayView entry;
     if (kind != Kind::Uri && resolvePlain(text, kind, &entry, asWritten))
         return entry;
     if (entrypath::isUrl(text) || startsWithNoCase(text, "file:")) {
-        QByteArray path = entrypath::pathOfFileUrl(text);
-        if (path.isEmpty()) {
-            // Another URL: written back as it is when it is UTF-8 without control characters.
+        QByteArray &path = m_resolved; // its room kept from one entry to the next
+        path.truncate(0);
+        if (!entrypath::appendPathOfFileUrl(path, text)) {
+            // "file:" naming no local file: kept as it is, written back so when it is a URL that
+            // is UTF-8 without control characters.
             if (asWritten)
                 *asWritten =
-                    entrypath::isUrl(text) && text.isValidUtf8() && !entrypath::hasControl(text);
+                    entrypath::isUrl(text) &&
+                    (printableAscii(text) || (text.isValidUtf8() && !entrypath::hasControl(text)));
             return text;
         }
         // "file:///C:/..." and "file:///G:\..." name a Windows drive's file.
@@ -151,12 +170,12 @@ QByteArrayView Output::resolve(QByteArrayView raw, Kind kind, bool *asWritten)
             ((path[1] >= 'A' && path[1] <= 'Z') || (path[1] >= 'a' && path[1] <= 'z')) &&
             (path.size() == 3 || path[3] == '/' || path[3] == '\\'))
             path.remove(0, 1);
-        m_resolved = std::move(path);
         return m_resolved;
     }
     if (entrypath::isWindowsPath(text)) {
         if (asWritten)
-            *asWritten = text.isValidUtf8() && !entrypath::hasControl(text);
+            *asWritten =
+                printableAscii(text) || (text.isValidUtf8() && !entrypath::hasControl(text));
         return text;
     }
     const QByteArray name =

@@ -1,5 +1,6 @@
 #include "lineforms.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace playlistimport::detail {
@@ -63,17 +64,19 @@ void LineDocument::feed(QByteArrayView data)
         m_line.truncate(0);
         start = lf ? 1 : 0;
     }
-    // The next LF from `start` on (n for none), kept over lines that end in CRs.
+    // The next LF and the next CR from `start` on (n for none), each kept until the line that
+    // ends there: a file without CRs is looked through for one once a piece.
     qsizetype nextLf = -1;
+    qsizetype nextCr = -1;
     while (start < n && verdict() == Verdict::Reading) {
         // The line ends at its LF or at a CR before it, whichever comes first.
-        if (nextLf < start) {
-            const void *lf = std::memchr(base + start, '\n', size_t(n - start));
-            nextLf = lf ? static_cast<const char *>(lf) - base : n;
+        if (nextLf < start)
+            nextLf = findByte(base + start, base + n, '\n') - base;
+        if (nextCr < start) {
+            const void *cr = std::memchr(base + start, '\r', size_t(n - start));
+            nextCr = cr ? static_cast<const char *>(cr) - base : n;
         }
-        qsizetype end = nextLf;
-        if (const void *cr = std::memchr(base + start, '\r', size_t(end - start)))
-            end = static_cast<const char *>(cr) - base;
+        const qsizetype end = std::min(nextLf, nextCr);
         const QByteArrayView piece = data.sliced(start, end - start);
         if (!m_lineTooLong && m_line.size() + piece.size() > Reader::kMaxLine) {
             m_lineTooLong = true;

@@ -95,36 +95,54 @@ bool isFileTitle(QByteArrayView title, QByteArrayView entry)
 // "#EXTINF:" as the writer spells it (or "#EXTINF" without the colon), compared in place.
 bool startsWithExtinf(QByteArrayView text, bool colon)
 {
-    const qsizetype n = colon ? 8 : 7;
-    return text.size() >= n && std::memcmp(text.data(), "#EXTINF:", size_t(n)) == 0;
+    if (text.size() < (colon ? 8 : 7))
+        return false;
+    if (colon) {
+        quint64 word;
+        std::memcpy(&word, text.data(), 8);
+        quint64 expected;
+        std::memcpy(&expected, "#EXTINF:", 8);
+        return word == expected;
+    }
+    return std::memcmp(text.data(), "#EXTINF", 7) == 0;
 }
 
 // The first comma from `from` on that is outside double quotes (the text's size when there is
 // none). The attribute lists of IPTV lists hold a hundred bytes and six quotes before it: the
-// quotes before each comma are counted eight bytes at a time.
+// quotes and commas are found sixteen bytes at a time, and whether each comma is inside quotes
+// follows from the quotes before it in the block (a running exclusive or of their bits).
 qsizetype titleComma(QByteArrayView text, qsizetype from)
 {
-    constexpr quint64 kOnes = 0x0101010101010101ull;
-    constexpr quint64 kHigh = 0x8080808080808080ull;
     const char *p = text.data();
     const qsizetype n = text.size();
-    qsizetype quotes = 0; // before `at`
+    bool inQuotes = false; // before `at`
     qsizetype at = from;
-    while (at < n) {
-        const auto *found = static_cast<const char *>(std::memchr(p + at, ',', size_t(n - at)));
-        const qsizetype comma = found ? found - p : n;
-        qsizetype i = at;
-        for (; i + 8 <= comma; i += 8) {
-            quint64 word;
-            std::memcpy(&word, p + i, 8);
-            const quint64 x = word ^ (kOnes * '"');
-            quotes += qsizetype(((((x - kOnes) & ~x & kHigh) >> 7) * kOnes) >> 56);
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i comma = _mm_set1_epi8(',');
+    for (; at + 16 <= n; at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at));
+        const unsigned quotes = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, quote)));
+        if (const unsigned commas = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, comma)))) {
+            // Bit k: an odd number of quotes in the block up to k.
+            unsigned odd = quotes;
+            odd ^= odd << 1;
+            odd ^= odd << 2;
+            odd ^= odd << 4;
+            odd ^= odd << 8;
+            if (inQuotes)
+                odd = ~odd;
+            if (const unsigned outside = commas & ~odd & 0xffffu)
+                return at + __builtin_ctz(outside);
         }
-        for (; i < comma; ++i)
-            quotes += p[i] == '"';
-        if (comma == n || quotes % 2 == 0)
-            return comma;
-        at = comma + 1;
+        inQuotes ^= (__builtin_popcount(quotes) & 1) != 0;
+    }
+#endif
+    for (; at < n; ++at) {
+        if (p[at] == '"')
+            inQuotes = !inQuotes;
+        else if (p[at] == ',' && !inQuotes)
+            return at;
     }
     return n;
 }
@@ -192,6 +210,13 @@ private:
     qsizetype m_attributesAt = 0, m_attributesLength = 0;
     qsizetype m_keptAt = 0, m_keptLength = 0;
     QByteArray m_title; // a title not in UTF-8, read as Windows-1252
+    // What the entry carries, made once: zeroing one for each of a million entries cost more
+    // than filling it in.
+    edit::EntryMetaView m_meta = [] {
+        edit::EntryMetaView meta;
+        meta.source = edit::MetaSource::M3u;
+        return meta;
+    }();
 };
 
 bool M3u::endsRight(QByteArrayView text, QByteArrayView raw)
@@ -344,18 +369,24 @@ void M3u::location(QByteArrayView t, QByteArrayView text)
         m_out.keep(entry);
         return reset();
     }
-    edit::EntryMetaView meta;
-    meta.source = edit::MetaSource::M3u;
+    // Every field an M3U entry may carry is set here: the rest stay as made.
+    edit::EntryMetaView &meta = m_meta;
+    meta.known = 0;
+    meta.title = {};
+    meta.durationMs = 0;
+    meta.original = {};
     if (m_titleKnown) {
         meta.known |= edit::EntryMetaView::Title;
         meta.title = lines.sliced(m_titleAt, m_titleLength);
-        if (!meta.title.isValidUtf8()) {
-            m_title = entrypath::fromWindows1252(meta.title);
-            meta.title = m_title;
-            m_odd = true;
+        if (!printableAscii(meta.title)) {
+            if (!meta.title.isValidUtf8()) {
+                m_title = entrypath::fromWindows1252(meta.title);
+                meta.title = m_title;
+                m_odd = true;
+            }
+            if (entrypath::hasControl(meta.title))
+                m_odd = true; // written as a blank
         }
-        if (entrypath::hasControl(meta.title))
-            m_odd = true; // written as a blank
     }
     if (m_durationKnown) {
         meta.known |= edit::EntryMetaView::Duration;

@@ -30,7 +30,8 @@ void XmlDocument::startElement(QByteArrayView name, QByteArrayView attributes, b
         return;
     }
     // XSPF keeps the file's text from its start; the others take what they keep from here.
-    if (m_form != Form::Xspf)
+    // Nothing is kept for a plain list of entries, which carries none of it.
+    if (m_form != Form::Xspf || !m_out.sink())
         m_xml.setCapturing(false);
     m_reader->startElement(name, attributes, empty);
 }

@@ -5,6 +5,7 @@
 #include "core/entrypath.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace playlistimport::detail {
@@ -12,12 +13,10 @@ namespace {
 
 // "&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&#38;" and "&#x26;" as their characters; any
 // other "&" (a raw one in a URL, say) stays as it is.
-QByteArray withReferences(QByteArrayView text)
+void appendWithReferences(QByteArray &out, QByteArrayView text)
 {
     if (!text.contains('&'))
-        return text.toByteArray();
-    QByteArray out;
-    out.reserve(text.size());
+        return out.append(text), void();
     qsizetype i = 0;
     while (i < text.size()) {
         if (text[i] != '&') {
@@ -55,7 +54,6 @@ QByteArray withReferences(QByteArrayView text)
             ++i;
         }
     }
-    return out;
 }
 
 } // namespace
@@ -116,6 +114,8 @@ void XmlTokenizer::feed(QByteArrayView data)
 {
     const char *p = data.data();
     const char *end = p + data.size();
+    m_pieceStart = p;
+    m_pieceEnd = end;
     if (m_capturing)
         m_mark = p;
     while (p < end && !m_stopped) {
@@ -219,9 +219,7 @@ void XmlTokenizer::feed(QByteArrayView data)
                         m_quote = 0;
                     continue;
                 }
-                const char *q = p;
-                while (q < end && *q != '>' && *q != '"' && *q != '\'')
-                    ++q;
+                const char *q = findAnyOf(p, end, '>', '"', '\'');
                 // Whether the text before `q` ends in "=" and blanks: a value's opening quote.
                 const char *b = q;
                 while (b > p && space(b[-1]))
@@ -268,6 +266,7 @@ void XmlTokenizer::feed(QByteArrayView data)
     m_at = nullptr;
     flushCapture(end);
     m_mark = nullptr;
+    m_pieceStart = m_pieceEnd = nullptr;
 }
 
 // The XML declaration's encoding, when it is not UTF-8 (nor UTF-16 already read as such).
@@ -324,26 +323,39 @@ void XmlTokenizer::tag(QByteArrayView body)
 
 QByteArray XmlTokenizer::value(QByteArrayView raw) const
 {
+    QByteArray out;
+    appendValue(out, raw);
+    return out;
+}
+
+void XmlTokenizer::appendValue(QByteArray &out, QByteArrayView raw) const
+{
     if (m_western && !raw.isValidUtf8())
-        return withReferences(entrypath::fromWindows1252(raw));
+        return appendWithReferences(out, entrypath::fromWindows1252(raw));
     if (m_decoder) {
         m_decoder->resetState();
-        return withReferences(QString(m_decoder->decode(raw)).toUtf8());
+        return appendWithReferences(out, QString(m_decoder->decode(raw)).toUtf8());
     }
-    return withReferences(raw);
+    appendWithReferences(out, raw);
+}
+
+bool XmlTokenizer::captureFits(const char *upTo)
+{
+    if (!m_capturing || !m_mark || !upTo || upTo <= m_mark)
+        return true;
+    if (m_capture.size() + (upTo - m_mark) <= kMaxCapture)
+        return true;
+    m_capturing = false;
+    m_overflow = true;
+    m_capture = QByteArray();
+    m_mark = nullptr;
+    return false;
 }
 
 void XmlTokenizer::flushCapture(const char *upTo)
 {
-    if (!m_capturing || !m_mark || !upTo || upTo <= m_mark)
+    if (!captureFits(upTo) || !m_capturing || !m_mark || !upTo || upTo <= m_mark)
         return;
-    if (m_capture.size() + (upTo - m_mark) > kMaxCapture) {
-        m_capturing = false;
-        m_overflow = true;
-        m_capture = QByteArray();
-        m_mark = nullptr;
-        return;
-    }
     m_capture.append(m_mark, upTo - m_mark);
     m_mark = upTo;
 }
@@ -357,7 +369,15 @@ void XmlTokenizer::setCapturing(bool on)
     m_capture.truncate(0);
     m_mark = nullptr;
     if (on && m_at) {
-        // From the start of the tag just read on.
+        // From the start of the tag just read on: where it stands in the piece, "<" and all,
+        // or else a copy.
+        const auto at = [](const char *p) { return reinterpret_cast<std::uintptr_t>(p); };
+        const char *close = m_rawTag.data() + m_rawTag.size();
+        if (at(m_rawTag.data()) > at(m_pieceStart) && at(close) < at(m_pieceEnd) &&
+            close + 1 == m_at) {
+            m_mark = m_rawTag.data() - 1;
+            return;
+        }
         m_capture.append('<');
         m_capture.append(m_rawTag);
         m_capture.append('>');
@@ -367,14 +387,29 @@ void XmlTokenizer::setCapturing(bool on)
 
 QByteArrayView XmlTokenizer::captured()
 {
+    if (!captureFits(m_at))
+        return {};
+    if (m_capture.isEmpty() && m_mark && m_at)
+        return QByteArrayView(m_mark, m_at - m_mark);
     flushCapture(m_at);
     return m_capture;
 }
 
+qsizetype XmlTokenizer::capturedSize()
+{
+    if (!captureFits(m_at))
+        return 0;
+    return m_capture.size() + (m_mark && m_at && m_at > m_mark ? m_at - m_mark : 0);
+}
+
 void XmlTokenizer::dropCaptured(qsizetype count)
 {
-    flushCapture(m_at);
-    m_capture.remove(0, std::min(count, m_capture.size()));
+    if (!captureFits(m_at))
+        return;
+    const qsizetype kept = std::min(count, m_capture.size());
+    m_capture.remove(0, kept);
+    if (count > kept && m_mark && m_at)
+        m_mark += std::min(count - kept, qsizetype(m_at - m_mark));
 }
 
 } // namespace playlistimport::detail

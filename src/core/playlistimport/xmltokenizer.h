@@ -50,13 +50,19 @@ public:
     const QByteArray &text() const { return m_text; }
     // A value or text as UTF-8: read in the declared encoding, references replaced.
     QByteArray value(QByteArrayView raw) const;
+    // The same, appended to `out` (a buffer kept from one entry to the next).
+    void appendValue(QByteArray &out, QByteArrayView raw) const;
 
     // Keeps the raw bytes read from the start of the tag just read on (or from the start, when
-    // called before any), until turned off.
+    // called before any), until turned off. The bytes of the piece being read are not copied:
+    // only what a piece leaves kept at its end is.
     void setCapturing(bool on);
     bool capturing() const { return m_capturing; }
-    // The bytes kept, up to the end of the tag just read (or the end of the input).
+    // The bytes kept, up to the end of the tag just read (or the end of the input): valid until
+    // the next call that reads or changes what is kept.
     QByteArrayView captured();
+    // How many bytes captured() would give.
+    qsizetype capturedSize();
     // Forgets the first `count` bytes kept.
     void dropCaptured(qsizetype count);
     bool overflowed() const { return m_overflow; }
@@ -68,6 +74,9 @@ private:
 
     void tag(QByteArrayView body);
     void processing(QByteArrayView body);
+    // Gives up the capture when it holds more than kMaxCapture bytes up to `upTo`; false then.
+    bool captureFits(const char *upTo);
+    // Copies the bytes of the piece kept up to `upTo` into m_capture.
     void flushCapture(const char *upTo);
 
     XmlHandler *m_handler = nullptr;
@@ -86,9 +95,11 @@ private:
     // The prolog is kept until the root element's form says whether it wants the rest.
     bool m_capturing = true;
     bool m_overflow = false;
-    QByteArray m_capture;
-    const char *m_mark = nullptr; // bytes of the piece from here on are not in m_capture yet
-    const char *m_at = nullptr;   // where the reading stands in the piece, at an event
+    QByteArray m_capture;         // what is kept of the pieces before
+    const char *m_mark = nullptr; // bytes of the piece from here on are kept, not in m_capture
+    const char *m_pieceStart = nullptr;
+    const char *m_pieceEnd = nullptr;
+    const char *m_at = nullptr; // where the reading stands in the piece, at an event
     qsizetype m_tagSize = 0;
     QByteArrayView m_rawTag; // the tag just read, between its "<" and ">"
 };

@@ -13,22 +13,45 @@ bool isAbsolute(QByteArrayView location)
            startsWithNoCase(location, "file:") || entrypath::isWindowsPath(location);
 }
 
-// `relative` read against `base` (a URL or a path): in the folder the base names.
-QByteArray against(const QByteArray &base, QByteArrayView relative)
+// `relative` read against `base` (a URL or a path): in the folder the base names. Joined in
+// `joined` when it must be.
+QByteArrayView against(const QByteArray &base, QByteArrayView relative, QByteArray &joined)
 {
     if (base.isEmpty() || isAbsolute(relative))
-        return relative.toByteArray();
-    return base.first(base.lastIndexOf('/') + 1) + relative.toByteArray();
+        return relative;
+    joined.truncate(0);
+    joined.append(base.first(base.lastIndexOf('/') + 1));
+    joined.append(relative);
+    return joined;
 }
+
+// A text read into a buffer kept from one track to the next, and the view of it trimmed.
+struct Text
+{
+    QByteArray buffer;
+    QByteArrayView value;
+
+    void read(const XmlTokenizer &xml, QByteArrayView raw)
+    {
+        buffer.truncate(0);
+        xml.appendValue(buffer, raw);
+        value = trimmed(buffer);
+    }
+};
 
 // XSPF. A track's location (the first), title, creator, album, duration (ms) and trackNum are
 // read, its other elements kept as they are, and its whole text kept, with the blanks before
 // it, to be written again as it was; so are the file's text before its first track and after
-// its last. xml:base applies to the element it is on and all within it.
+// its last. xml:base applies to the element it is on and all within it. Into a plain list of
+// entries (no list to carry them) only the locations are read.
 class Xspf final : public XmlForm
 {
 public:
-    using XmlForm::XmlForm;
+    Xspf(Output &out, XmlTokenizer &xml)
+        : XmlForm(out, xml)
+        , m_facts(out.sink() != nullptr)
+    {
+    }
 
     void startElement(QByteArrayView name, QByteArrayView attributes, bool empty) override;
     void endElement(QByteArrayView name) override;
@@ -40,6 +63,7 @@ private:
     QByteArray base() const { return m_bases.empty() ? QByteArray() : m_bases.back().second; }
     void endTrack();
 
+    const bool m_facts;
     int m_depth = 0;
     std::vector<std::pair<int, QByteArray>> m_bases; // the depth each holds from, and the base
     bool m_inTrackList = false;
@@ -48,9 +72,17 @@ private:
     Field m_field = Field::None;
     qsizetype m_keptStart = 0;
     bool m_gotLocation = false;
-    QByteArray m_location;
+    Text m_location;
     QByteArray m_locationBase;
-    edit::EntryMeta m_meta;
+    QByteArray m_joined;
+    // The track's facts: views into the texts below.
+    edit::EntryMetaView m_meta = [] {
+        edit::EntryMetaView meta;
+        meta.source = edit::MetaSource::Xspf;
+        return meta;
+    }();
+    Text m_title, m_creator, m_album, m_number;
+    QByteArray m_kept;
     edit::PlaylistMeta m_playlist;
     bool m_headerTaken = false;
 };
@@ -59,12 +91,13 @@ void Xspf::startElement(QByteArrayView name, QByteArrayView attributes, bool emp
 {
     ++m_depth;
     if (const auto value = attribute(attributes, "xml:base"))
-        m_bases.emplace_back(m_depth, against(base(), trimmed(m_xml.value(*value))));
+        m_bases.emplace_back(m_depth,
+                             against(base(), trimmed(m_xml.value(*value)), m_joined).toByteArray());
     if (!m_inTrack) {
         if (equalsNoCase(name, "tracklist") && m_depth == 2) {
             m_inTrackList = true;
             // The text up to here is the playlist's own.
-            if (!m_headerTaken && !m_xml.overflowed()) {
+            if (m_facts && !m_headerTaken && !m_xml.overflowed()) {
                 m_playlist.header = m_xml.captured().toByteArray();
                 m_xml.dropCaptured(m_playlist.header.size());
             }
@@ -73,10 +106,14 @@ void Xspf::startElement(QByteArrayView name, QByteArrayView attributes, bool emp
             m_inTrack = true;
             m_trackDepth = m_depth;
             m_gotLocation = false;
-            m_location.clear();
-            m_meta = edit::EntryMeta();
-            m_meta.source = edit::MetaSource::Xspf;
-        } else if (m_depth == 2 && !empty &&
+            // Every field a track may carry, set afresh (no new view zeroed for each track).
+            m_meta.known = 0;
+            m_meta.title = m_meta.artist = m_meta.album = {};
+            m_meta.durationMs = 0;
+            m_meta.track = 0;
+            m_meta.original = {};
+            m_kept.truncate(0);
+        } else if (m_facts && m_depth == 2 && !empty &&
                    (equalsNoCase(name, "title") || equalsNoCase(name, "creator"))) {
             m_field = equalsNoCase(name, "title") ? Field::Title : Field::Creator;
             m_xml.collectText(true);
@@ -85,7 +122,6 @@ void Xspf::startElement(QByteArrayView name, QByteArrayView attributes, bool emp
     }
     if (m_depth != m_trackDepth + 1)
         return;
-    m_keptStart = m_xml.captured().size() - m_xml.tagSize();
     static constexpr struct
     {
         QByteArrayView name;
@@ -99,7 +135,13 @@ void Xspf::startElement(QByteArrayView name, QByteArrayView attributes, bool emp
             m_field = read.field;
     if (m_field == Field::Location && m_gotLocation)
         m_field = Field::Other; // alternatives are kept, not read
-    if (m_field != Field::Other)
+    if (!m_facts && m_field != Field::Location) {
+        m_field = Field::None;
+        return;
+    }
+    if (m_field == Field::Other)
+        m_keptStart = m_xml.capturedSize() - m_xml.tagSize();
+    else
         m_xml.collectText(true);
 }
 
@@ -127,39 +169,49 @@ void Xspf::endElement(QByteArrayView name)
     }
     if (depth != m_trackDepth + 1 || m_field == Field::None)
         return popBase();
-    const QByteArray text = m_field == Field::Other ? QByteArray() : m_xml.value(m_xml.text());
     m_xml.collectText(false);
-    const QByteArrayView value = trimmed(text);
     bool ok = false;
     switch (m_field) {
     case Field::Location:
         m_gotLocation = true;
-        m_location = value.toByteArray();
+        m_location.read(m_xml, m_xml.text());
         m_locationBase = base();
         break;
     case Field::Title:
-        m_meta.setTitle(value.toByteArray());
+        m_title.read(m_xml, m_xml.text());
+        m_meta.title = m_title.value;
+        m_meta.known |= edit::EntryMetaView::Title;
         break;
     case Field::Creator:
-        m_meta.setArtist(value.toByteArray());
+        m_creator.read(m_xml, m_xml.text());
+        m_meta.artist = m_creator.value;
+        m_meta.known |= edit::EntryMetaView::Artist;
         break;
     case Field::Album:
-        m_meta.setAlbum(value.toByteArray());
+        m_album.read(m_xml, m_xml.text());
+        m_meta.album = m_album.value;
+        m_meta.known |= edit::EntryMetaView::Album;
         break;
     case Field::Duration:
-        if (const qint64 ms = value.toLongLong(&ok); ok && ms >= 0)
-            m_meta.setDurationMs(ms);
+        m_number.read(m_xml, m_xml.text());
+        if (const qint64 ms = m_number.value.toLongLong(&ok); ok && ms >= 0) {
+            m_meta.durationMs = ms;
+            m_meta.known |= edit::EntryMetaView::Duration;
+        }
         break;
     case Field::TrackNum:
-        if (const uint n = value.toUInt(&ok); ok)
-            m_meta.setTrack(n);
+        m_number.read(m_xml, m_xml.text());
+        if (const uint n = m_number.value.toUInt(&ok); ok) {
+            m_meta.track = n;
+            m_meta.known |= edit::EntryMetaView::Track;
+        }
         break;
     case Field::Other:
         if (const QByteArrayView captured = m_xml.captured();
             !m_xml.overflowed() && m_keptStart >= 0 && m_keptStart <= captured.size()) {
-            if (!m_meta.kept.isEmpty())
-                m_meta.kept.append("\n      ");
-            m_meta.kept.append(captured.sliced(m_keptStart));
+            if (!m_kept.isEmpty())
+                m_kept.append("\n      ");
+            m_kept.append(captured.sliced(m_keptStart));
         }
         break;
     case Field::None:
@@ -174,14 +226,19 @@ void Xspf::endTrack()
     m_inTrack = false;
     m_field = Field::None;
     m_xml.collectText(false);
-    const QByteArrayView captured = m_xml.captured();
-    if (!m_xml.overflowed())
-        m_meta.original = captured.toByteArray();
-    m_xml.dropCaptured(captured.size());
-    if (!m_gotLocation)
-        return;
-    m_meta.fromFile = m_meta.known;
-    m_out.add(against(m_locationBase, m_location), Kind::Uri, m_meta.view());
+    // The track's text as it stands in the piece read (or as kept from the pieces before).
+    const QByteArrayView captured = m_facts ? m_xml.captured() : QByteArrayView();
+    if (m_gotLocation && m_facts) {
+        m_meta.kept = m_kept;
+        if (!m_xml.overflowed())
+            m_meta.original = captured;
+        m_meta.fromFile = m_meta.known;
+        m_out.add(against(m_locationBase, m_location.value, m_joined), Kind::Uri, m_meta);
+    } else if (m_gotLocation) {
+        m_out.add(against(m_locationBase, m_location.value, m_joined), Kind::Uri);
+    }
+    if (m_facts)
+        m_xml.dropCaptured(captured.size());
 }
 
 void Xspf::finish()
@@ -197,7 +254,6 @@ void Xspf::finish()
     m_playlist.folder = m_out.folder();
     list->setPlaylistMeta(std::move(m_playlist));
 }
-
 } // namespace
 
 std::unique_ptr<XmlForm> makeXspf(Output &out, XmlTokenizer &xml)
