@@ -14,17 +14,25 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT
 
-# Polls "$@" every 50 ms until it succeeds, for at most 30 s.
+# Polls "$@" every 50 ms until it succeeds, for at most 60 s (a loaded machine can take many
+# seconds to start a server); gives up at once when process $waited_pid has ended.
+waited_pid=""
 wait_until() {
-    local deadline=$((SECONDS + 30))
+    local deadline=$((SECONDS + 60))
     until "$@" >/dev/null 2>&1; do
         [ "$SECONDS" -lt "$deadline" ] || return 1
+        [ -z "$waited_pid" ] || kill -0 "$waited_pid" 2>/dev/null || return 1
         sleep 0.05
     done
 }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+# -noreset: by default the server resets when its last client goes, and a reset drops every
+# connection still being set up. The probes below are short-lived clients, so one leaving
+# while the window manager connects would reset the server under it ("Failed to open the
+# display") whenever the probe happened to connect first.
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 pids+=($!)
+waited_pid=$!
 wait_until grep -q . "$work/display" || { echo "with-xserver: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 "$work/display")" QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1
 # A runtime folder of its own: a Velloren already running for the user (or in another run beside
@@ -34,9 +42,10 @@ export XDG_RUNTIME_DIR="$work/runtime"
 
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
+waited_pid=$!
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 wait_until wm_ready || {
-    echo "with-xserver: the window manager did not start on $DISPLAY" >&2
+    echo "with-xserver: the window manager did not start on $DISPLAY after ${SECONDS}s" >&2
     cat "$work/openbox.log" >&2
     exit 1
 }
@@ -45,6 +54,7 @@ if [ "${XSERVER_TRAY:-}" != none ] && command -v trayer >/dev/null; then
     trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 \
         --SetDockType true >"$work/trayer.log" 2>&1 &
     pids+=($!)
+    waited_pid=$!
     # The tray's panel window exists once it has taken the tray selection. (Under heavy load the
     # panel is at times left unmapped at 0,0 for good, so its being shown is not waited for.)
     wait_until xdotool search --classname '^panel$' ||
