@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <QUrl>
 
@@ -74,6 +75,12 @@ struct GoLater
         // grabbed while the dialog waits, and the windows below would lose their clicks.
         while (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
+        // The name completer opens its list again by itself when a folder listing it had found
+        // no match in arrives late (a slow disk, a busy machine; the file just saved matches
+        // the typed name): it is cut loose from its box, or its list would open over the
+        // window after the dialog has gone and take the user's next click.
+        for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
+            edit->setCompleter(nullptr);
         dialog->hide();
         QTimer::singleShot(kAfterMs, dialog, &QObject::deleteLater);
     }
