@@ -17,8 +17,10 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -95,8 +97,14 @@ class ModalWatch : public QObject
 public:
     explicit ModalWatch(QWidget *main)
         : QObject(main)
+        , m_main(main)
     {
         main->installEventFilter(this);
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
+            // The focus left the program as the window holding it went, not for another program.
+            m_closedWithFocus = !now && m_focus && !m_focus->isVisible();
+            m_focus = now;
+        });
     }
 
 protected:
@@ -110,9 +118,30 @@ protected:
                                                               frmCtlMiddle, frmCtlRight})
                 if (form)
                     form->SetBelowDialogs(below);
+            if (!below)
+                QTimer::singleShot(0, this, &ModalWatch::GiveFocusBack);
         }
         return false;
     }
+
+private:
+    // A dialog closed while the program had the focus: the main window takes it. A window
+    // manager that hands the focus on only to windows in the taskbar (openbox) would leave it
+    // nowhere, and the keys would do nothing until a click. Qt may still hold the focus on the
+    // window it had (the main window, when the dialog's own focus has yet to come through), or
+    // have let go of the hidden dialog's before telling of it. A dialog that closed by itself
+    // while the user was in another program leaves the focus there.
+    void GiveFocusBack()
+    {
+        const bool ours = QGuiApplication::focusWindow() || m_closedWithFocus ||
+                          (m_focus && !m_focus->isVisible());
+        if (ours && m_main->isVisible() && !m_main->isMinimized())
+            m_main->activateWindow();
+    }
+
+    QWidget *m_main;
+    QPointer<QWindow> m_focus;
+    bool m_closedWithFocus = false;
 };
 
 // Runs the events other than the user's input until `window` has painted once: the user sees the

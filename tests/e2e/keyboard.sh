@@ -72,4 +72,14 @@ grep -q 'one.flac' "$work/list.m3u8" && grep -q 'three.wav' "$work/list.m3u8" ||
     fail "saved list lacks the added files: $(cat "$work/list.m3u8")"
 grep -q 'two.ogg' "$work/list.m3u8" && fail "Delete did not remove the last entry"
 grep -q 'notes.txt' "$work/list.m3u8" && fail "the media filter let a text file through"
+
+# A closed dialog gives the keys back to the main window (openbox hands the focus on only to
+# windows in the taskbar, and the tray keeps the main window out of it).
+$at "$VELLOREN_PID" focus "Clear List" || fail "the focus did not come back after the save dialog"
+xdotool key ctrl+o
+wait_window 'Open' >/dev/null || fail "Ctrl+O after the save dialog opened no open dialog"
+xdotool key Escape
+$at "$VELLOREN_PID" focus "Clear List" || fail "the focus did not come back after the open dialog"
+xdotool key Tab
+$at "$VELLOREN_PID" focus "Open File" || fail "Tab after the open dialog did not reach Open File"
 echo "keyboard: ok"
