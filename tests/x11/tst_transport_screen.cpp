@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QTimer>
 #include <QtTest>
@@ -257,6 +258,9 @@ void tst_TransportScreen::staysBelowModalDialog_data()
     QTest::newRow("folder dialog over the strip") << "folder" << true << false;
     QTest::newRow("folder dialog over the loose row and the preview") << "folder" << false << true;
     QTest::newRow("message box over the strip") << "message" << true << false;
+    // A progress dialog blocks its owner only, the main window, not the transport windows.
+    QTest::newRow("window-modal progress over the strip and the preview")
+        << "progress" << true << true;
 }
 
 namespace {
@@ -353,6 +357,11 @@ void tst_TransportScreen::staysBelowModalDialog()
         frmVelloren->lstFiles->Add("/m/one.mp3");
         frmVelloren->CopyPlaylistToFolder(); // the folder chooser, cancelled
         frmVelloren->lstFiles->Clear();
+    } else if (dialog == QLatin1String("progress")) {
+        QProgressDialog progress(QStringLiteral("Copying files"), QStringLiteral("Cancel"), 0, 100,
+                                 frmVelloren);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.exec();
     } else {
         dialogs::scriptAnswers(false);
         ShowMessage(QStringLiteral("A question over the transport buttons"));
