@@ -29,6 +29,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,14 @@
 #include <thread>
 
 namespace {
+
+// The processor time of the calling thread.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 constexpr int kFiles = 10000;
 constexpr int kEntries = 100000;
@@ -235,28 +244,54 @@ QList<Probe> ffprobeEach(const QList<QByteArray> &files, int parallel)
     return probes;
 }
 
-// Runs the event loop until the window has read every entry; the time it took and the longest
-// gap between two ticks of a 1 ms timer on the window's thread.
-std::pair<double, double> untilRead(TfrmVelloren *w, const std::function<void()> &start)
+// What the window's thread met while it read a playlist.
+struct WindowRead
 {
+    double tookMs = 0;
+    double fillMs = 0;          // putting the list in, before any reading
+    double longestGapMs = 0;    // between two turns of its event loop
+    double longestGapCpuMs = 0; // of the thread's own work between two turns
+    int gapsOver16 = 0;
+};
+
+// Runs the event loop (sleeping while there is nothing to do, as the program's does) until the
+// window has read every entry: the time it took and the longest gap between two ticks of a 1 ms
+// timer on the window's thread, in time and in the thread's own processor time.
+WindowRead untilRead(TfrmVelloren *w, const std::function<void()> &start)
+{
+    WindowRead out;
     QElapsedTimer total;
     QElapsedTimer gap;
-    qint64 longest = 0;
+    qint64 longest = 0, longestCpu = 0, cpuAt = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest = std::max(longest, gap.nsecsElapsed());
+        const qint64 took = gap.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
+        longest = std::max(longest, took);
+        longestCpu = std::max(longestCpu, cpu - cpuAt);
+        out.gapsOver16 += took > 16000000;
         gap.restart();
+        cpuAt = cpu;
     });
     tick.start(1);
     total.start();
     gap.start();
     start();
-    std::printf("%-46s %9.1f ms\n", "  the list filled (its own cost, not reading)",
-                double(gap.nsecsElapsed()) / 1e6);
+    out.fillMs = double(gap.nsecsElapsed()) / 1e6;
     gap.restart();
-    while (w->TagReadingBusy() || w->MissingCheckBusy())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    return {double(total.nsecsElapsed()) / 1e6, double(longest) / 1e6};
+    cpuAt = threadCpuNs();
+    QEventLoop loop;
+    QTimer done;
+    QObject::connect(&done, &QTimer::timeout, [&] {
+        if (!w->TagReadingBusy() && !w->MissingCheckBusy())
+            loop.quit();
+    });
+    done.start(5);
+    loop.exec();
+    out.tookMs = double(total.nsecsElapsed()) / 1e6;
+    out.longestGapMs = double(longest) / 1e6;
+    out.longestGapCpuMs = double(longestCpu) / 1e6;
+    return out;
 }
 
 } // namespace
@@ -273,13 +308,24 @@ public:
             return QApplication::notify(receiver, event);
         QElapsedTimer timer;
         timer.start();
+        const qint64 cpu0 = threadCpuNs();
         ++m_depth;
         const bool handled = QApplication::notify(receiver, event);
         --m_depth;
-        longestEvent = std::max(longestEvent, timer.nsecsElapsed());
+        const qint64 took = timer.nsecsElapsed();
+        const qint64 cpu = threadCpuNs() - cpu0;
+        longestEventCpu = std::max(longestEventCpu, cpu);
+        if (took > longestEvent) {
+            longestEvent = took;
+            longestWhat = QByteArray(receiver->metaObject()->className()) + " event " +
+                          QByteArray::number(int(event->type())) + " " +
+                          receiver->objectName().toUtf8();
+        }
         return handled;
     }
     qint64 longestEvent = 0;
+    qint64 longestEventCpu = 0;
+    QByteArray longestWhat;
 
 private:
     int m_depth = 0;
@@ -302,33 +348,46 @@ int main(int argc, char **argv)
     // The files' pages in memory, for every contender alike.
     bareLoop(library, threads);
 
-    double bare = 1e300, pooled = 1e300;
+    // Rounds of each in turn; the medians, and the median of the rounds' own ratios. Processor
+    // time counts the helpers' (ended child processes) with the program's.
+    const int rounds = 7;
+    std::vector<double> bareWall, poolWall, ratios, bareCpu, poolCpu, readersCpu, programCpu;
     std::vector<mediaread::Result> bareResults;
     QHash<QByteArray, mediatags::FileTags> poolResults;
     TTagReaderPool::CacheFigures figures;
-    for (int run = 0; run < 3; ++run) {
-        bare = std::min(bare, milliseconds([&] { bareResults = bareLoop(library, threads); }));
-        pooled = std::min(
-            pooled, milliseconds([&] { poolResults = poolRead(library, threads, &figures); }));
-    }
-    line("reader pool: all 10,000 known", pooled, "bare loop", bare);
-    {
-        rusage self0{}, self1{}, kids0{}, kids1{};
+    for (int run = 0; run < rounds; ++run) {
+        rusage self0{}, self1{}, self2{}, kids1{}, kids2{};
         getrusage(RUSAGE_SELF, &self0);
-        bareLoop(library, threads);
+        const double bare = milliseconds([&] { bareResults = bareLoop(library, threads); });
         getrusage(RUSAGE_SELF, &self1);
-        getrusage(RUSAGE_CHILDREN, &kids0);
-        const rusage poolSelf0 = self1;
-        poolRead(library, threads, nullptr);
-        rusage poolSelf1{};
-        getrusage(RUSAGE_SELF, &poolSelf1);
         getrusage(RUSAGE_CHILDREN, &kids1);
-        std::printf("%-46s %9.1f ms   (pool: readers %.1f ms, program %.1f ms)\n",
-                    "  processor time of the bare loop",
-                    bench::cpuMsOf(self1) - bench::cpuMsOf(self0),
-                    bench::cpuMsOf(kids1) - bench::cpuMsOf(kids0),
-                    bench::cpuMsOf(poolSelf1) - bench::cpuMsOf(poolSelf0));
+        const double pooled =
+            milliseconds([&] { poolResults = poolRead(library, threads, &figures); });
+        getrusage(RUSAGE_SELF, &self2);
+        getrusage(RUSAGE_CHILDREN, &kids2);
+        bareWall.push_back(bare);
+        poolWall.push_back(pooled);
+        ratios.push_back(pooled / bare);
+        bareCpu.push_back(bench::cpuMsOf(self1) - bench::cpuMsOf(self0));
+        readersCpu.push_back(bench::cpuMsOf(kids2) - bench::cpuMsOf(kids1));
+        programCpu.push_back(bench::cpuMsOf(self2) - bench::cpuMsOf(self1));
+        poolCpu.push_back(readersCpu.back() + programCpu.back());
     }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const auto worst = [](const std::vector<double> &v) {
+        return *std::max_element(v.begin(), v.end());
+    };
+    const double pooled = median(poolWall);
+    std::printf("%-46s %9.1f ms   (bare loop %.1f ms; x%.2f, rounds' own x%.2f, worst x%.2f; "
+                "median of %d)\n",
+                "reader pool: all 10,000 known", pooled, median(bareWall),
+                pooled / median(bareWall), median(ratios), worst(ratios), rounds);
+    std::printf("%-46s %9.1f ms   (pool %.1f ms: readers %.1f, program %.1f; x%.2f)\n",
+                "  processor time of the bare loop", median(bareCpu), median(poolCpu),
+                median(readersCpu), median(programCpu), median(poolCpu) / median(bareCpu));
     if (argc > 1 && std::strcmp(argv[1], "--pool") == 0)
         return 0;
     const bool windowOnly = argc > 1 && std::strcmp(argv[1], "--window") == 0;
@@ -371,22 +430,44 @@ int main(int argc, char **argv)
         for (const auto &tags : std::as_const(poolResults))
             unreadable += tags.state != mediatags::FileTags::State::Read;
         std::printf("%-46s %9lld\n", "files the pool could not read", qlonglong(unreadable));
-        std::printf("%-46s %9.1f bytes/file (+ %.1f of tag text)\n",
-                    "session cache besides the text",
-                    double(figures.memoryBytes - figures.textBytes) / double(figures.files),
-                    double(figures.textBytes) / double(figures.files));
     }
-    // The window reads a playlist of 100,000 entries.
-    if (!CreateWindowSet())
-        return 1;
+    std::printf("%-46s %9.1f bytes/file (+ %.1f of tag text)\n", "session cache besides the text",
+                double(figures.memoryBytes - figures.textBytes) / double(figures.files),
+                double(figures.textBytes) / double(figures.files));
+    // The window reads a playlist of 100,000 entries, a fresh window (and session) each round.
+    std::vector<double> took, fill, gaps, gapsCpu, events, eventsCpu, over;
+    const int windowRounds = 5;
+    for (int round = 0; round < windowRounds; ++round) {
+        if (round > 0)
+            DestroyWindowSet();
+        if (!CreateWindowSet())
+            return 1;
+        frmVelloren->show();
+        QCoreApplication::processEvents();
+        app.longestEvent = 0;
+        app.longestEventCpu = 0;
+        const WindowRead read =
+            untilRead(frmVelloren, [&] { frmVelloren->lstFiles->Assign(all, 0); });
+        took.push_back(read.tookMs);
+        fill.push_back(read.fillMs);
+        gaps.push_back(read.longestGapMs);
+        gapsCpu.push_back(read.longestGapCpuMs);
+        over.push_back(read.gapsOver16);
+        events.push_back(double(app.longestEvent) / 1e6);
+        eventsCpu.push_back(double(app.longestEventCpu) / 1e6);
+    }
     TfrmVelloren *w = frmVelloren;
-    w->show();
-    const qsizetype before = w->lstFiles->Entries().memoryBytes();
-    app.longestEvent = 0;
-    auto [took, longest] = untilRead(w, [&] { w->lstFiles->Assign(all, 0); });
-    line("window: 100,000 entries read", took, "", 0);
-    line("  longest wait for a turn of the event loop", longest, "", 0);
-    line("  longest single event on the window's thread", double(app.longestEvent) / 1e6, "", 0);
+    std::printf("%-46s %9.1f ms   (median of %d; worst %.1f)\n", "window: 100,000 entries read",
+                median(took), windowRounds, worst(took));
+    std::printf("%-46s %9.1f ms   (worst %.1f)\n", "  the list filled (its own cost, not reading)",
+                median(fill), worst(fill));
+    std::printf("%-46s %9.1f ms   (worst %.1f; of the thread's own work %.1f, worst %.1f)\n",
+                "  longest wait for a turn of the event loop", median(gaps), worst(gaps),
+                median(gapsCpu), worst(gapsCpu));
+    std::printf("%-46s %9.0f      (worst %.0f)\n", "  waits over 16 ms", median(over), worst(over));
+    std::printf("%-46s %9.1f ms   (worst %.1f; processor time %.1f, worst %.1f; last: %s)\n",
+                "  longest single event on the window's thread", median(events), worst(events),
+                median(eventsCpu), worst(eventsCpu), app.longestWhat.constData());
     double load[1] = {0};
     if (getloadavg(load, 1) == 1)
         std::printf("%-46s %9.1f (on %d processors)\n", "  the machine's load meanwhile", load[0],
@@ -399,7 +480,6 @@ int main(int argc, char **argv)
         known += meta.has(edit::EntryMetaView::Duration);
         bareBytes += entries.at(i).size();
     }
-    (void)before;
     std::printf("%-46s %9lld of %d\n", "entries with a length", qlonglong(known), kEntries);
     std::printf("%-46s %9.1f bytes/entry (+ %.1f of tag text)\n",
                 "entries' facts in the list besides the text",

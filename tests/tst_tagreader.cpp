@@ -411,7 +411,7 @@ void tst_TagReader::rowsOnScreenFirst()
     // The first batch was handed over before the priority came; the rows on screen come right
     // after it, before the rest.
     const qsizetype at = order.indexOf(250);
-    QVERIFY2(at >= 0 && at <= 32, qPrintable(QString::number(at)));
+    QVERIFY2(at >= 0 && at <= TTagReaderPool::kBatch, qPrintable(QString::number(at)));
     for (qint64 row = 251; row <= 259; ++row)
         QCOMPARE(order.indexOf(row), at + (row - 250));
 }

@@ -70,11 +70,14 @@ private:
     void rehash(qsizetype slotCount);
 
     // The text in blocks of kTextBlock bytes that never move (a growing block would hold up to
-    // as much again spare); a file's text is never split between two.
-    static constexpr qsizetype kTextBlock = 1 << 16;
+    // as much again spare); a file's text is never split between two. Small enough that the
+    // last block's spare room costs a library of ten thousand files under a byte a file, large
+    // enough for a file's longest text (three tags of kMaxTag bytes and their header).
+    static constexpr qsizetype kTextBlock = 1 << 14;
     // The longest tag kept, in bytes (longer ones are cut at a character's start).
     static constexpr qsizetype kMaxTag = 4096;
     const char *textAt(quint32 offset) const;
+    static_assert(kTextBlock >= 3 * (kMaxTag + 1) + 4);
 
     std::vector<Record> m_records;
     std::vector<quint32> m_slots; // index + 1 into m_records; 0: empty

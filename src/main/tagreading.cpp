@@ -17,7 +17,7 @@ namespace {
 
 // The entries asked for in one turn of the event loop: a list of a million is handed over in
 // slices, so the window never waits for it.
-constexpr qsizetype kSlice = 16384;
+constexpr qsizetype kSlice = 4096;
 // The results given to their rows in one turn of the event loop; the others wait for the next.
 constexpr qsizetype kFillSlice = 128;
 // The room kept per entry asked for, for what its file tells (a record of a title, an artist,
@@ -77,6 +77,8 @@ public:
                 &TagReading::putVisibleFirst);
         connect(m_pool, &TTagReaderPool::tagsRead, this, &TagReading::arrived);
         connect(m_pool, &TTagReaderPool::idle, this, &TagReading::giveBackRoom);
+        m_slice.setObjectName(QStringLiteral("asking"));
+        m_fill.setObjectName(QStringLiteral("filling"));
         m_slice.setInterval(0);
         connect(&m_slice, &QTimer::timeout, this, &TagReading::askSlice);
         m_fill.setInterval(0);
@@ -242,14 +244,22 @@ private:
         const auto atEnd = qScopeGuard([this] { giveBackRoom(); });
         if (found.empty())
             return;
+        const qsizetype perEntry =
+            kFactsRoom + entries.liveBytes() / qMax<qsizetype>(1, entries.size());
         if (!m_reserved) {
             // The list's block grows once, for the facts of every file still to come, rather
             // than on the way (each time a copy of it); what is left is given back at the end.
             m_reserved = true;
-            const qsizetype coming =
-                m_pool->outstanding() + m_arrived.size() - m_arrivedAt + qsizetype(found.size());
+            // Those still to be asked for count too: the list is asked for a slice at a time.
+            const qsizetype coming = m_pool->outstanding() + m_arrived.size() - m_arrivedAt +
+                                     qsizetype(found.size()) + qMax<qsizetype>(0, m_end - m_next);
+            m_form->lstFiles->ReserveFacts(coming * perEntry);
+        } else if (entries.byteRoom() < qsizetype(found.size()) * perEntry) {
+            // The block was rewritten meanwhile (its removed bytes outweighed the live ones)
+            // and holds no room: it grows once for the rest, not on the way.
             m_form->lstFiles->ReserveFacts(
-                coming * (kFactsRoom + entries.liveBytes() / qMax<qsizetype>(1, entries.size())));
+                (m_pool->outstanding() + m_arrived.size() - m_arrivedAt + qsizetype(found.size())) *
+                perEntry);
         }
         for (const auto &[first, last] : m_form->lstFiles->FillIn(found))
             emit m_form->EntriesRead(int(first), int(last));

@@ -36,9 +36,11 @@ namespace {
 
 constexpr const char *kHelperName = "velloren-tagreader";
 // A helper is given more files while it has fewer than kLow left, kBatch at a time: it never
-// waits for work, and a file put first (a row on screen) waits behind a few at most.
-constexpr int kBatch = 32;
-constexpr int kLow = 16;
+// waits for work, even while the pool's thread waits for its turn on a busy machine (64 files
+// are a few milliseconds of reading), and a file put first (a row on screen) waits behind a
+// hundred at most.
+constexpr int kBatch = TTagReaderPool::kBatch;
+constexpr int kLow = 64;
 // Results go to the window in batches: this many, or what came in this long.
 constexpr int kDeliverCount = 512;
 constexpr int kDeliverMs = 25;
@@ -112,7 +114,9 @@ public:
     {
         {
             QMutexLocker lock(&m_cacheLock);
-            m_cache.reserve(m_cache.size() + m_queue.size() + qsizetype(requests.size()));
+            // Room for every file that may come: those kept, being read, waiting and asked for.
+            m_cache.reserve(m_cache.size() + qsizetype(m_waiting.size()) + m_queue.size() +
+                            qsizetype(requests.size()));
         }
         for (Request &request : requests) {
             // Only local files are read: URLs and paths of other systems are passed over.

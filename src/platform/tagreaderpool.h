@@ -34,6 +34,9 @@ public:
         mediatags::FileTags tags;
     };
 
+    // The files handed to a helper at once.
+    static constexpr int kBatch = 64;
+
     // `helpers`: how many reader processes at most (0: as many as suits the machine).
     explicit TTagReaderPool(QObject *parent = nullptr, int helpers = 0);
     ~TTagReaderPool() override;
