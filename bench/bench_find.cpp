@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -75,6 +76,47 @@ int main(int argc, char **argv)
         std::printf("%-46s %9.1f ms   (%zu matches at the first letter, %zu at the last)\n",
                     qPrintable(QStringLiteral("  slowest keystroke typing \"%1\"").arg(typed)),
                     slowest, first, last);
+    }
+
+    // Tags arrive while the box is open: a batch of 512 rows (spread over the list) gains titles
+    // and artists, then a keystroke searches. Folding the whole list again (as each batch used
+    // to make the next keystroke do) against folding those rows on their own; medians of 7, each
+    // on a list with batches of its own.
+    {
+        edit::EntryList changing = list;
+        entrysearch::Index kept;
+        kept.build(changing);
+        std::vector<double> whole, rows;
+        qsizetype batchAt = 0;
+        for (int round = 0; round < 7; ++round) {
+            const qsizetype first = (batchAt * 7919) % (kEntries - 512);
+            ++batchAt;
+            for (qsizetype row = first; row < first + 512; ++row) {
+                edit::EntryMeta meta;
+                meta.setTitle("Arrived title " + QByteArray::number(row));
+                meta.setArtist("Arriving Artist");
+                changing.fillIn(row, meta);
+            }
+            std::vector<qsizetype> found, again;
+            rows.push_back(milliseconds([&] {
+                kept.refold(changing, first, first + 511);
+                found = kept.find(QStringLiteral("arriving"));
+            }));
+            whole.push_back(milliseconds([&] {
+                entrysearch::Index fresh;
+                fresh.build(changing);
+                again = fresh.find(QStringLiteral("arriving"));
+            }));
+            if (found != again)
+                std::printf("!! the rows folded again found %zu, a fresh fold %zu\n", found.size(),
+                            again.size());
+        }
+        const auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        std::printf("%-46s %9.1f ms   (folding all again: %.1f ms; medians of 7)\n",
+                    "keystroke after 512 rows' tags arrived", median(rows), median(whole));
     }
     return 0;
 }

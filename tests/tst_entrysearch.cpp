@@ -15,6 +15,9 @@ private slots:
     void find_data();
     void find();
     void findAfterChange();
+    void refold_data();
+    void refold();
+    void refoldOutweighed();
     void step_data();
     void step();
 };
@@ -136,6 +139,78 @@ void tst_EntrySearch::findAfterChange()
     QCOMPARE(index.find(QStringLiteral("needle")), (Rows{0, 7, 4000}));
     index.clear();
     QCOMPARE(index.find(QStringLiteral("needle")), Rows{});
+}
+
+void tst_EntrySearch::refold_data()
+{
+    // Facts filled in, in turns: each turn "first-last:title|artist" gives those rows that title
+    // and artist (the rows' numbers in them where there is a "#"), then folds them again.
+    QTest::addColumn<QStringList>("turns");
+    QTest::newRow("one row gains a title") << QStringList{"3-3:Needle Song|"};
+    QTest::newRow("a run, then rows inside it again with others")
+        << QStringList{"10-19:Tune #|Artist #", "12-14:Other #|Ünder #"};
+    QTest::newRow("a row's title replaced twice: the old ones no longer match")
+        << QStringList{"0-0:First|", "0-0:Second|", "0-0:Third|Ärtist"};
+    QTest::newRow("last row, and a range past the end")
+        << QStringList{"49-49:Zed|", "45-60:Tail #|"};
+    QTest::newRow("every row, in slices")
+        << QStringList{"0-24:Half # needle|", "25-49:Other # NEEDLE|", "0-49:All #|Everybody"};
+}
+
+// Rows folded again find what a build over the changed list finds.
+void tst_EntrySearch::refold()
+{
+    QFETCH(QStringList, turns);
+    QList<QByteArray> rows;
+    for (int i = 0; i < 50; ++i)
+        rows.append("/m/" + QByteArray::number(i) + ".mp3");
+    edit::EntryList list = listOf(rows);
+    entrysearch::Index index;
+    index.build(list);
+    const QStringList needles = {"needle", "first",  "second", "third", "artist", "tune 1",
+                                 "other",  "under",  "zed",    "tail",  "/m/1",   "all 4",
+                                 "half",   "mp3all", "/m/",    "ever"};
+    for (const QString &turn : turns) {
+        const qsizetype colon = turn.indexOf(QLatin1Char(':'));
+        const QStringList range = turn.left(colon).split(QLatin1Char('-'));
+        const QStringList facts = turn.mid(colon + 1).split(QLatin1Char('|'));
+        const qsizetype first = range[0].toLongLong(), last = range[1].toLongLong();
+        for (qsizetype row = first; row <= std::min<qsizetype>(last, list.size() - 1); ++row) {
+            QString title = facts[0], artist = facts[1];
+            title.replace(QLatin1Char('#'), QString::number(row));
+            artist.replace(QLatin1Char('#'), QString::number(row));
+            edit::EntryMeta meta = list.meta(row);
+            meta.setTitle(title.toUtf8());
+            if (!artist.isEmpty())
+                meta.setArtist(artist.toUtf8());
+            list.setMeta(row, meta);
+        }
+        // Folded again over and over, the index asks to be built afresh (refoldOutweighed).
+        if (!index.refold(list, first, last))
+            index.build(list);
+        entrysearch::Index fresh;
+        fresh.build(list);
+        for (const QString &needle : needles)
+            QCOMPARE(index.find(needle), fresh.find(needle));
+    }
+}
+
+// Folded again until those texts outweigh twice the rest, the index asks to be built again.
+void tst_EntrySearch::refoldOutweighed()
+{
+    edit::EntryList list = listOf({"/a.mp3", "/b.mp3"});
+    entrysearch::Index index;
+    index.build(list);
+    int turns = 0;
+    for (; turns < 100; ++turns) {
+        edit::EntryMeta meta;
+        meta.setTitle("A long title read from the file, turn " + QByteArray::number(turns));
+        list.setMeta(0, meta);
+        if (!index.refold(list, 0, 0))
+            break;
+        QCOMPARE(index.find(QStringLiteral("turn ") + QString::number(turns)), Rows{0});
+    }
+    QVERIFY(turns > 0 && turns < 100);
 }
 
 void tst_EntrySearch::step_data()

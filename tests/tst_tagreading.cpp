@@ -4,8 +4,10 @@
 #include "main/velloren.h"
 #include "playlistfiles.h"
 #include "testmedia.h"
+#include "widgets/findbox.h"
 #include "widgets/listbox.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -23,6 +25,7 @@ private slots:
     void editsWhileReading();
     void finishesBeforeASave();
     void readsFileUrls();
+    void findWhileTitlesArrive();
     void undoneClear_data();
     void undoneClear();
 };
@@ -214,6 +217,40 @@ void tst_TagReading::readsFileUrls()
     QVERIFY(frmVelloren->EntryFileTags(1, &tags));
     QCOMPARE(tags.title, QStringLiteral("Title of tagged.flac"));
     QVERIFY(!frmVelloren->EntryFileTags(3, &tags));
+}
+
+// With the find box open, rows whose titles arrive are found by them at the next keystroke, and
+// the rows found before stay found.
+void tst_TagReading::findWhileTitlesArrive()
+{
+    TListBox *list = frmVelloren->lstFiles;
+    list->InsertItems(-1, copies(m_dir->path(), 600));
+    QVERIFY(frmVelloren->TagReadingBusy());
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
+    TFindBox *box = frmVelloren->FindBox;
+    QVERIFY(box->isVisible());
+    // Found by their paths at once, before any title is known ("-tagged.ogg").
+    QTest::keyClicks(box->Edit(), QStringLiteral("ged.ogg"));
+    QCOMPARE(list->SelCount(), 200);
+    QTRY_VERIFY_WITH_TIMEOUT(!frmVelloren->TagReadingBusy(), 30000);
+    // "Title of tagged.ogg" holds "of tagged.og", the paths do not: found by the titles only.
+    box->Edit()->setText(QStringLiteral("OF TAGGED.OG"));
+    std::vector<int> expected;
+    for (int row = 0; row < list->Count(); ++row)
+        if (list->Entries().at(row).endsWith("tagged.ogg"))
+            expected.push_back(row);
+    QCOMPARE(expected.size(), size_t(200));
+    std::vector<int> selected;
+    for (int row = 0; row < list->Count(); ++row)
+        if (list->Selected(row))
+            selected.push_back(row);
+    QCOMPARE(selected, expected);
+    // The artists came too: "Ärtist tagged.flac", typed without the accent.
+    box->Edit()->setText(QStringLiteral("artist tagged.fl"));
+    QCOMPARE(list->SelCount(), 200);
+    QVERIFY(list->Selected(0));
+    QVERIFY(!list->Selected(1));
 }
 
 void tst_TagReading::undoneClear_data()

@@ -68,12 +68,14 @@ constexpr Ascii kAscii{};
 class Output
 {
 public:
-    explicit Output(QByteArray &bytes, qsizetype guess)
+    // Writes `bytes` from its start (`append`: after what it holds), with room for `guess` bytes.
+    explicit Output(QByteArray &bytes, qsizetype guess, bool append = false)
         : m_bytes(bytes)
     {
-        m_bytes.resize(std::max<qsizetype>(guess, 64));
-        m_at = m_bytes.data();
-        m_end = m_at + m_bytes.size();
+        const qsizetype from = append ? m_bytes.size() : 0;
+        m_bytes.resize(from + std::max<qsizetype>(guess, 64));
+        m_at = m_bytes.data() + from;
+        m_end = m_bytes.data() + m_bytes.size();
     }
     ~Output() { m_bytes.truncate(size()); }
     qsizetype size() const { return m_at - m_bytes.constData(); }
@@ -217,6 +219,58 @@ const char *search(const char *at, const char *end, QByteArrayView needle)
 #endif
 }
 
+// Row `row`'s text: its location, then its title and artist where known, each ended by kEnd.
+void foldRow(Folder &folder, Output &out, const edit::EntryList &list, qsizetype row)
+{
+    folder.append(out, list.at(row));
+    out.put(kEnd);
+    if (!list.hasMeta(row))
+        return;
+    const edit::EntryMetaView meta = list.metaView(row);
+    for (auto [field, text] : {std::pair{edit::EntryMetaView::Title, meta.title},
+                               std::pair{edit::EntryMetaView::Artist, meta.artist}}) {
+        if (meta.has(field) && !text.isEmpty()) {
+            folder.append(out, text);
+            out.put(kEnd);
+        }
+    }
+}
+
+// The texts (of `starts`: where each starts, and the end) that hold `needle`, ascending.
+void findIn(const QByteArray &text, const std::vector<qsizetype> &starts, QByteArrayView needle,
+            std::vector<qsizetype> *found)
+{
+    if (starts.size() < 2)
+        return;
+    const char *base = text.constData();
+    const char *end = base + starts.back();
+    const char *at = base;
+    qsizetype row = 0;
+    const qsizetype last = qsizetype(starts.size()) - 2;
+    while (at < end) {
+        const char *hit = search(at, end, needle);
+        if (!hit)
+            break;
+        const qsizetype offset = hit - base;
+        // The row holding the hit: hits come in order, so the rows are walked forward; far
+        // ones are found by halving.
+        if (starts[size_t(row) + 1] <= offset) {
+            if (row + 8 < last && starts[size_t(row) + 8] <= offset)
+                row = qsizetype(std::upper_bound(starts.begin() + row, starts.end() - 1, offset) -
+                                starts.begin()) -
+                      1;
+            else
+                while (starts[size_t(row) + 1] <= offset)
+                    ++row;
+        }
+        found->push_back(row);
+        at = base + starts[size_t(row) + 1];
+        ++row;
+        if (row > last)
+            break;
+    }
+}
+
 } // namespace
 
 QByteArray folded(QByteArrayView utf8)
@@ -239,18 +293,7 @@ void Index::build(const edit::EntryList &list)
         Folder folder;
         for (qsizetype row = 0; row < count; ++row) {
             m_starts[size_t(row)] = out.size();
-            folder.append(out, list.at(row));
-            out.put(kEnd);
-            if (!list.hasMeta(row))
-                continue;
-            const edit::EntryMetaView meta = list.metaView(row);
-            for (auto [field, text] : {std::pair{edit::EntryMetaView::Title, meta.title},
-                                       std::pair{edit::EntryMetaView::Artist, meta.artist}}) {
-                if (meta.has(field) && !text.isEmpty()) {
-                    folder.append(out, text);
-                    out.put(kEnd);
-                }
-            }
+            foldRow(folder, out, list, row);
         }
         m_starts[size_t(count)] = out.size();
     }
@@ -258,51 +301,75 @@ void Index::build(const edit::EntryList &list)
     m_text.squeeze();
 }
 
+bool Index::refold(const edit::EntryList &list, qsizetype first, qsizetype last)
+{
+    first = std::max<qsizetype>(first, 0);
+    last = std::min(last, size() - 1);
+    if (first > last)
+        return true;
+    // A list read whole while the index is kept folds every row again once: its new texts (the
+    // locations with titles and artists) stay under twice the locations'.
+    if (m_again.size() > 2 * m_text.size())
+        return false;
+    if (m_againStarts.empty())
+        m_againStarts.push_back(0);
+    const auto blank = [](QByteArray &text, qsizetype from, qsizetype to) {
+        // A needle never holds kEnd: a blanked text matches nothing.
+        std::memset(text.data() + from, kEnd, size_t(to - from));
+    };
+    {
+        Output out(m_again, (last - first + 1) * 64, true);
+        Folder folder;
+        for (qsizetype row = first; row <= last; ++row) {
+            const auto earlier = m_againOf.constFind(row);
+            if (earlier != m_againOf.cend())
+                blank(m_again, m_againStarts[size_t(*earlier)],
+                      m_againStarts[size_t(*earlier) + 1]);
+            else
+                blank(m_text, m_starts[size_t(row)], m_starts[size_t(row) + 1]);
+            m_againOf.insert(row, qsizetype(m_againRows.size()));
+            m_againRows.push_back(row);
+            foldRow(folder, out, list, row);
+            m_againStarts.push_back(out.size());
+        }
+    }
+    return true;
+}
+
 void Index::clear()
 {
     m_text = QByteArray();
     m_starts = {};
+    m_again = QByteArray();
+    m_againStarts = {};
+    m_againRows = {};
+    m_againOf = {};
 }
 
 qsizetype Index::memoryBytes() const
 {
-    return m_text.capacity() + qsizetype(m_starts.capacity() * sizeof(qsizetype));
+    return m_text.capacity() + qsizetype(m_starts.capacity() * sizeof(qsizetype)) +
+           m_again.capacity() +
+           qsizetype((m_againStarts.capacity() + m_againRows.capacity()) * sizeof(qsizetype)) +
+           m_againOf.capacity() * qsizetype(2 * sizeof(qsizetype) + sizeof(void *));
 }
 
 std::vector<qsizetype> Index::find(const QString &text) const
 {
     std::vector<qsizetype> rows;
     const QByteArray needle = folded(text.toUtf8());
-    if (needle.isEmpty() || m_starts.size() < 2)
+    if (needle.isEmpty())
         return rows;
-    const char *base = m_text.constData();
-    const char *end = base + m_text.size();
-    const char *at = base;
-    qsizetype row = 0;
-    const qsizetype last = size() - 1;
-    while (at < end) {
-        const char *hit = search(at, end, needle);
-        if (!hit)
-            break;
-        const qsizetype offset = hit - base;
-        // The row holding the hit: hits come in order, so the rows are walked forward; far
-        // ones are found by halving.
-        if (m_starts[size_t(row) + 1] <= offset) {
-            if (row + 8 < last && m_starts[size_t(row) + 8] <= offset)
-                row =
-                    qsizetype(std::upper_bound(m_starts.begin() + row, m_starts.end() - 1, offset) -
-                              m_starts.begin()) -
-                    1;
-            else
-                while (m_starts[size_t(row) + 1] <= offset)
-                    ++row;
-        }
-        rows.push_back(row);
-        at = base + m_starts[size_t(row) + 1];
-        ++row;
-        if (row > last)
-            break;
-    }
+    findIn(m_text, m_starts, needle, &rows);
+    if (m_againRows.empty())
+        return rows;
+    std::vector<qsizetype> again;
+    findIn(m_again, m_againStarts, needle, &again);
+    const auto middle = qsizetype(rows.size());
+    for (qsizetype at : again)
+        rows.push_back(m_againRows[size_t(at)]);
+    std::sort(rows.begin() + middle, rows.end());
+    std::inplace_merge(rows.begin(), rows.begin() + middle, rows.end());
     return rows;
 }
 

@@ -72,12 +72,19 @@ public:
         connect(box, &TFindBox::NextRequested, this, [this] { go(true); });
         connect(box, &TFindBox::PreviousRequested, this, [this] { go(false); });
         connect(box, &TFindBox::Closed, this, [this] { close(); });
-        // Rows that come, go or change make the texts and the rows found stale.
+        // Rows that come, go or change make the texts and the rows found stale; rows whose
+        // files told their titles are folded again on their own.
         QAbstractItemModel *model = form->lstFiles->model();
         const auto stale = [this] { m_stale = true; };
         connect(model, &QAbstractItemModel::rowsInserted, this, stale);
         connect(model, &QAbstractItemModel::rowsRemoved, this, stale);
-        connect(model, &QAbstractItemModel::dataChanged, this, stale);
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &first, const QModelIndex &last, const QList<int> &roles) {
+                    if (roles == QList<int>{TByteListModel::kFoundRole})
+                        refold(first.row(), last.row());
+                    else
+                        m_stale = true;
+                });
         connect(model, &QAbstractItemModel::modelReset, this, stale);
         connect(model, &QAbstractItemModel::layoutChanged, this, stale);
     }
@@ -96,6 +103,7 @@ public:
             m_index.build(m_form->lstFiles->Entries());
             m_stale = false;
         }
+        m_refolded = false;
         m_matches = m_index.find(text);
         TListBox *list = m_form->lstFiles;
         list->SelectRows(m_matches);
@@ -107,7 +115,7 @@ public:
 
     void go(bool forward)
     {
-        if (m_stale)
+        if (m_stale || m_refolded)
             search(m_form->FindBox->Text());
         const qsizetype at = entrysearch::step(m_matches, m_form->lstFiles->ItemIndex(), forward);
         if (at >= 0)
@@ -124,6 +132,16 @@ public:
     }
 
 private:
+    // Rows first..last have other facts: while the texts are kept, those rows' are made again.
+    void refold(int first, int last)
+    {
+        if (m_stale || m_index.size() != m_form->lstFiles->Count())
+            return; // made afresh at the next search anyway
+        if (!m_index.refold(m_form->lstFiles->Entries(), first, last))
+            m_stale = true;
+        m_refolded = true; // the rows found may be others now
+    }
+
     void show(qsizetype at)
     {
         TListBox *list = m_form->lstFiles;
@@ -142,6 +160,7 @@ private:
     entrysearch::Index m_index;
     std::vector<qsizetype> m_matches;
     bool m_stale = true;
+    bool m_refolded = false;
 };
 
 } // namespace
