@@ -1,15 +1,23 @@
 #include "app/windowset.h"
 #include "core/entrylist.h"
 #include "core/mediatags.h"
+#include "core/playlistwrite.h"
 #include "main/velloren.h"
+#include "platform/tagreaderpool.h"
 #include "playlistfiles.h"
 #include "testmedia.h"
 #include "widgets/findbox.h"
 #include "widgets/listbox.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <csignal>
 
 // The main window reads its entries' files: what the playlist did not say is filled in, the
 // playlist's own facts are kept, URL entries are left as they are, edits while files are read
@@ -24,6 +32,7 @@ private slots:
     void editsWhileReading_data();
     void editsWhileReading();
     void finishesBeforeASave();
+    void saveCancelledWhileFinishing();
     void readsFileUrls();
     void findWhileTitlesArrive();
     void undoneClear_data();
@@ -187,6 +196,75 @@ void tst_TagReading::finishesBeforeASave()
     const edit::EntryList &now = list->Entries();
     for (qsizetype row = 0; row < now.size(); ++row)
         QVERIFY2(durationOf(now.meta(row)) > 1000, qPrintable(QString::number(row)));
+}
+
+// A save while a file holds the reading shows the progress after a second; its Cancel saves at
+// once with what is known by then.
+void tst_TagReading::saveCancelledWhileFinishing()
+{
+    TListBox *list = frmVelloren->lstFiles;
+    QDir().mkpath(path(QStringLiteral("read")));
+    QDir().mkpath(path(QStringLiteral("held")));
+    list->InsertItems(-1, copies(path(QStringLiteral("read")), 3));
+    QTRY_VERIFY_WITH_TIMEOUT(!frmVelloren->TagReadingBusy(), 30000);
+    // The reader that read them is stopped (as one stuck in a library is), with no time limit
+    // to end it while the test runs: the files asked for next wait in it.
+    TTagReaderPool *pool = frmVelloren->TagReader();
+    pool->setFileTimeLimit(600000);
+    const QList<qint64> helpers = pool->helperPids();
+    QCOMPARE(helpers.size(), 1);
+    QCOMPARE(::kill(pid_t(helpers[0]), SIGSTOP), 0);
+    const auto resume = qScopeGuard([&] { ::kill(pid_t(helpers[0]), SIGCONT); });
+    list->InsertItems(-1, copies(path(QStringLiteral("held")), 4));
+    QVERIFY(frmVelloren->TagReadingBusy());
+
+    // Cancel, pressed as soon as the progress shows.
+    bool shown = false;
+    QElapsedTimer since;
+    qint64 shownAfter = -1;
+    QTimer press;
+    connect(&press, &QTimer::timeout, this, [&] {
+        auto *progress = frmVelloren->findChild<QProgressDialog *>();
+        if (!progress || !progress->isVisible() || shown)
+            return;
+        shown = true;
+        shownAfter = since.elapsed();
+        auto *cancel = progress->findChild<QPushButton *>();
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    press.start(10);
+    since.start();
+    const QString name = path(QStringLiteral("saved.m3u8"));
+    QVERIFY(frmVelloren->WritePlaylist({QFile::encodeName(name), playlistwrite::Format::M3u8}));
+    press.stop();
+    QVERIFY(shown);
+    QVERIFY2(shownAfter >= 1000, qPrintable(QString::number(shownAfter)));
+    // Saved at the Cancel, with the reading still held.
+    QVERIFY(frmVelloren->TagReadingBusy());
+
+    // The files read are written with their lengths and titles, the held ones with "-1".
+    const QList<QByteArray> lines = contents(name).split('\n');
+    int known = 0, unknown = 0;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (!lines[i].startsWith("#EXTINF:"))
+            continue;
+        const QByteArray entry = lines[i + 1];
+        // (Written relative to the playlist's folder.)
+        if (entry.startsWith("held/")) {
+            QVERIFY2(lines[i].startsWith("#EXTINF:-1,"), lines[i].constData());
+            QVERIFY2(!lines[i].contains("Title of"), lines[i].constData());
+            ++unknown;
+        } else {
+            QVERIFY2(!lines[i].startsWith("#EXTINF:-1"), lines[i].constData());
+            QVERIFY2(lines[i].contains(titleOfCopy(entry)), lines[i].constData());
+            ++known;
+        }
+    }
+    QCOMPARE(known, 3);
+    QCOMPARE(unknown, 4);
+    QVERIFY(!frmVelloren->Modified);
 }
 
 void tst_TagReading::readsFileUrls()
