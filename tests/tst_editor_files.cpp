@@ -926,6 +926,8 @@ void tst_EditorFiles::saveNotUtf8Name()
     QTest::keyClick(frmVelloren, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(dialogs::fileRequests().size(), 1);
     QCOMPARE(dialogs::fileRequests()[0].filterIndex, int(playlistwrite::M3u8Filter));
+    // The dialog cannot show the playlist's folder: it starts in the one above.
+    QCOMPARE(dialogs::fileRequests()[0].directory, QFileInfo(path("f")).absolutePath());
     QVERIFY(dialogs::asked().isEmpty());
     QCOMPARE(namesIn(folder), names);
     QVERIFY(bytesOf(file).endsWith("/m/more.mp3\n#EXTINF:-1,again\n/m/again.mp3\n"));

@@ -1,5 +1,6 @@
 #include "velloren.h"
 
+#include "core/entrypath.h"
 #include "core/mask.h"
 #include "core/placement.h"
 #include "core/playlistimport.h"
@@ -198,8 +199,16 @@ void TfrmVelloren::CreateComponents()
 
 QString TfrmVelloren::DialogFolder() const
 {
-    if (FileNamed && !CurrentFile.isEmpty())
-        return QFileInfo(CurrentFile).absolutePath();
+    if (FileNamed && !CurrentFile.isEmpty()) {
+        // A dialog lists only folders whose names are UTF-8 text: the playlist's folder, or the
+        // nearest one above it that it can show.
+        QByteArray folder = entrypath::folderOf(Document.file());
+        while (!folder.isValidUtf8()) {
+            const qsizetype slash = folder.lastIndexOf('/');
+            folder = slash <= 0 ? QByteArray("/") : folder.first(slash);
+        }
+        return QFile::decodeName(folder);
+    }
     return DirectoryListBox->Directory();
 }
 
