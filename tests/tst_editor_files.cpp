@@ -946,6 +946,15 @@ void tst_EditorFiles::saveNotUtf8Name()
     QCOMPARE(namesIn(folder), names);
     QVERIFY(bytesOf(file).endsWith("/m/more.mp3\n"));
     QVERIFY(bytesOf(file).startsWith(text));
+
+    // Save As a new name in that folder, as a dialog gives it (the folder as text): the new file
+    // is made in the folder of those bytes, and becomes the playlist's file.
+    dialogs::answerNextFile(
+        {true, QFile::decodeName(folder) + QStringLiteral("/new"), playlistwrite::M3u8Filter});
+    QTest::keyClick(frmVelloren, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(namesIn(folder), QByteArrayList(names) << "new.m3u8");
+    QCOMPARE(frmVelloren->CurrentFile, QFile::decodeName(folder + "/new.m3u8"));
+    QVERIFY(bytesOf(folder + "/new.m3u8").startsWith(text));
 }
 
 // An open that takes long shows the bytes read of the file's size with Cancel; meanwhile the
