@@ -397,6 +397,8 @@ void tst_PlaylistWrite::asReadByteForByte_data()
         << QByteArray("[playlist]\nFile1=a.mp3\nTitle7=lost\nFile2=b.mp3\nNumberOfEntries=2\n"
                       "Version=2\nX-Generator=Other\n\n")
         << Format::Pls;
+    QTest::newRow("pls: the last entry's last line without a line end")
+        << QByteArray("[playlist]\r\nFile1=a.mp3\r\nFile2=b.mp3\r\nLength2=3") << Format::Pls;
     QTest::newRow("pls: a byte-order mark")
         << QByteArray("\xef\xbb\xbf[playlist]\nFile1=a.mp3\n") << Format::Pls;
 }
@@ -510,6 +512,11 @@ void tst_PlaylistWrite::plsEdited()
     list.removeMarked(std::vector<bool>{false, false, true});
     QVERIFY(playlistwrite::playlistText(Format::Pls, kList, list)
                 .startsWith("[playlist]\r\nnumberofentries=2\r\n\r\n\r\nFile1=/srv/c.ogg\r\n"));
+    // The file's last line had no line end: moved up, it gets one.
+    list = readList("[playlist]\nFile1=a.mp3\nFile2=b.mp3\nTitle2=B");
+    list.reorder(std::vector<qsizetype>{1, 0});
+    QCOMPARE(playlistwrite::playlistText(Format::Pls, kList, list),
+             QByteArray("[playlist]\nFile1=b.mp3\nTitle1=B\nFile2=a.mp3\n"));
     // What the media told since fills in what the file did not say, in the entry's own lines.
     list = readList("[playlist]\nFile1=a.mp3\nLength1=-1\nX1=y\nFile2=b.mp3\nTitle2=B\n");
     edit::EntryMeta found;

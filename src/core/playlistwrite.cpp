@@ -383,6 +383,11 @@ QByteArray Writer::header(qsizetype count) const
 
 QByteArray Writer::footer(qsizetype count) const
 {
+    if (m_lineOpen) {
+        m_lineOpen = false;
+        const QByteArray rest = footer(count);
+        return rest.isEmpty() ? rest : m_lineEnd.toByteArray() + rest;
+    }
     switch (m_format) {
     case Format::Asx:
         return asx::footer();
@@ -590,8 +595,12 @@ void Writer::appendOwnLines(QByteArray &out, qsizetype number, QByteArrayView en
             out.append(line.text.sliced(key.digits + key.digitCount));
         out.append(line.end);
     });
-    if (!text.isEmpty() && text.back() != '\n' && text.back() != '\r')
-        out.append(m_lineEnd); // the file's last line, followed by others now
+    // The file's last line: a line end only if more follows.
+    m_lineOpen = !text.isEmpty() && text.back() != '\n' && text.back() != '\r';
+    if (m_lineOpen && ((newTitle && !hasTitle) || (newLength && !hasLength))) {
+        out.append(m_lineEnd);
+        m_lineOpen = false;
+    }
     if (newTitle && !hasTitle) {
         out.append("Title").append(n).append('=');
         appendTitle();
@@ -614,6 +623,10 @@ bool Writer::ownLines(const edit::EntryMetaView &meta, edit::MetaSource source) 
 void Writer::appendEntry(QByteArray &out, qsizetype number, QByteArrayView entry,
                          const edit::EntryMetaView &meta) const
 {
+    if (m_lineOpen) {
+        out.append(m_lineEnd);
+        m_lineOpen = false;
+    }
     switch (m_format) {
     case Format::Asx:
         asx::appendEntry(out, number, entry);

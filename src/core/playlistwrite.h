@@ -102,6 +102,9 @@ private:
     // ...and from this folder: so are its entries' texts, relative locations and all.
     bool m_sameFolder = false;
     QByteArrayView m_lineEnd = "\n";
+    // The last text written ended inside a line (the file's last line had no line end): what
+    // follows, if anything, starts with one.
+    mutable bool m_lineOpen = false;
 };
 
 // The whole file for `entries` saved as `fileName`.
