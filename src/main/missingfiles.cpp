@@ -8,14 +8,15 @@
 
 #include <QEvent>
 #include <QPointer>
-#include <QSet>
 #include <QStyledItemDelegate>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -23,7 +24,8 @@ namespace {
 // come into the list are checked on their own, so an edit costs what it adds; the whole list is
 // checked again when the window is activated (the files may have gone meanwhile) and when the
 // list is replaced. Jobs run in the order they were asked for, so a later answer about an entry
-// wins. What is kept is the hash of each missing entry: nothing at all while every file is there.
+// wins. What is kept is the hash of each missing entry, in one ascending array (8 bytes each):
+// nothing at all while every file is there.
 class MissingCheck : public QObject
 {
 public:
@@ -65,8 +67,11 @@ public:
         }
     }
 
-    bool missing(QByteArrayView entry) const { return m_missing.contains(key(entry)); }
-    bool anyMissing() const { return !m_missing.isEmpty(); }
+    bool missing(QByteArrayView entry) const
+    {
+        return std::binary_search(m_missing->begin(), m_missing->end(), key(entry));
+    }
+    bool anyMissing() const { return !m_missing->empty(); }
     bool busy() const { return m_thread || m_whole || copying() || !m_rows.isEmpty(); }
     bool copying() const { return m_copied >= 0; }
 
@@ -90,6 +95,7 @@ protected:
     }
 
 private:
+    using Keys = std::vector<size_t>;
     static size_t key(QByteArrayView entry) { return qHash(entry, size_t(0)); }
 
     void requestRows(int first, int last)
@@ -134,7 +140,10 @@ private:
         constexpr qsizetype kSlice = 32768; // about 2 MB of entries
         const edit::EntryList &entries = m_form->lstFiles->Entries();
         const qsizetype count = std::clamp<qsizetype>(entries.size() - m_copied, 0, kSlice);
-        m_snapshot.insert(m_snapshot.size(), entries, m_copied, count);
+        // The locations alone: what the entries carry beside them (an XSPF's kept text, 170
+        // bytes an entry) is not looked at.
+        for (qsizetype i = m_copied; i < m_copied + count; ++i)
+            m_snapshot.append(entries.at(i));
         m_copied += count;
         if (m_copied < entries.size())
             return;
@@ -166,24 +175,31 @@ private:
         // worker runs). A look at a few entries gives what it found about each, and the set is
         // changed in place: a copy of it would cost as much as the whole list.
         auto gone = std::make_shared<std::vector<bool>>();
-        auto found = std::make_shared<QSet<size_t>>();
+        auto found = std::make_shared<Keys>();
         auto differs = std::make_shared<bool>(false);
         m_stop = std::make_shared<std::atomic<bool>>(false);
         m_thread = QThread::create(
             [entries, gone, found, differs, whole, kept = m_missing, stop = m_stop] {
                 gone->resize(size_t(entries->size()));
                 QByteArray entry; // one buffer, ended by a zero byte, for every entry in turn
+                qsizetype missing = 0;
                 for (qsizetype i = 0; i < entries->size(); ++i) {
                     if (stop->load())
                         return;
                     entry.truncate(0);
                     entry.append(entries->at(i));
                     (*gone)[size_t(i)] = !entrypath::isUrl(entry) && !cleanup::fileExists(entry);
-                    if (whole && (*gone)[size_t(i)])
-                        found->insert(key(entries->at(i)));
+                    missing += (*gone)[size_t(i)];
                 }
-                if (whole)
-                    *differs = *found != kept;
+                if (!whole)
+                    return;
+                found->reserve(size_t(missing));
+                for (qsizetype i = 0; i < entries->size(); ++i)
+                    if ((*gone)[size_t(i)])
+                        found->push_back(key(entries->at(i)));
+                std::sort(found->begin(), found->end());
+                found->erase(std::unique(found->begin(), found->end()), found->end());
+                *differs = *found != *kept;
             });
         connect(m_thread, &QThread::finished, this, [this, entries, gone, found, differs, whole] {
             delete m_thread;
@@ -191,24 +207,47 @@ private:
             bool changed = false;
             if (whole) {
                 if (*differs)
-                    m_missing.swap(*found);
+                    m_missing = std::move(found);
                 changed = *differs;
             } else {
-                for (qsizetype i = 0; i < entries->size(); ++i) {
-                    const size_t k = key(entries->at(i));
-                    if (!(*gone)[size_t(i)])
-                        changed |= m_missing.remove(k);
-                    else if (!m_missing.contains(k)) {
-                        m_missing.insert(k);
-                        changed = true;
-                    }
-                }
+                changed = takeRows(*entries, *gone);
             }
             if (changed)
                 m_form->lstFiles->viewport()->update();
             start();
         });
         m_thread->start(QThread::LowPriority);
+    }
+
+    // Gives the set what a look at a few entries found of each (`gone`: missing); true when it
+    // changed. The set is made anew only then: it may be shared with a look under way.
+    bool takeRows(const edit::EntryList &entries, const std::vector<bool> &gone)
+    {
+        Keys add;
+        Keys drop;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const size_t k = key(entries.at(i));
+            const bool known = std::binary_search(m_missing->begin(), m_missing->end(), k);
+            if (gone[size_t(i)] && !known)
+                add.push_back(k);
+            else if (!gone[size_t(i)] && known)
+                drop.push_back(k);
+        }
+        if (add.empty() && drop.empty())
+            return false;
+        std::sort(add.begin(), add.end());
+        add.erase(std::unique(add.begin(), add.end()), add.end());
+        std::sort(drop.begin(), drop.end());
+        drop.erase(std::unique(drop.begin(), drop.end()), drop.end());
+        Keys kept;
+        kept.reserve(m_missing->size() - drop.size());
+        std::set_difference(m_missing->begin(), m_missing->end(), drop.begin(), drop.end(),
+                            std::back_inserter(kept));
+        auto now = std::make_shared<Keys>();
+        now->reserve(kept.size() + add.size());
+        std::merge(kept.begin(), kept.end(), add.begin(), add.end(), std::back_inserter(*now));
+        m_missing = std::move(now);
+        return true;
     }
 
     TfrmVelloren *m_form;
@@ -219,7 +258,7 @@ private:
     edit::EntryList m_snapshot; // the whole list, being copied for the worker
     qsizetype m_copied = -1;    // how much of it is copied; -1 while none is being copied
     QTimer m_slice;             // runs while the copy goes on
-    QSet<size_t> m_missing;
+    std::shared_ptr<const Keys> m_missing = std::make_shared<const Keys>();
     QTimer m_settle; // runs while a look at the whole list waits for the list to be still
 };
 
