@@ -7,6 +7,9 @@
 //   bench_playlist [--quick]     --quick leaves out the million entries
 //   bench_playlist --edits       only the editing commands, at a million entries
 //   bench_playlist --shuffle R   the shuffle at a million entries in its parts, medians of R runs
+//   bench_playlist --first-open FILE [again]
+//                                one open of FILE in this fresh program (over the same list, opened
+//                                before, with `again`): "cpu wall entries" and memory figures
 //   bench_playlist --open N[,M...] R
 //                                only the open figures at N (M...) entries, as ASX, M3U8 and XSPF,
 //                                R times; M's figures also as a multiple of N's
@@ -154,11 +157,16 @@ void waitQuiet()
 // wall entries", then the memory the list adds right then, the peak over the open, and the same
 // two once the work the open started beside the window is over (bytes), and the entries' own
 // bytes (what the list holds for them: locations and what they carry).
-int firstOpenChild(const QString &file)
+// With `again`, the list is opened once before, and the open measured is the next, over it.
+int firstOpenChild(const QString &file, bool again = false)
 {
     if (!showMainWindow())
         return 1;
     TListBox *list = frmVelloren->lstFiles;
+    if (again) {
+        frmVelloren->LoadPlaylist(file);
+        waitQuiet();
+    }
     settle(list);
     PaintCounter counter;
     list->viewport()->installEventFilter(&counter);
@@ -622,8 +630,9 @@ int main(int argc, char **argv)
     useOffscreenUnlessChosen();
     QApplication app(argc, argv);
     dialogs::scriptAnswers(true);
-    if (argc == 3 && QByteArray(argv[1]) == "--first-open")
-        return firstOpenChild(QString::fromLocal8Bit(argv[2]));
+    if ((argc == 3 || argc == 4) && QByteArray(argv[1]) == "--first-open")
+        return firstOpenChild(QString::fromLocal8Bit(argv[2]),
+                              argc == 4 && QByteArray(argv[3]) == "again");
 
     g_memory = benchFolder(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
                                                                      : QDir::tempPath());

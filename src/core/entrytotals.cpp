@@ -50,8 +50,19 @@ void Totals::count(const edit::EntryList &list, qsizetype first, qsizetype last,
 {
     first = std::max<qsizetype>(first, 0);
     last = std::min(last, list.size() - 1);
-    for (qsizetype row = first; row <= last; ++row)
-        countOne(durationOf(list, row), sign);
+    if (last < first)
+        return;
+    // One pass of a million rows: the counts summed apart, without a branch per row.
+    qsizetype unknownRows = 0;
+    qint64 ms = 0;
+    for (qsizetype row = first; row <= last; ++row) {
+        const qint64 length = list.durationMs(row);
+        unknownRows += length < 0;
+        ms += std::max<qint64>(length, 0);
+    }
+    entries += sign * (last - first + 1);
+    unknown += sign * unknownRows;
+    knownMs += sign * ms;
 }
 
 Totals of(const edit::EntryList &list)
