@@ -1,15 +1,19 @@
 #include "app/startup.h"
 #include "app/windowset.h"
 #include "core/mask.h"
+#include "core/playlistwrite.h"
 #include "main/velloren.h"
 #include "platform/mediaplayer.h"
 #include "playlistfiles.h"
 #include "widgets/bitbtn.h"
 #include "widgets/browser.h"
 #include "widgets/dialogs.h"
+#include "widgets/filedialog.h"
 #include "widgets/listbox.h"
 
+#include <QFileDialog>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
 
@@ -25,6 +29,7 @@ private slots:
     void chosenLanguage_data();
     void chosenLanguage();
     void windowInGerman();
+    void saveDialogInGerman();
     void previewFailureInGerman_data();
     void previewFailureInGerman();
     void terminal_data();
@@ -110,6 +115,41 @@ void tst_Language::windowInGerman()
     QCOMPARE(dialogs::asked().size(), 1);
     QCOMPARE(dialogs::asked().front().text,
              QStringLiteral("Möchten Sie die Änderungen vor dem Beenden speichern?"));
+}
+
+// The save dialog lists its kinds in German, and the kind chosen by its German label is the one
+// the program writes.
+void tst_Language::saveDialogInGerman()
+{
+    speak(QStringLiteral("de_DE"));
+    dialogs::scriptAnswers(false); // the real dialog
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    TFileDialog dialog(nullptr, TFileDialog::Save, playlistwrite::saveFilter());
+    dialog.SetInitialDir(dir.path());
+    // Named before the dialog shows: a name put in its box once the box has the focus is not
+    // taken.
+    dialog.SetFileName(dir.filePath(QStringLiteral("list")));
+    QStringList shown;
+    // Answered from the dialog's own event loop once it is up, as a user would.
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        answer.stop();
+        shown = box->nameFilters();
+        box->selectNameFilter(shown.value(2));
+        QMetaObject::invokeMethod(box, "accept");
+    });
+    answer.start(20);
+    QVERIFY(dialog.Execute());
+    QCOMPARE(shown,
+             (QStringList{"Medien-Wiedergabeliste (*.asx) (*.asx)", "Textdatei (*.txt) (*.txt)",
+                          "M3U8-Wiedergabeliste (*.m3u8) (*.m3u8)",
+                          "XSPF-Wiedergabeliste (*.xspf) (*.xspf)",
+                          "PLS-Wiedergabeliste (*.pls) (*.pls)", "Alle Dateien (*.*) (*)"}));
+    QCOMPARE(dialog.FilterIndex(), int(playlistwrite::M3u8Filter));
 }
 
 void tst_Language::previewFailureInGerman_data()
