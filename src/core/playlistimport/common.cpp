@@ -47,7 +47,16 @@ Output::Output(QByteArray folder)
     : m_folder(std::move(folder))
     // Below "/" a name joined to the folder would start with "//".
     , m_folderClean(m_folder.startsWith('/') && m_folder != "/" && entrypath::isClean(m_folder))
+    , m_folderName(m_folder.endsWith('/') ? m_folder.chopped(1) : m_folder)
 {
+}
+
+bool Output::inFolder(QByteArrayView path) const
+{
+    // As entrypath::insideFolder: the byte after the folder's name is looked at first.
+    const qsizetype n = m_folderName.size();
+    return path.size() > n + 1 && path[n] == '/' &&
+           std::memcmp(path.data(), m_folderName.constData(), size_t(n)) == 0;
 }
 
 void Output::keep(QByteArrayView entry)
@@ -86,39 +95,69 @@ QByteArray Output::joined(const QByteArray &relative) const
 // entry as it stands, or joined in a buffer kept for the next one.
 bool Output::resolvePlain(QByteArrayView text, Kind kind, QByteArrayView *entry, bool *asWritten)
 {
+    const char *p = text.data();
+    const qsizetype n = text.size();
+    bool high = false;
+    bool misread = false; // a '#' or a tab: written as a URL
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: any ':', '\\' or (in a line) '%', and the high bits of the bytes;
+    // the last sixteen bytes are looked at as a block too, some of them again.
+    if (n >= 16) {
+        const __m128i colon = _mm_set1_epi8(':'), backslash = _mm_set1_epi8('\\');
+        const __m128i percent = _mm_set1_epi8(kind == Kind::Line ? '%' : ':');
+        const __m128i hash = _mm_set1_epi8('#'), tab = _mm_set1_epi8('\t');
+        int highBits = 0, misreadBits = 0;
+        const auto look = [&](const char *at) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+            const __m128i stop = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(block, colon), _mm_cmpeq_epi8(block, backslash)),
+                _mm_cmpeq_epi8(block, percent));
+            highBits |= _mm_movemask_epi8(block);
+            misreadBits |= _mm_movemask_epi8(
+                _mm_or_si128(_mm_cmpeq_epi8(block, hash), _mm_cmpeq_epi8(block, tab)));
+            return _mm_movemask_epi8(stop) == 0;
+        };
+        for (; i + 16 <= n; i += 16)
+            if (!look(p + i))
+                return false;
+        if (i < n && !look(p + n - 16))
+            return false;
+        i = n;
+        high = highBits != 0;
+        misread = misreadBits != 0;
+    }
+#endif
     // Eight bytes at a time: the high bit of each byte that is a ':', a '\\' or a '%' (a zero
     // after the exclusive or), and the high bits of the bytes themselves.
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHigh = 0x8080808080808080ull;
     const auto zeroBytes = [](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
     const std::uint64_t percent = kind == Kind::Line ? kOnes * '%' : kOnes * ':';
-    std::uint64_t high = 0;
-    std::uint64_t misread = 0; // a '#' or a tab: written as a URL
-    qsizetype i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
+    for (; i + 8 <= n; i += 8) {
         std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
+        std::memcpy(&word, p + i, 8);
         if (zeroBytes(word ^ (kOnes * ':')) | zeroBytes(word ^ (kOnes * '\\')) |
             zeroBytes(word ^ percent))
             return false;
-        high |= word & kHigh;
-        misread |= zeroBytes(word ^ (kOnes * '#')) | zeroBytes(word ^ (kOnes * '\t'));
+        high |= (word & kHigh) != 0;
+        misread |= (zeroBytes(word ^ (kOnes * '#')) | zeroBytes(word ^ (kOnes * '\t'))) != 0;
     }
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
+    for (; i < n; ++i) {
+        const char c = p[i];
         if (c == ':' || c == '\\' || (c == '%' && kind == Kind::Line))
             return false;
-        high |= uchar(c) & 0x80;
+        high |= (uchar(c) & 0x80) != 0;
         misread |= c == '#' || c == '\t';
     }
-    if (high != 0 && !text.isValidUtf8())
+    if (high && !text.isValidUtf8())
         return false;
     if (text[0] == '/') {
         *entry = text;
         // Written back as it is unless it lies in the folder (written relative) or holds a name
         // players misread (written as a URL).
         if (asWritten)
-            *asWritten = !misread && entrypath::insideFolder(text, m_folder).isEmpty();
+            *asWritten = !misread && !inFolder(text);
         return true;
     }
     if (!m_folderClean || !entrypath::isClean(text))
@@ -142,7 +181,7 @@ QByteArrayView Output::resolve(QByteArrayView raw, Kind kind, bool *asWritten)
     const QByteArrayView text = trimmed(raw);
     if (text.isEmpty())
         return {};
-    if (entrypath::isUrl(text) && !startsWithNoCase(text, "file:")) {
+    if (entrypath::isUrl(text) && !(lower(text[0]) == 'f' && startsWithNoCase(text, "file:"))) {
         // A URL but a file's (the streams of an IPTV list): written back as it is when it is
         // UTF-8 without control characters.
         if (asWritten)

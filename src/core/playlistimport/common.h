@@ -175,7 +175,12 @@ private:
     QByteArray joined(const QByteArray &relative) const;
 
     QByteArray m_folder;
-    bool m_folderClean; // absolute and clean, below "/": clean names joined to it stay clean
+    // Whether `path` lies inside the folder (entrypath::insideFolder is not empty).
+    bool inFolder(QByteArrayView path) const;
+
+    bool m_folderClean;      // absolute and clean, below "/": clean names joined to it stay clean
+    QByteArray m_folderName; // without a last '/'
+
     QByteArray m_resolved;
     edit::EntryList *m_sink = nullptr;
     QList<QByteArray> m_entries;

@@ -79,14 +79,26 @@ bool isHlsTag(QByteArrayView line)
 // title the writer gives an entry it knows nothing of. Looked for from the entry's last dot.
 bool isFileTitle(QByteArrayView title, QByteArrayView entry)
 {
+    // In place, byte by byte: a title and an extension are a few bytes, where calls to memrchr,
+    // memcmp and memchr for each of a million entries cost more than the looks.
     const qsizetype t = title.size();
-    const auto *dot = static_cast<const char *>(memrchr(entry.data(), '.', size_t(entry.size())));
-    if (t > 0 && dot) {
-        const qsizetype at = dot - entry.data() - t;
-        if (at >= 1 && (entry[at - 1] == '/' || entry[at - 1] == '\\') &&
-            std::memcmp(entry.data() + at, title.data(), size_t(t)) == 0) {
-            const QByteArrayView extension = entry.sliced(dot - entry.data());
-            return !extension.contains('/') && !extension.contains('\\');
+    const char *e = entry.data();
+    const qsizetype n = entry.size();
+    qsizetype dot = n - 1;
+    while (dot >= 0 && e[dot] != '.')
+        --dot;
+    if (t > 0 && dot >= 0) {
+        const qsizetype at = dot - t;
+        if (at >= 1 && (e[at - 1] == '/' || e[at - 1] == '\\')) {
+            qsizetype k = 0;
+            while (k < t && e[at + k] == title[k])
+                ++k;
+            if (k == t) {
+                for (qsizetype x = dot + 1; x < n; ++x)
+                    if (e[x] == '/' || e[x] == '\\')
+                        return false;
+                return true;
+            }
         }
     }
     return title == entrypath::titleBytes(entry);
@@ -291,7 +303,10 @@ void M3u::line(QByteArrayView text, QByteArrayView raw, bool stable)
     }
     if (t[0] != '#')
         return location(t, text);
-    if (startsWithExtinf(t, true) || startsWithNoCase(t, "#extinf:")) {
+    // (The spelling in any letter case is looked for only past a first look at its fifth letter:
+    // an IPTV list's #EXTVLCOPT lines are many.)
+    if (startsWithExtinf(t, true) ||
+        (t.size() >= 8 && lower(t[4]) == 'i' && startsWithNoCase(t, "#extinf:"))) {
         if (at > 0)
             m_odd = true; // lines before it, or another #EXTINF
         extinf(text, at);
@@ -324,12 +339,12 @@ void M3u::extinf(QByteArrayView text, qsizetype at)
     while (end < n && ((text[end] >= '0' && text[end] <= '9') || text[end] == '.'))
         ++end;
     const QByteArrayView seconds = text.sliced(start, end - start);
-    m_durationKnown = edit::parseSeconds(seconds, &m_duration);
+    const bool minusOne = seconds.size() == 2 && seconds[0] == '-' && seconds[1] == '1';
+    m_durationKnown = !minusOne && edit::parseSeconds(seconds, &m_duration);
     // Written back as it is: "-1", or whole seconds without a leading zero, or as the writer
     // spells other durations.
     const bool whole =
         !seconds.isEmpty() && seconds[0] >= '1' && seconds[0] <= '9' && !seconds.contains('.');
-    const bool minusOne = seconds.size() == 2 && seconds[0] == '-' && seconds[1] == '1';
     const bool zero = seconds.size() == 1 && seconds[0] == '0';
     if (!(minusOne || zero || whole)) {
         edit::EntryMetaView written;
