@@ -31,6 +31,10 @@ void TForm::SetVisible(bool visible)
         SkipTaskbar(this, !m_taskbarEntry);
     setVisible(visible);
     if (showing) {
+        // Said again to the window manager now that the window is mapped: one still withdrawing
+        // it from its last hiding (a busy machine, a quick restore) erases the states set above
+        // when it gets to that, after this mapping, and the window would stay in the taskbar.
+        SkipTaskbar(this, !m_taskbarEntry);
         m_placedAt = pos();
         QTimer::singleShot(2000, this, [this] { m_placedAt.reset(); });
     }

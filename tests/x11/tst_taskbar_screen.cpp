@@ -8,8 +8,12 @@
 #include "widgets/dialogs.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSystemTrayIcon>
 #include <QTest>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -37,6 +41,21 @@ bool inTaskbar()
 bool wmState(const char *state)
 {
     return xprop("WM_STATE").contains(QStringLiteral("window state: ") + state);
+}
+
+// The window the window manager framed the main window in ("Parent window id: 0x... ").
+QString frame()
+{
+    const QString tree =
+        run(QStringLiteral("xwininfo"), {"-tree", "-id", QString::number(frmVelloren->winId())});
+    return tree.section(QStringLiteral("Parent window id: "), 1).section(QLatin1Char(' '), 0, 0);
+}
+
+// The window manager's process (the tests run under openbox, which names it on the root window).
+pid_t windowManagerPid()
+{
+    const QString value = run(QStringLiteral("xprop"), {"-root", "_OPENBOX_PID"});
+    return pid_t(value.section(QLatin1Char('='), 1).trimmed().toInt());
 }
 
 } // namespace
@@ -106,7 +125,26 @@ void tst_TaskbarScreen::trayAppearsAndGoes()
     QVERIFY(frmVelloren->mnuMax->isEnabled());
     frmVelloren->mnuMax->trigger();
     QTRY_VERIFY(wmState("Normal"));
-    QVERIFY(!inTaskbar());
+    // The window manager takes the window's states after mapping it.
+    QTRY_VERIFY(!inTaskbar());
+    // A restore right after the hiding, before the window manager has withdrawn the window (as
+    // under load): the window still leaves the taskbar.
+    const QString framed = frame();
+    QVERIFY(!framed.isEmpty());
+    {
+        const pid_t manager = windowManagerPid();
+        QVERIFY(manager > 0);
+        QVERIFY(::kill(manager, SIGSTOP) == 0);
+        const auto resume = qScopeGuard([manager] { ::kill(manager, SIGCONT); });
+        frmVelloren->mnuMin->trigger();
+        QCoreApplication::processEvents();
+        frmVelloren->mnuMax->trigger();
+        QCoreApplication::processEvents();
+    }
+    // Once the window manager has withdrawn the window and taken it again, in a new frame.
+    QTRY_VERIFY(!frame().isEmpty() && frame() != framed);
+    QTRY_VERIFY(wmState("Normal"));
+    QTRY_VERIFY(!inTaskbar());
     // Minimize hides it in the tray.
     frmVelloren->mnuMin->trigger();
     QVERIFY(!frmVelloren->isVisible());
