@@ -191,6 +191,9 @@ void tst_PlaylistWrite::roundTrip_data()
     QTest::newRow("trailing blank") << QByteArray("/home/u/Music/trail.mp3 ");
     QTest::newRow("name that looks like a URL") << QByteArray("/home/u/Music/http:x");
     QTest::newRow("name that looks like a Windows path") << QByteArray("/home/u/Music/C:\\x.mp3");
+    // A Linux folder named like a drive at the root: as a file:// URL it must not read as one.
+    QTest::newRow("root folder named like a drive") << QByteArray("/C:\\Music\\a.mp3");
+    QTest::newRow("root folder named like a drive, with #") << QByteArray("/D:/x#y.mp3");
     QTest::newRow("name starting with file:") << QByteArray("/home/u/Music/file:x.mp3");
     QTest::newRow("quotes and angle brackets") << QByteArray("/home/u/Music/<\"it's\">.mp3");
     QTest::newRow("doubled slash and dot segments, inside")

@@ -18,6 +18,24 @@ QByteArrayView trimmed(QByteArrayView text)
     return text.sliced(start, end - start);
 }
 
+namespace {
+
+// Whether a file:// URL's path, as written, has its ":" right after a first one-letter folder
+// ("file:///C:/", "file://localhost/C:\\", "file:/C:/").
+bool literalDriveColon(QByteArrayView url)
+{
+    QByteArrayView rest = url.sliced(5); // after "file:"
+    if (rest.startsWith("//")) {
+        const qsizetype slash = rest.indexOf('/', 2);
+        if (slash < 0)
+            return false;
+        rest = rest.sliced(slash);
+    }
+    return rest.size() >= 3 && rest[0] == '/' && rest[2] == ':';
+}
+
+} // namespace
+
 bool exists(const QByteArray &path)
 {
     struct stat st;
@@ -204,10 +222,11 @@ QByteArrayView Output::resolve(QByteArrayView raw, Kind kind, bool *asWritten)
                     (printableAscii(text) || (text.isValidUtf8() && !entrypath::hasControl(text)));
             return text;
         }
-        // "file:///C:/..." and "file:///G:\..." name a Windows drive's file.
+        // "file:///C:/..." and "file:///G:\..." name a Windows drive's file. Its ":" is written
+        // as it is: "file:///C%3A/..." (as Velloren writes a Linux folder named "C:") is not one.
         if (path.size() >= 3 && path[0] == '/' && path[2] == ':' &&
             ((path[1] >= 'A' && path[1] <= 'Z') || (path[1] >= 'a' && path[1] <= 'z')) &&
-            (path.size() == 3 || path[3] == '/' || path[3] == '\\'))
+            (path.size() == 3 || path[3] == '/' || path[3] == '\\') && literalDriveColon(text))
             path.remove(0, 1);
         return m_resolved;
     }
