@@ -90,8 +90,18 @@ bool isFileTitle(QByteArrayView title, QByteArrayView entry)
     if (t > 0 && dot >= 0) {
         const qsizetype at = dot - t;
         if (at >= 1 && (e[at - 1] == '/' || e[at - 1] == '\\')) {
+            // Eight bytes at a time, then the rest.
+            const char *a = e + at;
+            const char *b = title.data();
             qsizetype k = 0;
-            while (k < t && e[at + k] == title[k])
+            for (; k + 8 <= t; k += 8) {
+                quint64 x, y;
+                std::memcpy(&x, a + k, 8);
+                std::memcpy(&y, b + k, 8);
+                if (x != y)
+                    break;
+            }
+            while (k < t && a[k] == b[k])
                 ++k;
             if (k == t) {
                 for (qsizetype x = dot + 1; x < n; ++x)
@@ -127,6 +137,8 @@ qsizetype titleComma(QByteArrayView text, qsizetype from)
 {
     const char *p = text.data();
     const qsizetype n = text.size();
+    if (from < n && p[from] == ',')
+        return from;       // "#EXTINF:-1,...": no attributes at all
     bool inQuotes = false; // before `at`
     qsizetype at = from;
 #if defined(__SSE2__)
