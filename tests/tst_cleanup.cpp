@@ -9,6 +9,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace cleanup;
 using Order = std::vector<qsizetype>;
 
@@ -30,6 +34,8 @@ private slots:
     void plan();
     void copyAll();
     void copyFailures();
+    void copyKeepsUnplannedFiles();
+    void folderNamesAnyEncoding();
     void copyReadOnlyTarget();
     void copyFullDisk();
     void copyFullTmpfs();
@@ -293,6 +299,55 @@ void tst_Cleanup::copyFailures()
     QCOMPARE(f.files(), (QStringList{"a.mp3", "b.ogg", "party.m3u8"}));
     QCOMPARE(contents(f.target.filePath("party.m3u8")),
              m3u8(f.target.path(), {"a.mp3", "http://h/radio", "b.ogg"}));
+}
+
+void tst_Cleanup::copyKeepsUnplannedFiles()
+{
+    // A file that appears under a planned name after the plan (or that a listing missed) is
+    // kept: that copy fails and is named, the others and the list are written without it.
+    Fixture f;
+    const CopyPlan p = f.plan();
+    write(f.target.filePath("b.ogg"), "theirs");
+    std::atomic<bool> cancel = false;
+    const CopyResult r = copyFiles(p, f.folder(), cancel, {});
+    QCOMPARE(r.failures.size(), 1);
+    QCOMPARE(r.failures[0].source, f.entries[3]);
+    QVERIFY(!r.failures[0].reason.isEmpty());
+    QCOMPARE(r.copied, 2);
+    QCOMPARE(contents(f.target.filePath("b.ogg")), QByteArray("theirs"));
+    // No temporary file is left behind.
+    QCOMPARE(f.files(), (QStringList{"a (2).mp3", "a.mp3", "b.ogg", "party.m3u8"}));
+    QCOMPARE(contents(f.target.filePath("party.m3u8")),
+             m3u8(f.target.path(), {"a.mp3", "http://h/radio", "a (2).mp3"}));
+}
+
+void tst_Cleanup::folderNamesAnyEncoding()
+{
+    QTemporaryDir dir;
+    const QByteArray d = QFile::encodeName(dir.path());
+    const QSet<QByteArray> names{"caf\xE9.mp3", "caf\xC3\xA9.mp3", ".hidden", "sub"};
+    for (const QByteArray &name : names) {
+        if (name == "sub") {
+            QVERIFY(::mkdir((d + '/' + name).constData(), 0755) == 0);
+            continue;
+        }
+        const int fd = ::open((d + '/' + name).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+    // QTemporaryDir cannot remove a name that is not UTF-8.
+    const auto removeName = qScopeGuard([&] { ::unlink((d + "/caf\xE9.mp3").constData()); });
+    int error = -1;
+    QCOMPARE(folderNames(d, &error), names);
+    QCOMPARE(error, 0);
+    QVERIFY(folderNames(d + "/none", &error).isEmpty());
+    QCOMPARE(error, ENOENT);
+    // A plan that is not to overwrite numbers the copy of a name held there in another encoding.
+    const CopyPlan p = planCopy({"/m/caf\xE9.mp3"}, folderNames(d), false, "list",
+                                [](const QByteArray &) { return qint64(1); });
+    QCOMPARE(p.items.size(), 1);
+    QCOMPARE(p.items[0].name, QByteArray("caf\xE9 (2).mp3"));
+    QVERIFY(!p.items[0].replace);
 }
 
 void tst_Cleanup::copyReadOnlyTarget()

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 // The playlist's own menu and its commands, through the main window.
@@ -30,6 +31,8 @@ private slots:
     void copy_data();
     void copy();
     void copyNotCopied();
+    void copyNonUtf8Clash_data();
+    void copyNonUtf8Clash();
     void copyNoRoom();
 };
 
@@ -64,6 +67,28 @@ Entries m3uEntries(const QString &file)
         if (!line.isEmpty() && !line.startsWith('#'))
             out.append(line);
     return out;
+}
+
+// A file under its name's bytes, which need not be UTF-8.
+void writeBytes(const QByteArray &file, const QByteArray &data)
+{
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    QVERIFY2(fd >= 0, file.constData());
+    QCOMPARE(::write(fd, data.constData(), size_t(data.size())), ssize_t(data.size()));
+    ::close(fd);
+}
+
+QByteArray readBytes(const QByteArray &file)
+{
+    QByteArray data;
+    const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "(absent)";
+    char block[256];
+    for (ssize_t got; (got = ::read(fd, block, sizeof block)) > 0;)
+        data.append(block, got);
+    ::close(fd);
+    return data;
 }
 
 } // namespace
@@ -354,6 +379,57 @@ void tst_PlaylistMenu::copyNotCopied()
     QCOMPARE(QDir(target.path()).entryList(QDir::Files, QDir::Name),
              (QStringList{"Playlist.m3u8", "a", "c"}));
     QCOMPARE(m3uEntries(target.filePath("Playlist.m3u8")), (Entries{"a", "c"}));
+}
+
+void tst_PlaylistMenu::copyNonUtf8Clash_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QByteArray>("there");    // what the file of the clashing name then holds
+    QTest::addColumn<QByteArray>("numbered"); // what its numbered name holds
+    QTest::newRow("overwrite") << int(IDYES) << QByteArray("new") << QByteArray("(absent)");
+    QTest::newRow("keep, numbered") << int(IDNO) << QByteArray("old") << QByteArray("new");
+    QTest::newRow("cancel") << int(IDCANCEL) << QByteArray("old") << QByteArray("(absent)");
+}
+
+// A name that is not UTF-8 (Latin-1 "café.mp3") already in the folder is a clash like any other:
+// asked about, and replaced or kept as answered, never overwritten unasked.
+void tst_PlaylistMenu::copyNonUtf8Clash()
+{
+    QFETCH(int, answer);
+    QFETCH(QByteArray, there);
+    QFETCH(QByteArray, numbered);
+    QTemporaryDir target;
+    const QByteArray to = QFile::encodeName(target.path());
+    const QByteArray dir = QFile::encodeName(m_dir->path());
+    // QTemporaryDir cannot remove names that are not UTF-8.
+    const auto removeNames = qScopeGuard([&] {
+        for (const QByteArray &file :
+             {to + "/caf\xE9.mp3", to + "/caf\xE9 (2).mp3", dir + "/caf\xE9.mp3"})
+            ::unlink(file.constData());
+    });
+    writeBytes(to + "/caf\xE9.mp3", "old");
+    writeBytes(dir + "/caf\xE9.mp3", "new");
+    setPlaylist({dir + "/caf\xE9.mp3", dir + "/a"});
+    chosenFolder = target.path();
+    dialogs::answerNext(answer);
+    frmVelloren->CopyPlaylistToFolder();
+    QVERIFY(!dialogs::asked().isEmpty());
+    const QString question = dialogs::asked()[0].text;
+    QVERIFY2(question.contains(QLatin1String("already exist")), qPrintable(question));
+    QVERIFY2(question.contains(QLatin1String("caf")), qPrintable(question));
+    QCOMPARE(readBytes(to + "/caf\xE9.mp3"), there);
+    QCOMPARE(readBytes(to + "/caf\xE9 (2).mp3"), numbered);
+    if (answer == IDCANCEL) {
+        QCOMPARE(dialogs::asked().size(), 1);
+        return;
+    }
+    QCOMPARE(dialogs::asked().size(), 2);
+    QVERIFY2(dialogs::asked()[1].text.startsWith(QLatin1String("Copied 2 files")),
+             qPrintable(dialogs::asked()[1].text));
+    const QByteArray copy = answer == IDYES ? "caf\xE9.mp3" : "caf\xE9 (2).mp3";
+    // The M3U8 holds a name that is not UTF-8 as a file URL.
+    const QByteArray url = "file://" + to.toPercentEncoding("/") + '/' + copy.toPercentEncoding();
+    QCOMPARE(m3uEntries(target.filePath("Playlist.m3u8")), (Entries{url, "a"}));
 }
 
 void tst_PlaylistMenu::copyNoRoom()

@@ -1,17 +1,23 @@
 #include "cleanup.h"
 
 #include "entrypath.h"
+#include "errortext.h"
 #include "playlistwrite.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
 #include <numeric>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace cleanup {
 
@@ -113,6 +119,28 @@ QByteArray containingFolder(const QByteArray &entry)
     return slash == 0 ? QByteArray("/") : entry.left(slash);
 }
 
+QSet<QByteArray> folderNames(const QByteArray &folder, int *error)
+{
+    QSet<QByteArray> names;
+    DIR *dir = ::opendir(folder.isEmpty() ? "/" : folder.constData());
+    if (!dir) {
+        if (error)
+            *error = errno;
+        return names;
+    }
+    errno = 0;
+    while (const dirent *e = ::readdir(dir)) {
+        const QByteArrayView name(e->d_name);
+        if (name != "." && name != "..")
+            names.insert(name.toByteArray());
+        errno = 0;
+    }
+    if (error)
+        *error = errno;
+    ::closedir(dir);
+    return names;
+}
+
 QByteArray numberedName(const QByteArray &name, int n)
 {
     // The extension is the part after the last dot, unless that dot starts the name.
@@ -140,6 +168,7 @@ CopyPlan planCopy(const Entries &entries, const QSet<QByteArray> &existing, bool
             if (name.isEmpty() || name == "." || name == "..")
                 name = "file";
             CopyItem item{entry, freeName(name, taken), std::max<qint64>(0, sizeOf(entry))};
+            item.replace = overwrite && existing.contains(item.name);
             plan.bytes += item.size;
             found = nameOf.insert(entry, item.name);
             plan.items.append(std::move(item));
@@ -148,9 +177,10 @@ CopyPlan planCopy(const Entries &entries, const QSet<QByteArray> &existing, bool
     }
     if (overwrite) {
         for (const CopyItem &item : std::as_const(plan.items))
-            if (existing.contains(item.name))
+            if (item.replace)
                 plan.clashes.append(item.name);
-        if (existing.contains(plan.playlistName))
+        plan.replacePlaylist = existing.contains(plan.playlistName);
+        if (plan.replacePlaylist)
             plan.clashes.append(plan.playlistName);
     }
     return plan;
@@ -158,40 +188,134 @@ CopyPlan planCopy(const Entries &entries, const QSet<QByteArray> &existing, bool
 
 namespace {
 
-// One file copied through a temporary file beside the target; empty on success, else why not.
-QString copyOne(const QString &source, const QString &target, const std::atomic<bool> &cancel,
-                const std::function<void(qint64)> &advanced, bool &cancelled)
+// A file written under a temporary name in `folder` and given its name when complete: only
+// then can a failure or a cancel leave nothing half written behind.
+class NewFile
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return in.errorString();
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return out.errorString();
+public:
+    NewFile(const QByteArray &folder)
+        : m_folder(folder)
+    {
+    }
+    ~NewFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_temp.isEmpty())
+            ::unlink(m_temp.constData());
+    }
+    NewFile(const NewFile &) = delete;
+    NewFile &operator=(const NewFile &) = delete;
+
+    // Empty on success, else the system's reason.
+    QString open()
+    {
+        // A short hidden name of our own, whatever the length of the final one; created with
+        // O_EXCL, so it is never a file that was there.
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray temp = joined(
+                m_folder,
+                ".velloren-copy-" + QByteArray::number(QRandomGenerator::global()->generate(), 36));
+            m_fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_fd >= 0) {
+                m_temp = temp;
+                return {};
+            }
+            if (errno != EEXIST)
+                break;
+        }
+        return errortext::systemReason(errno);
+    }
+
+    QString write(const char *data, qint64 size)
+    {
+        while (size > 0) {
+            const ssize_t put = ::write(m_fd, data, size_t(size));
+            if (put < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errortext::systemReason(errno);
+            }
+            data += put;
+            size -= put;
+        }
+        return {};
+    }
+
+    // Puts the complete file in place as `name`: over a file of that name only with `replace`.
+    QString commit(const QByteArray &name, bool replace)
+    {
+        const QByteArray target = joined(m_folder, name);
+        // A replaced file keeps its permissions.
+        struct stat old;
+        if (replace && ::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode))
+            ::fchmod(m_fd, old.st_mode & 07777);
+        if (::fsync(m_fd) != 0 && errno != EINVAL)
+            return errortext::systemReason(errno);
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0)
+            return errortext::systemReason(errno);
+        int done = replace ? ::rename(m_temp.constData(), target.constData())
+                           : ::renameat2(AT_FDCWD, m_temp.constData(), AT_FDCWD, target.constData(),
+                                         RENAME_NOREPLACE);
+        if (done != 0 && !replace && (errno == EINVAL || errno == ENOSYS)) {
+            // A file system without RENAME_NOREPLACE: a hard link fails on an existing name
+            // just as well; where links are not made either, look before renaming.
+            done = ::link(m_temp.constData(), target.constData());
+            if (done == 0) {
+                ::unlink(m_temp.constData());
+            } else if (errno != EEXIST) {
+                struct stat st;
+                if (::lstat(target.constData(), &st) == 0)
+                    errno = EEXIST;
+                else
+                    done = ::rename(m_temp.constData(), target.constData());
+            }
+        }
+        if (done != 0)
+            return errortext::systemReason(errno);
+        m_temp.clear();
+        return {};
+    }
+
+private:
+    QByteArray m_folder;
+    QByteArray m_temp;
+    int m_fd = -1;
+};
+
+// One file copied through a temporary file beside the target; empty on success, else why not.
+QString copyOne(const QByteArray &source, const QByteArray &folder, const CopyItem &item,
+                const std::atomic<bool> &cancel, const std::function<void(qint64)> &advanced,
+                bool &cancelled)
+{
+    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errortext::systemReason(errno);
+    const auto closeIn = qScopeGuard([in] { ::close(in); });
+    NewFile out(folder);
+    if (QString why = out.open(); !why.isEmpty())
+        return why;
     QByteArray block(1 << 20, Qt::Uninitialized);
     for (;;) {
         if (cancel.load()) {
             cancelled = true;
-            out.cancelWriting();
             return QCoreApplication::translate("cleanup", "Cancelled");
         }
-        const qint64 got = in.read(block.data(), block.size());
+        const ssize_t got = ::read(in, block.data(), size_t(block.size()));
         if (got < 0) {
-            out.cancelWriting();
-            return in.errorString();
+            if (errno == EINTR)
+                continue;
+            return errortext::systemReason(errno);
         }
         if (got == 0)
             break;
-        if (out.write(block.constData(), got) != got) {
-            const QString why = out.errorString();
-            out.cancelWriting();
+        if (QString why = out.write(block.constData(), got); !why.isEmpty())
             return why;
-        }
         advanced(got);
     }
-    if (!out.commit())
-        return out.errorString();
-    return {};
+    return out.commit(item.name, item.replace);
 }
 
 } // namespace
@@ -212,7 +336,7 @@ CopyResult copyFiles(const CopyPlan &plan, const QByteArray &folder,
         }
         const qint64 start = done;
         const QString why = copyOne(
-            QFile::decodeName(item.source), QFile::decodeName(joined(folder, item.name)), cancel,
+            item.source, folder, item, cancel,
             [&](qint64 n) {
                 done += n;
                 if (progress)
@@ -234,13 +358,16 @@ CopyResult copyFiles(const CopyPlan &plan, const QByteArray &folder,
     for (const QByteArray &entry : plan.playlist)
         if (entrypath::isUrl(entry) || !failed.contains(entry))
             copies.append(entrypath::isUrl(entry) ? entry : joined(folder, entry));
-    QSaveFile out(playlistFile);
     const QByteArray text =
         playlistwrite::playlistText(playlistwrite::Format::M3u8, playlistFile, copies);
-    if (out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.commit())
-        result.playlistWritten = true;
-    else
-        result.playlistError = out.errorString();
+    NewFile out(folder);
+    QString why = out.open();
+    if (why.isEmpty())
+        why = out.write(text.constData(), text.size());
+    if (why.isEmpty())
+        why = out.commit(plan.playlistName, plan.replacePlaylist);
+    result.playlistWritten = why.isEmpty();
+    result.playlistError = why;
     return result;
 }
 

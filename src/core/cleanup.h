@@ -43,15 +43,17 @@ struct CopyItem
     QByteArray source; // the entry
     QByteArray name;   // the file name in the target folder
     qint64 size = 0;
+    bool replace = false; // `name` is a file in the folder that the copy replaces
 };
 
 struct CopyPlan
 {
-    QList<CopyItem> items;     // one per distinct local entry, in playlist order
-    Entries playlist;          // the copied playlist: copies' names, URLs as they are
-    QByteArray playlistName;   // the M3U8 file's name in the target folder
-    QList<QByteArray> clashes; // names of `items` and the playlist that exist in the folder
-    qint64 bytes = 0;          // the sum of the items' sizes
+    QList<CopyItem> items;        // one per distinct local entry, in playlist order
+    Entries playlist;             // the copied playlist: copies' names, URLs as they are
+    QByteArray playlistName;      // the M3U8 file's name in the target folder
+    bool replacePlaylist = false; // `playlistName` is a file in the folder that it replaces
+    QList<QByteArray> clashes;    // names of `items` and the playlist that exist in the folder
+    qint64 bytes = 0;             // the sum of the items' sizes
 };
 
 // Plans the copy. Every distinct local entry is copied once under its own file name; a name
@@ -62,6 +64,11 @@ struct CopyPlan
 CopyPlan planCopy(const Entries &entries, const QSet<QByteArray> &existing, bool overwrite,
                   const QByteArray &playlistBase,
                   const std::function<qint64(const QByteArray &)> &sizeOf);
+
+// The names in `folder` (its bytes) as the file system holds them, also those that are not
+// UTF-8 (a listing through QDir leaves those out), "." and ".." aside. Empty, with `error` set to
+// the errno, when the folder cannot be read.
+QSet<QByteArray> folderNames(const QByteArray &folder, int *error = nullptr);
 
 // `name` with " (n)" before its last extension; n >= 2.
 QByteArray numberedName(const QByteArray &name, int n);
@@ -83,7 +90,9 @@ struct CopyResult
 
 // Copies the planned files into `folder` (its bytes, an absolute path), each written to a
 // temporary file first and renamed into place when complete, so a failure or a cancel leaves
-// no half file and every file copied before stays. Then writes the M3U8 playlist of the files
+// no half file and every file copied before stays. Names are used as bytes, in any encoding. A
+// file the plan does not replace is never overwritten: one that has appeared under its name
+// since the plan was made makes that copy fail. Then writes the M3U8 playlist of the files
 // that were copied (URLs kept), unless cancelled. `progress` is told the bytes done so far;
 // `cancel` is polled between blocks. Safe to run on any thread.
 CopyResult copyFiles(const CopyPlan &plan, const QByteArray &folder,

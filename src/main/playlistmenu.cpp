@@ -24,6 +24,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <sys/stat.h>
 
 namespace {
 
@@ -213,13 +214,14 @@ void TfrmVelloren::CopyPlaylistToFolder()
         ShowException(tr("The folder %1 does not exist").arg(folder));
         return;
     }
-    QSet<QByteArray> existing;
-    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System))
-        existing.insert(QFile::encodeName(name));
+    // By bytes: a listing through QDir leaves out the names that are not UTF-8, and a copy
+    // would then be put over such a file unasked.
+    const QSet<QByteArray> existing = cleanup::folderNames(QFile::encodeName(dir.absolutePath()));
     const QByteArray base = FileNamed ? completeBaseName(Document.file()) : QByteArray("Playlist");
     const auto sizeOf = [](const QByteArray &entry) {
-        const QFileInfo info(QFile::decodeName(entry));
-        return info.isFile() ? info.size() : qint64(-1);
+        struct stat st;
+        return ::stat(entry.constData(), &st) == 0 && S_ISREG(st.st_mode) ? qint64(st.st_size)
+                                                                          : qint64(-1);
     };
     cleanup::CopyPlan plan = cleanup::planCopy(lstFiles->Items(), existing, true, base, sizeOf);
     if (!plan.clashes.isEmpty()) {
