@@ -5,6 +5,7 @@
 #include "widgets/listbox.h"
 
 #include <QMenu>
+#include <QSignalSpy>
 #include <QtTest>
 
 // What is known of the entries, through the main window: the sorts by it, Show Titles, the
@@ -230,6 +231,12 @@ void tst_PlaylistInfo::toolTip()
     frmVelloren->lstFiles->Assign(
         listOf({QFile::encodeName(file) + "|Halo|Beyonc\xc3\xa9|I Am|2|261", "http://h/<live>"}),
         0);
+    // What the entry holds shows at once; the file's size once the tag reader's thread looked.
+    QVERIFY(!frmVelloren->EntryToolTip(0).contains(QStringLiteral("Size:")));
+    QSignalSpy looked(frmVelloren, &TfrmVelloren::EntryFileLooked);
+    frmVelloren->LookAtEntryFile(0);
+    QTRY_COMPARE(looked.size(), 1);
+    QCOMPARE(looked[0][0].toInt(), 0);
     const QString tip = frmVelloren->EntryToolTip(0);
     for (const QString &part :
          {QStringLiteral("<b>Title:</b> Halo"), QStringLiteral("<b>Artist:</b> Beyoncé"),
@@ -261,6 +268,9 @@ void tst_PlaylistInfo::readFromFiles()
     QCOMPARE(list->model()->index(3, 0).data(TByteListModel::kLengthRole).toString(),
              QStringLiteral("0:02"));
     QVERIFY(list->model()->index(1, 0).data(TByteListModel::kLengthRole).toString().isEmpty());
+    QSignalSpy looked(frmVelloren, &TfrmVelloren::EntryFileLooked);
+    frmVelloren->LookAtEntryFile(3);
+    QTRY_COMPARE(looked.size(), 1);
     const QString tip = frmVelloren->EntryToolTip(3);
     for (const QString &part : {QStringLiteral("<b>Title:</b> Title of tagged.flac"),
                                 QStringLiteral("<b>Artist:</b> Ärtist tagged.flac"),

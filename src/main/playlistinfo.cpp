@@ -89,8 +89,9 @@ QString sizeText(qint64 bytes)
     return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
 
-// What a tooltip says of an entry: what is known of it, its file's size, its full location.
-QString entryTip(const edit::EntryList &list, int row, const QString &format)
+// What a tooltip says of an entry: what is known of it, its file's format and size (-1: not
+// known), its full location.
+QString entryTip(const edit::EntryList &list, int row, const QString &format, qint64 size)
 {
     const QByteArray location = list.at(row).toByteArray();
     const edit::EntryMetaView meta = list.metaView(row);
@@ -113,11 +114,8 @@ QString entryTip(const edit::EntryList &list, int row, const QString &format)
     line(QCoreApplication::translate("TfrmVelloren", "Duration:"),
          ms < 0 ? QString() : entrytotals::lengthText(ms));
     line(QCoreApplication::translate("TfrmVelloren", "Format:"), format);
-    if (!entrypath::isUrl(location)) {
-        const QFileInfo info(QFile::decodeName(location));
-        if (info.isFile())
-            line(QCoreApplication::translate("TfrmVelloren", "Size:"), sizeText(info.size()));
-    }
+    if (size >= 0)
+        line(QCoreApplication::translate("TfrmVelloren", "Size:"), sizeText(size));
     lines.append(QFile::decodeName(location).toHtmlEscaped());
     return QStringLiteral("<p style='white-space:pre'>") + lines.join(QStringLiteral("<br>")) +
            QStringLiteral("</p>");
@@ -133,6 +131,7 @@ public:
         , m_list(form->lstFiles)
     {
         m_list->viewport()->installEventFilter(this);
+        connect(form, &TfrmVelloren::EntryFileLooked, this, &EntryTips::looked);
     }
 
 protected:
@@ -146,12 +145,26 @@ protected:
             QToolTip::hideText();
             return true;
         }
-        const QRect area = m_list->visualRect(m_list->model()->index(row, 0));
-        QToolTip::showText(help->globalPos(), m_form->EntryToolTip(row), m_list->viewport(), area);
+        // What the entry holds at once; its file's size and format once the tag reader's
+        // thread has looked at it (a look at a slow or hung disk never holds the window).
+        m_row = row;
+        m_at = help->globalPos();
+        m_area = m_list->visualRect(m_list->model()->index(row, 0));
+        QToolTip::showText(m_at, m_form->EntryToolTip(row), m_list->viewport(), m_area);
+        m_form->LookAtEntryFile(row);
         return true;
     }
 
 private:
+    void looked(int row)
+    {
+        if (row == m_row && QToolTip::isVisible())
+            QToolTip::showText(m_at, m_form->EntryToolTip(row), m_list->viewport(), m_area);
+    }
+
+    int m_row = -1;
+    QPoint m_at;
+    QRect m_area;
     TfrmVelloren *m_form;
     TListBox *m_list;
 };
@@ -179,12 +192,11 @@ QString TfrmVelloren::EntryToolTip(int Index) const
 {
     if (Index < 0 || Index >= lstFiles->Count())
         return {};
-    // The file's format, as its reading found it.
-    mediatags::FileTags tags;
-    const QString format =
-        EntryFileTags(Index, &tags) && tags.state == mediatags::FileTags::State::Read ? tags.format
-                                                                                      : QString();
-    return entryTip(lstFiles->Entries(), Index, format);
+    // The file's size and format, as the last look at it found them (LookAtEntryFile).
+    qint64 size = -1;
+    QString format;
+    EntryLookedFile(Index, &size, &format);
+    return entryTip(lstFiles->Entries(), Index, format, size);
 }
 
 void TfrmVelloren::SortBy(int Key)

@@ -76,6 +76,7 @@ public:
         connect(form->lstFiles->verticalScrollBar(), &QScrollBar::valueChanged, this,
                 &TagReading::putVisibleFirst);
         connect(m_pool, &TTagReaderPool::tagsRead, this, &TagReading::arrived);
+        connect(m_pool, &TTagReaderPool::fileDescribed, this, &TagReading::described);
         connect(m_pool, &TTagReaderPool::idle, this, &TagReading::giveBackRoom);
         m_slice.setObjectName(QStringLiteral("asking"));
         m_fill.setObjectName(QStringLiteral("filling"));
@@ -86,6 +87,27 @@ public:
     }
 
     TTagReaderPool *pool() const { return m_pool; }
+
+    // What the last look at a file found, for a tooltip.
+    struct Looked
+    {
+        QByteArray path;
+        qint64 size = -1;
+        QString format;
+    };
+    void lookAt(int row)
+    {
+        const QByteArray file = localFile(m_form->lstFiles->Entries().at(row));
+        if (file.isEmpty())
+            return;
+        m_lookingAt = {file, row};
+        m_pool->describe(file);
+    }
+    // What was found of `path`, when it was the file looked at last.
+    const Looked *looked(const QByteArray &path) const
+    {
+        return !path.isEmpty() && m_looked.path == path ? &m_looked : nullptr;
+    }
     bool busy() const
     {
         return m_pool->busy() || m_slice.isActive() || m_arrivedAt < m_arrived.size();
@@ -208,6 +230,16 @@ private:
             m_pool->prioritize(top, bottom);
     }
 
+    void described(const QByteArray &path, qint64 size, bool known, const mediatags::FileTags &tags)
+    {
+        m_looked = {path, size,
+                    known && tags.state == mediatags::FileTags::State::Read ? tags.format
+                                                                            : QString()};
+        const auto [file, row] = m_lookingAt;
+        if (file == path && row < count() && namesFile(m_form->lstFiles->Entries().at(row), path))
+            emit m_form->EntryFileLooked(int(row));
+    }
+
     // Results wait in arrival order and are given to their rows a slice per turn of the event
     // loop, so a burst of them never holds the window. Those of files missing or unreadable
     // tell nothing to fill in and do not wait: a list of a million missing files kept a million
@@ -285,6 +317,8 @@ private:
     qsizetype m_arrivedAt = 0;
     bool m_reserved = false; // room was kept for the facts still to come
     Whole m_readWhole;       // the last list cleared once all its files were read
+    std::pair<QByteArray, qsizetype> m_lookingAt; // the file looked at last, and its row
+    Looked m_looked;
 };
 
 } // namespace
@@ -310,6 +344,25 @@ bool TfrmVelloren::EntryFileTags(int Index, mediatags::FileTags *Tags) const
         return false;
     const QByteArray file = localFile(lstFiles->Entries().at(Index));
     return !file.isEmpty() && TagReader()->cached(file, Tags);
+}
+
+void TfrmVelloren::LookAtEntryFile(int Index)
+{
+    if (Index >= 0 && Index < lstFiles->Count())
+        static_cast<TagReading *>(m_tagReading)->lookAt(Index);
+}
+
+bool TfrmVelloren::EntryLookedFile(int Index, qint64 *Size, QString *Format) const
+{
+    if (Index < 0 || Index >= lstFiles->Count())
+        return false;
+    const auto *looked = static_cast<const TagReading *>(m_tagReading)
+                             ->looked(localFile(lstFiles->Entries().at(Index)));
+    if (!looked)
+        return false;
+    *Size = looked->size;
+    *Format = looked->format;
+    return true;
 }
 
 bool TfrmVelloren::FinishTagReading()

@@ -309,9 +309,15 @@ public:
     void SetUpTagReading();
     bool TagReadingBusy() const;
     TTagReaderPool *TagReader() const;
-    // What this session read of entry Index's file as it is now (its format, for a tooltip);
-    // false when it has not been read.
+    // What this session read of entry Index's file as it is now; false when it has not been
+    // read. It looks at the file on the calling thread; the window asks LookAtEntryFile.
     bool EntryFileTags(int Index, mediatags::FileTags *Tags) const;
+    // Looks at entry Index's file away from the window's thread: its size, and its format as
+    // its reading found it. EntryFileLooked tells when EntryToolTip holds them.
+    void LookAtEntryFile(int Index);
+    // What the last look found of entry Index's file (Size -1: no file); false when its file
+    // was not the one looked at last.
+    bool EntryLookedFile(int Index, qint64 *Size, QString *Format) const;
     // Waits until every entry's file has been read (a save writes what is known), with a
     // progress window after a second; false when the user cancelled it.
     bool FinishTagReading();
@@ -336,6 +342,8 @@ public:
 signals:
     // Facts read from the files of entries First..Last were filled in.
     void EntriesRead(int First, int Last);
+    // LookAtEntryFile looked at entry Index's file.
+    void EntryFileLooked(int Index);
     // What the main window asks of the other windows; the window set connects them.
     // The lamps show the preview's state.
     void LampStateChanged(lamps::State State);

@@ -145,6 +145,24 @@ public:
         QMutexLocker lock(&m_cacheLock);
         return m_cache.find(keyOf(path, info), tags);
     }
+    void describe(const QByteArray &path)
+    {
+        struct stat info;
+        qint64 size = -1;
+        bool known = false;
+        FileTags tags;
+        if (::stat(path.constData(), &info) == 0 && S_ISREG(info.st_mode)) {
+            size = qint64(info.st_size);
+            QMutexLocker lock(&m_cacheLock);
+            known = m_cache.find(keyOf(path, info), &tags);
+        }
+        QMetaObject::invokeMethod(
+            m_pool,
+            [pool = m_pool, path, size, known, tags] {
+                emit pool->fileDescribed(path, size, known, tags);
+            },
+            Qt::QueuedConnection);
+    }
     QList<qint64> pids()
     {
         QMutexLocker lock(&m_pidLock);
@@ -577,6 +595,12 @@ void TTagReaderPool::cancel()
 bool TTagReaderPool::cached(const QByteArray &path, mediatags::FileTags *tags) const
 {
     return m_worker->cached(path, tags);
+}
+
+void TTagReaderPool::describe(const QByteArray &path)
+{
+    QMetaObject::invokeMethod(
+        m_worker, [w = m_worker, path] { w->describe(path); }, Qt::QueuedConnection);
 }
 
 QList<qint64> TTagReaderPool::helperPids() const

@@ -51,8 +51,11 @@ public:
     qsizetype outstanding() const { return m_outstanding; }
     bool busy() const { return m_outstanding > 0; }
     // What this session read of the file at `path` as it is now; false when it was not read (or
-    // has changed since).
+    // has changed since). It looks at the file on the calling thread: the window asks describe().
     bool cached(const QByteArray &path, mediatags::FileTags *tags) const;
+    // Looks at the file at `path` on the pool's thread: fileDescribed tells its size and what
+    // this session read of it.
+    void describe(const QByteArray &path);
     int helperLimit() const { return m_helpers; }
 
     // For tests and benches: the helpers' process ids, the time limit per file, the cache's size.
@@ -74,6 +77,10 @@ signals:
     void tagsRead(const QList<TTagReaderPool::Result> &results);
     // Every request has come back.
     void idle();
+    // The file at `path` (describe): its size, -1 when it is no file; `known` when this session
+    // read it as it is now, with what was read in `tags`.
+    void fileDescribed(const QByteArray &path, qint64 size, bool known,
+                       const mediatags::FileTags &tags);
 
 private:
     class Worker;
