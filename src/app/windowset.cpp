@@ -104,6 +104,8 @@ public:
             // The focus left the program as the window holding it went, not for another program.
             m_closedWithFocus = !now && m_focus && !m_focus->isVisible();
             m_focus = now;
+            if (m_closedWithFocus)
+                QTimer::singleShot(0, this, &ModalWatch::GiveFocusBack);
         });
     }
 
@@ -125,17 +127,20 @@ protected:
     }
 
 private:
-    // A dialog closed while the program had the focus: the main window takes it. A window
-    // manager that hands the focus on only to windows in the taskbar (openbox) would leave it
-    // nowhere, and the keys would do nothing until a click. Qt may still hold the focus on the
-    // window it had (the main window, when the dialog's own focus has yet to come through), or
-    // have let go of the hidden dialog's before telling of it. A dialog that closed by itself
-    // while the user was in another program leaves the focus there.
+    // A window of the program that had the focus went (a dialog closed, the preview ended): the
+    // main window takes the focus. A window manager that hands the focus on only to windows in
+    // the taskbar (openbox) would leave it nowhere, and the keys would do nothing until a click.
+    // Runs as a modal dialog closes and again as the focus is seen to go: Qt may hold on to the
+    // hidden dialog's focus a while, or let go of it before telling of it. A dialog that closed
+    // by itself while the user was in another program leaves the focus there.
     void GiveFocusBack()
     {
-        const bool ours = QGuiApplication::focusWindow() || m_closedWithFocus ||
-                          (m_focus && !m_focus->isVisible());
-        if (ours && m_main->isVisible() && !m_main->isMinimized())
+        if (QGuiApplication::modalWindow() || !m_main->isVisible() || m_main->isMinimized())
+            return;
+        const QWindow *focus = QGuiApplication::focusWindow();
+        const bool lost =
+            focus ? !focus->isVisible() : m_closedWithFocus || (m_focus && !m_focus->isVisible());
+        if (lost)
             m_main->activateWindow();
     }
 
