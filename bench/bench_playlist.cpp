@@ -210,8 +210,8 @@ Spread firstOpen(const QString &file, int count, Memory *memory = nullptr)
             std::printf("!! the fresh program opened %s entries\n", f.value(2).constData());
             return Cost{};
         }
-        sizes.push_back(
-            {f[3].toDouble(), f[4].toDouble(), f[5].toDouble(), f[6].toDouble(), f[7].toDouble()});
+        sizes.push_back({f[3].toDouble(), f[4].toDouble(), f[5].toDouble(), f[6].toDouble(),
+                         f[7].toDouble(), f[8].toDouble()});
         return Cost{f[0].toDouble(), f[1].toDouble()};
     });
     if (memory && !sizes.empty()) {

@@ -453,17 +453,6 @@ TByteListModel::fillIn(const std::vector<std::pair<qsizetype, edit::EntryMeta>> 
     return runs;
 }
 
-edit::EntryList TByteListModel::takeAll()
-{
-    beginResetModel();
-    edit::EntryList items = std::move(m_items);
-    m_history.reset();
-    recount();
-    endResetModel();
-    emit totalsChanged();
-    return items;
-}
-
 bool TByteListModel::replace(const std::vector<qsizetype> &rows, const QList<QByteArray> &items)
 {
     if (!m_history.replace(m_items, rows, items, rowSignals()))
@@ -978,11 +967,6 @@ void TListBox::Assign(edit::EntryList entries, int itemIndex)
     KeepScroll keep(this);
     listModel()->assign(std::move(entries));
     SetItemIndex(itemIndex);
-}
-
-edit::EntryList TListBox::Take()
-{
-    return listModel()->takeAll();
 }
 
 void TListBox::Open(edit::EntryList entries, const entrytotals::Totals &totals)

@@ -54,8 +54,6 @@ public:
     void assign(edit::EntryList items);
     // The same with the items' totals counted already (beside the window).
     void assign(edit::EntryList items, const entrytotals::Totals &totals);
-    // Takes every item out: the view starts afresh with none, with a new history.
-    edit::EntryList takeAll();
     // Fills in facts found in the items' media files (edit::EntryList::fillIn) for (row, facts)
     // pairs, reported as a change of kFoundRole in the runs of rows that changed: not an edit,
     // so not recorded in the history. Returns those runs.
@@ -217,9 +215,6 @@ public:
     // Replaces every entry at once (the selection is cleared) and sets the current entry.
     void Assign(const QList<QByteArray> &entries, int itemIndex);
     void Assign(edit::EntryList entries, int itemIndex);
-    // Empties the list and forgets its history, handing its entries over: their memory can be
-    // filled again (edit::EntryList::clearKeepingRoom).
-    edit::EntryList Take();
     // Replaces every entry with a list just read, whose `totals` were counted beside the window,
     // in one change: the view starts afresh at its top with no current entry and the list with a
     // new history; the old entries go.
