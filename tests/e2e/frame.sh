@@ -31,6 +31,20 @@ corner=$(pixel $((x + 100)) $((y + 40)))
 [ "$corner" = "000000" ] || fail "cut-away corner shows $corner, not the desktop"
 [ "$inside" != "000000" ] || fail "the panel is not painted"
 
+# Presses the left button at ($1, $2) and waits until the program has the press. On a press in
+# the window the window manager holds the pointer until it has handed the press on to the
+# program, and a release or press that comes meanwhile is lost: the program would see the
+# button held from then on. The program stamps the window's user time with each press it
+# handles, so a new stamp means the pointer is free again.
+user_time() { xprop -id "$win" _NET_WM_USER_TIME 2>/dev/null | awk -F' = ' 'NF > 1 {print $2}'; }
+press_at() {
+    local before
+    before=$(user_time)
+    xdotool mousemove "$1" "$2" mousedown 1
+    stamped() { [ "$(user_time)" != "$1" ]; }
+    wait_for stamped "$before"
+}
+
 # Drags the title strip from (x + 500, y + 6) by ($1, $2), the window standing at (x, y). The
 # window manager's move follows the pointer once it has taken the pointer over, so the pointer
 # keeps moving to the target until the window has followed it there.
@@ -53,11 +67,13 @@ x=$((x + 60)); y=$((y + 45))
 
 # A drag on the skin elsewhere does not move it: a title drag by (10, 7) that follows it, handled
 # after it, brings the window to 10, 7 from where it stood.
-xdotool mousemove $((x + 600)) $((y + 590)) mousedown 1 mousemove $((x + 650)) $((y + 560)) mouseup 1
+press_at $((x + 600)) $((y + 590)) || fail "the press on the skin did not reach the program"
+xdotool mousemove $((x + 650)) $((y + 560)) mouseup 1
 title_drag 10 7 || fail "a drag on the skin moved the window"
 nx=$((x + 10)); ny=$((y + 7))
 
 # The close tile ends the program (nothing to save).
-xdotool mousemove $((nx + 768)) $((ny + 8)) click 1
+press_at $((nx + 768)) $((ny + 8)) || fail "the press on the close tile did not reach the program"
+xdotool mouseup 1
 wait_exit "$VELLOREN_PID" 5 || fail "the close tile did not end the program"
 echo "frame: ok"
