@@ -4,6 +4,7 @@
 // the memory the list takes beside what the same entries take without their facts.
 //
 //   bench_meta [entries [open [file]]]   open: only opens (that file), ten times (for a profiler)
+//   bench_meta [entries save]            save: opens once, saves ten times (for a profiler)
 #include "benchsupport.h"
 
 #include "core/entrylist.h"
@@ -83,6 +84,14 @@ int main(int argc, char **argv)
             list.clear();
             playlistfile::load(stream, opened, list);
         }
+        return 0;
+    }
+    if (argc > 2 && QByteArrayView(argv[2]) == "save") { // for a profiler: the save alone
+        edit::EntryList list;
+        QFile stream;
+        playlistfile::load(stream, file, list);
+        for (int i = 0; i < 10; ++i)
+            playlistfile::save(copy, list, playlistwrite::Format::M3u8);
         return 0;
     }
     const double wc = floorOf(QStringLiteral("wc -l '%1' >/dev/null").arg(file));

@@ -30,6 +30,8 @@ private slots:
     void asReadByteForByte_data();
     void asReadByteForByte();
     void otherFolderOrEdited();
+    void streamLines_data();
+    void streamLines();
     void keptLinesInOtherFolder_data();
     void keptLinesInOtherFolder();
     void plsEdited();
@@ -448,6 +450,52 @@ void tst_PlaylistWrite::otherFolderOrEdited()
         QCOMPARE(now.attributes, was.attributes);
         QCOMPARE(now.kept, was.kept);
     }
+}
+
+void tst_PlaylistWrite::streamLines_data()
+{
+    QTest::addColumn<QByteArray>("entry");    // as the file has it
+    QTest::addColumn<QString>("artist");      // found since, if any
+    QTest::addColumn<QByteArray>("expected"); // written into another folder
+    const QByteArray plain = "#EXTINF:-1 tvg-id=\"a\" group-title=\"News\",News HD\n"
+                             "#EXTVLCOPT:http-user-agent=Mozilla/5.0\nhttp://s.example:8080/a.ts\n";
+    QTest::newRow("plain") << plain << QString() << plain;
+    const QByteArray utf8 = "#EXTINF:-1 group-title=\"Caf\xc3\xa9\",Caf\xc3\xa9 Noir\n"
+                            "http://s.example/\xc3\xa7"
+                            "a\n";
+    QTest::newRow("UTF-8 title and URL") << utf8 << QString() << utf8;
+    QTest::newRow("tab in the title")
+        << QByteArray("#EXTINF:-1,News\tHD\nhttp://s.example/n\n") << QString()
+        << QByteArray("#EXTINF:-1,News\tHD\nhttp://s.example/n\n");
+    QTest::newRow("timed") << QByteArray("#EXTINF:61 tvg-id=\"t\",T\nhttp://s.example/t\n")
+                           << QString()
+                           << QByteArray("#EXTINF:61 tvg-id=\"t\",T\nhttp://s.example/t\n");
+    QTest::newRow("artist found since")
+        << QByteArray("#EXTINF:-1 tvg-id=\"s\",So What\nhttp://s.example/s\n")
+        << QStringLiteral("Miles Davis")
+        << QByteArray("#EXTINF:-1 tvg-id=\"s\",Miles Davis - So What\nhttp://s.example/s\n");
+    QTest::newRow("local file") << QByteArray("#EXTINF:-1 tvg-id=\"f\",F\nF.mp3\n") << QString()
+                                << QByteArray("#EXTINF:-1 tvg-id=\"f\",F\n/home/u/Music/F.mp3\n");
+}
+
+// A stream entry read from a file, written anew: its attributes, title and kept lines as they
+// came, the artist found since before the title.
+void tst_PlaylistWrite::streamLines()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(QString, artist);
+    QFETCH(QByteArray, expected);
+    const QByteArray head = "#EXTM3U\n";
+    edit::EntryList list = readList(head + entry + entry);
+    QCOMPARE(list.size(), 2);
+    if (!artist.isEmpty()) {
+        edit::EntryMeta found;
+        found.setArtist(artist.toUtf8());
+        list.fillIn(1, found);
+        list.fillIn(0, found);
+    }
+    QCOMPARE(playlistwrite::playlistText(Format::M3u8, "/elsewhere/list.m3u8", list),
+             head + expected + expected);
 }
 
 void tst_PlaylistWrite::keptLinesInOtherFolder_data()

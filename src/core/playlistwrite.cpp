@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <cstring>
+
 namespace playlistwrite {
 namespace {
 
@@ -31,6 +33,44 @@ void appendVerbatim(QByteArray &out, QByteArrayView entry)
             out.append(c);
         }
     }
+}
+
+// Whether every byte is printable ASCII: valid UTF-8 without a control character, which most
+// titles and stream URLs are (one look where the UTF-8 and the control looks take two).
+bool printableAscii(QByteArrayView text)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ull;
+    constexpr quint64 kHigh = 0x8080808080808080ull;
+    const char *p = text.data();
+    qsizetype i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, 8);
+        const quint64 del = word ^ (kOnes * 127);
+        if ((word & kHigh) | ((word - kOnes * 32) & ~word & kHigh) | ((del - kOnes) & ~del & kHigh))
+            return false;
+    }
+    for (; i < text.size(); ++i)
+        if (uchar(p[i]) < 32 || uchar(p[i]) >= 127)
+            return false;
+    return true;
+}
+
+// Appends `parts` with one growth of `out`; returns where they start in it.
+template <qsizetype N> qsizetype appendAll(QByteArray &out, const QByteArrayView (&parts)[N])
+{
+    qsizetype size = 0;
+    for (const QByteArrayView part : parts)
+        size += part.size();
+    const qsizetype start = out.size();
+    out.resize(start + size);
+    char *to = out.data() + start;
+    for (const QByteArrayView part : parts) {
+        if (!part.isEmpty())
+            std::memcpy(to, part.data(), size_t(part.size()));
+        to += part.size();
+    }
+    return start;
 }
 
 bool blank(char c)
@@ -477,6 +517,24 @@ void Writer::appendM3u(QByteArray &out, QByteArrayView entry, const edit::EntryM
     // An entry read from a line of its own, knowing nothing more, gets none now.
     const bool bare = m3u && !meta.has(edit::EntryMetaView::Title) &&
                       !meta.has(edit::EntryMetaView::Duration) && meta.attributes.isEmpty();
+    // Most entries of a long list: a plain title of their own and a plain URL, written in one
+    // piece as the steps below would write them (the attributes' line breaks made blanks).
+    if (m3u && !bare && meta.has(edit::EntryMetaView::Title) &&
+        !(meta.has(edit::EntryMetaView::Artist) && !meta.artist.isEmpty()) &&
+        entrypath::isUrl(entry) && printableAscii(entry) && printableAscii(meta.title)) {
+        const bool timed = meta.has(edit::EntryMetaView::Duration);
+        const QByteArray seconds = timed ? edit::m3uSeconds(meta) : QByteArray();
+        const qsizetype start = appendAll(
+            out, {"#EXTINF:", timed ? QByteArrayView(seconds) : QByteArrayView("-1"),
+                  meta.attributes, ",", meta.title, m_lineEnd, meta.kept, entry, m_lineEnd});
+        if (!meta.attributes.contains('\n') && !meta.attributes.contains('\r'))
+            return;
+        const qsizetype from = start + 8 + (timed ? seconds.size() : 2);
+        for (char *c = out.data() + from, *end = c + meta.attributes.size(); c != end; ++c)
+            if (*c == '\n' || *c == '\r')
+                *c = ' ';
+        return;
+    }
     if (!bare) {
         out.append("#EXTINF:");
         if (meta.has(edit::EntryMetaView::Duration))
