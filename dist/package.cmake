@@ -26,6 +26,6 @@ set(CPACK_PACKAGE_DESCRIPTION
 folders for media files, collect them into a playlist, reorder or shuffle
 it, and preview any entry in a floating video window with its own pause,
 play and stop buttons. Playlists are saved as ASX, M3U8, XSPF or PLS
-files and opened again for editing; Velloren opens playlists and media files from the file
-manager and lives in the notification area.")
+files and opened again for editing; Velloren opens playlists and media
+files from the file manager and lives in the notification area.")
 include(CPack)
