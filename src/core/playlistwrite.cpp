@@ -3,6 +3,7 @@
 #include "asx.h"
 #include "entrylist.h"
 #include "entrypath.h"
+#include "textlines.h"
 
 #include <QFile>
 
@@ -33,27 +34,6 @@ void appendVerbatim(QByteArray &out, QByteArrayView entry)
             out.append(c);
         }
     }
-}
-
-// Whether every byte is printable ASCII: valid UTF-8 without a control character, which most
-// titles and stream URLs are (one look where the UTF-8 and the control looks take two).
-bool printableAscii(QByteArrayView text)
-{
-    constexpr quint64 kOnes = 0x0101010101010101ull;
-    constexpr quint64 kHigh = 0x8080808080808080ull;
-    const char *p = text.data();
-    qsizetype i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        quint64 word;
-        std::memcpy(&word, p + i, 8);
-        const quint64 del = word ^ (kOnes * 127);
-        if ((word & kHigh) | ((word - kOnes * 32) & ~word & kHigh) | ((del - kOnes) & ~del & kHigh))
-            return false;
-    }
-    for (; i < text.size(); ++i)
-        if (uchar(p[i]) < 32 || uchar(p[i]) >= 127)
-            return false;
-    return true;
 }
 
 // Appends `parts` with one growth of `out`; returns where they start in it.
@@ -172,29 +152,8 @@ edit::MetaSource sourceOf(Format format)
     return edit::MetaSource::None;
 }
 
-// A line of a text: its text and its line end ("\n", "\r\n", "\r", or none at the end).
-struct Line
-{
-    QByteArrayView text;
-    QByteArrayView end;
-    qsizetype start = 0; // where it begins in the text
-};
-
-template <typename F> void forEachLine(QByteArrayView text, F &&f)
-{
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = start;
-        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
-            ++end;
-        qsizetype after = end;
-        if (after < text.size())
-            after +=
-                text[after] == '\r' && after + 1 < text.size() && text[after + 1] == '\n' ? 2 : 1;
-        f(Line{text.sliced(start, end - start), text.sliced(end, after - end), start});
-        start = after;
-    }
-}
+using textlines::forEachLine;
+using textlines::Line;
 
 Line lastLine(QByteArrayView text)
 {
@@ -521,7 +480,8 @@ void Writer::appendM3u(QByteArray &out, QByteArrayView entry, const edit::EntryM
     // piece as the steps below would write them (the attributes' line breaks made blanks).
     if (m3u && !bare && meta.has(edit::EntryMetaView::Title) &&
         !(meta.has(edit::EntryMetaView::Artist) && !meta.artist.isEmpty()) &&
-        entrypath::isUrl(entry) && printableAscii(entry) && printableAscii(meta.title)) {
+        entrypath::isUrl(entry) && entrypath::printableAscii(entry) &&
+        entrypath::printableAscii(meta.title)) {
         const bool timed = meta.has(edit::EntryMetaView::Duration);
         const QByteArray seconds = timed ? edit::m3uSeconds(meta) : QByteArray();
         const qsizetype start = appendAll(

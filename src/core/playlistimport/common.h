@@ -2,6 +2,7 @@
 
 #include "core/entrylist.h"
 #include "core/entrymeta.h"
+#include "core/entrypath.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -39,49 +40,7 @@ inline bool space(char c)
     return c == ' ' || uchar(c - '\t') < 5;
 }
 QByteArrayView trimmed(QByteArrayView text);
-// Whether every byte of `text` is printable ASCII (32 to 126): such text is UTF-8 and holds no
-// control character, which spares a long list's titles and URLs both of those looks. Sixteen
-// bytes at a time where there are as many (a byte from 128 on is below 32 as a signed one);
-// below, eight at a time: a byte below 32 borrows in the subtraction, one of 127 carries into
-// its high bit in the addition, one from 128 on has it already (what a borrow or a carry does to
-// the next byte does not matter then: the answer is no already).
-inline bool printableAscii(QByteArrayView text)
-{
-    const char *p = text.data();
-    const qsizetype n = text.size();
-#if defined(__SSE2__)
-    if (n >= 16) {
-        const __m128i below = _mm_set1_epi8(32), del = _mm_set1_epi8(127);
-        const auto bad = [&](const char *at) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-            return _mm_movemask_epi8(
-                _mm_or_si128(_mm_cmplt_epi8(block, below), _mm_cmpeq_epi8(block, del)));
-        };
-        for (qsizetype i = 0; i + 16 <= n; i += 16)
-            if (bad(p + i))
-                return false;
-        return !bad(p + n - 16); // the last bytes, with some looked at already
-    }
-#endif
-    constexpr quint64 kOnes = 0x0101010101010101ull;
-    constexpr quint64 kHigh = 0x8080808080808080ull;
-    quint64 bad = 0;
-    const auto check = [&bad](const char *at) {
-        quint64 word;
-        std::memcpy(&word, at, 8);
-        bad |= ((word - kOnes * 32) & ~word) | word | (word + kOnes);
-    };
-    if (n < 8) {
-        for (qsizetype i = 0; i < n; ++i)
-            if (uchar(p[i]) < 32 || uchar(p[i]) > 126)
-                return false;
-        return true;
-    }
-    for (qsizetype i = 0; i + 8 <= n; i += 8)
-        check(p + i);
-    check(p + n - 8); // the last bytes, with some looked at already
-    return (bad & kHigh) == 0;
-}
+using entrypath::printableAscii;
 
 // The first byte in [from, end) that is `a`, `b` or `c`, or `end`.
 inline const char *findAnyOf(const char *from, const char *end, char a, char b, char c)

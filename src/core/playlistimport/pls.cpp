@@ -1,5 +1,7 @@
 #include "lineforms.h"
 
+#include "core/textlines.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -8,23 +10,6 @@
 
 namespace playlistimport::detail {
 namespace {
-
-// Calls `f` with each line of `text`, without its line end and with it.
-template <typename F> void forEachLine(QByteArrayView text, F &&f)
-{
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = start;
-        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
-            ++end;
-        qsizetype after = end;
-        if (after < text.size())
-            after +=
-                text[after] == '\r' && after + 1 < text.size() && text[after + 1] == '\n' ? 2 : 1;
-        f(text.sliced(start, end - start), text.sliced(start, after - start));
-        start = after;
-    }
-}
 
 // A value in quotes ('file:/tmp/bar' or "..."), as some writers give them, without its quotes.
 QByteArrayView unquoted(QByteArrayView value)
@@ -148,13 +133,13 @@ void Numbered::line(QByteArrayView text, QByteArrayView raw, bool)
         // end, where the writer sets it.
         m_countPending = false;
         QByteArray others;
-        forEachLine(m_pending, [&](QByteArrayView text, QByteArrayView line) {
-            const QByteArrayView lineText = trimmed(text);
+        textlines::forEachLine(m_pending, [&](const textlines::Line &line) {
+            const QByteArrayView lineText = trimmed(line.text);
             const qsizetype at = lineText.indexOf('=');
             if (at > 0 && equalsNoCase(trimmed(lineText.first(at)), "numberofentries"))
-                m_counts.append(line);
+                m_counts.append(line.whole());
             else
-                others.append(line);
+                others.append(line.whole());
         });
         m_pending = others;
     }
