@@ -39,7 +39,6 @@ constexpr const char *kHelperName = "velloren-tagreader";
 // waits for work, even while the pool's thread waits for its turn on a busy machine (64 files
 // are a few milliseconds of reading), and a file put first (a row on screen) waits behind a
 // hundred at most.
-constexpr int kBatch = TTagReaderPool::kBatch;
 constexpr int kLow = 64;
 // Results go to the window in batches: this many, or what came in this long.
 constexpr int kDeliverCount = 512;
