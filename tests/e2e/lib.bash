@@ -95,6 +95,21 @@ playlist_row_text() {
 }
 # Whether a share printed by playlist_row_text means the row holds text.
 has_text() { awk -v v="$1" 'BEGIN { exit !(v > 0.01) }'; }
+# How many of the first four playlist rows hold text, in a fresh screenshot $shots/$1.png of
+# the main window at ($x, $y).
+count_rows() {
+    import -window root "$shots/$1.png"
+    local n=0
+    for r in 0 1 2 3; do
+        has_text "$(playlist_row_text "$x" "$y" "$r" "$shots/$1.png")" && n=$((n + 1))
+    done
+    echo "$n"
+}
+# Waits for the playlist to show $1 entries; the last screenshot is $2.
+wait_rows() {
+    shows() { [ "$(count_rows "$2")" -eq "$1" ]; }
+    wait_for shows "$@"
+}
 
 # Prints "X Y" of a window's top-left corner.
 window_pos() {

@@ -24,19 +24,6 @@ win=$(wait_window '^Velloren$') || fail "no main window appeared"
 wait_main_window "$win" || fail "the main window did not settle"
 read -r x y < <(window_pos "$win")
 
-# How many of the first four playlist rows hold text, in a fresh screenshot $1.
-count_rows() {
-    import -window root "$shots/$1.png"
-    local n=0
-    for r in 0 1 2 3; do
-        has_text "$(playlist_row_text "$x" "$y" "$r" "$shots/$1.png")" && n=$((n + 1))
-    done
-    echo "$n"
-}
-wait_rows() {
-    shows() { [ "$(count_rows "$2")" -eq "$1" ]; }
-    wait_for shows "$@"
-}
 wait_rows 3 opened || fail "the playlist named on the command line does not show"
 
 # The last entry clicked, Delete: two rows.
